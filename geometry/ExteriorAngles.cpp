@@ -1,0 +1,120 @@
+#include "geometry/ExteriorAngles.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace geometry {
+
+void Caption::assign(std::string_view text) {
+    length_ = text.size() < characters_.size() - 1 ? text.size() : characters_.size() - 1;
+    for (std::size_t i = 0; i < length_; ++i) {
+        characters_[i] = text[i];
+    }
+    characters_[length_] = '\0';
+}
+
+ReadoutCaptions::ReadoutCaptions() {
+    for (Caption& caption : rows) {
+        caption.assign("33");
+    }
+}
+
+double EdgeDirection(Point p, Point q, double previous) {
+    // The cases are decided on the coordinates themselves, with no tolerance, so the four axis
+    // directions come out exact. Differences are taken in single precision like the vertex tables.
+    const float dx = q.x - p.x;
+    const float up = p.y - q.y;  // positive when Q lies higher on the screen
+    if (p.x < q.x) {
+        if (p.y == q.y) {
+            return 0.0;
+        }
+        const double a = std::atan(static_cast<double>(up) / static_cast<double>(dx)) * 180.0 / kPi;
+        return p.y > q.y ? a : a + 360.0;
+    }
+    if (p.x > q.x) {
+        if (p.y == q.y) {
+            return 180.0;
+        }
+        return std::atan(static_cast<double>(up) / static_cast<double>(dx)) * 180.0 / kPi + 180.0;
+    }
+    if (p.y > q.y) {
+        return 90.0;
+    }
+    if (p.y < q.y) {
+        return 270.0;
+    }
+    return previous;
+}
+
+int ExteriorValue(const FigureState& state, int i) {
+    const auto row = static_cast<std::size_t>(i);
+    const double d = state.BackwardAngle[row] - state.ForwardAngle[row];
+    const double interior = d >= 0.0 ? std::floor(d + 0.5) : std::floor(d + 360.5);
+    return 180 - static_cast<int>(interior);
+}
+
+int ParseCaption(std::string_view caption) {
+    std::size_t i = 0;
+    while (i < caption.size() && caption[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < caption.size() && caption[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    long value = 0;
+    while (i < caption.size() && caption[i] >= '0' && caption[i] <= '9') {
+        value = value * 10 + (caption[i] - '0');
+        if (value > 1000000000L) {
+            break;  // no caption this program writes comes near; keeps a hand-made one from overflowing
+        }
+        ++i;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+namespace {
+
+Caption FormatNumber(int value, bool blankBeforeNonNegative) {
+    std::array<char, 16> buffer{};
+    const int length = std::snprintf(buffer.data(), buffer.size(), blankBeforeNonNegative && value >= 0 ? " %d" : "%d", value);
+    return Caption(std::string_view(buffer.data(), length > 0 ? static_cast<std::size_t>(length) : 0U));
+}
+
+}  // namespace
+
+Caption FormatReadout(int value) { return FormatNumber(value, true); }
+Caption FormatClosingReadout(int value) { return FormatNumber(value, false); }
+
+void ComputeExteriorAngles(FigureState& state, ReadoutCaptions& captions) {
+    const int n = state.VertexCount;
+    if (n < kMinVertexCount || n > kMaxVertexCount) {
+        return;
+    }
+    auto& forward = state.ForwardAngle;
+    auto& backward = state.BackwardAngle;
+    const auto N = static_cast<std::size_t>(n);
+
+    forward[0] = EdgeDirection(state.vertex(0), state.vertex(1), forward[0]);
+    // Vertex 0 looks back along the closing side, from the closing row to vertex n-1.
+    backward[0] = EdgeDirection(state.vertex(n), state.vertex(n - 1), backward[0]);
+    captions.rows[0] = FormatReadout(ExteriorValue(state, 0));
+    for (std::size_t i = 1; i < N; ++i) {
+        const int vertex = static_cast<int>(i);
+        backward[i] = EdgeDirection(state.vertex(vertex), state.vertex(vertex - 1), backward[i]);
+        forward[i] = EdgeDirection(state.vertex(vertex), state.vertex(vertex + 1), forward[i]);
+        captions.rows[i] = FormatReadout(ExteriorValue(state, vertex));
+    }
+    captions.rows[kTotalRow].assign("360");
+
+    // The last readout closes the total, so the rounding of the other vertices ends up there and the
+    // column always adds up to the 360 shown beneath it.
+    int sum = 0;
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+        sum += ParseCaption(captions.rows[i].view());
+    }
+    captions.rows[N - 1] = FormatClosingReadout(360 - sum);
+}
+
+}  // namespace geometry

@@ -1,0 +1,101 @@
+#include "render/FloodFill.h"
+
+#include <algorithm>
+
+namespace render {
+
+void BorderFill::prepare(int width, int height) {
+    const auto w = static_cast<std::size_t>(width);
+    const auto h = static_cast<std::size_t>(height);
+    if (w != width_ || h != height_) {
+        width_ = w;
+        height_ = h;
+        stamps_.assign(w * h, 0U);
+        generation_ = 0;
+    }
+    ++generation_;
+    if (generation_ == 0) {
+        // The stamp wrapped after four billion fills: start the mask afresh once.
+        std::fill(stamps_.begin(), stamps_.end(), 0U);
+        generation_ = 1;
+    }
+    region_.clear();
+    pending_.clear();
+}
+
+void BorderFill::markVisited(int y, int left, int right) {
+    std::uint32_t* row = stamps_.data() + static_cast<std::size_t>(y) * width_;
+    std::fill(row + left, row + right + 1, generation_);
+}
+
+bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, bool paint,
+                      const std::function<void(const Span&)>& onSpan) {
+    const int width = image.width();
+    const int height = image.height();
+    if (x < 0 || y < 0 || x >= width || y >= height || image.depth() != 32) {
+        return false;
+    }
+    const QRgb borderRgb = border & 0x00FFFFFFU;
+    // Only read access during the search: constScanLine keeps a shared image from detaching twice.
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constBits());
+    const auto stride = static_cast<std::size_t>(image.bytesPerLine() / 4);
+    auto isBorder = [&](int px, int py) {
+        return (pixels[static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px)] & 0x00FFFFFFU) == borderRgb;
+    };
+    if (isBorder(x, y)) {
+        return false;
+    }
+
+    prepare(width, height);
+    pending_.emplace_back(x, y);
+    while (!pending_.empty()) {
+        const auto [seedX, seedY] = pending_.back();
+        pending_.pop_back();
+        if (visited(seedX, seedY) || isBorder(seedX, seedY)) {
+            continue;
+        }
+        int left = seedX;
+        while (left > 0 && !isBorder(left - 1, seedY) && !visited(left - 1, seedY)) {
+            --left;
+        }
+        int right = seedX;
+        while (right + 1 < width && !isBorder(right + 1, seedY) && !visited(right + 1, seedY)) {
+            ++right;
+        }
+        markVisited(seedY, left, right);
+        region_.push_back({seedY, left, right});
+
+        // One new seed per run of fillable, unvisited pixels in each neighbouring row.
+        for (const int rowY : {seedY - 1, seedY + 1}) {
+            if (rowY < 0 || rowY >= height) {
+                continue;
+            }
+            bool inRun = false;
+            for (int px = left; px <= right; ++px) {
+                const bool open = !isBorder(px, rowY) && !visited(px, rowY);
+                if (open && !inRun) {
+                    pending_.emplace_back(px, rowY);
+                }
+                inRun = open;
+            }
+        }
+    }
+
+    if (paint) {
+        const QRgb value = 0xFF000000U | (fillColor & 0x00FFFFFFU);
+        auto* writable = reinterpret_cast<QRgb*>(image.bits());  // detaches a shared copy, once
+        const auto writableStride = static_cast<std::size_t>(image.bytesPerLine() / 4);
+        for (const Span& span : region_) {
+            QRgb* row = writable + static_cast<std::size_t>(span.y) * writableStride;
+            std::fill(row + span.left, row + span.right + 1, value);
+        }
+    }
+    if (onSpan) {
+        for (const Span& span : region_) {
+            onSpan(span);
+        }
+    }
+    return true;
+}
+
+}  // namespace render

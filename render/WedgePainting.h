@@ -1,0 +1,28 @@
+#pragma once
+// Painting of the exterior-angle wedges into the drawing area's image.
+//
+// One pattern for every wedge: outline its sector in black (its two lines and its circle), border
+// fill from the seed inside the sector with the wedge's colour, then draw the circle again in white
+// so that only the coloured sector and the black lines remain. The overlay objects showing sides and
+// rays are invisible to the fill, so the painting draws its own black lines to close the sector.
+// Neither routine clears the image; the fill style is transparent on entry and on return.
+
+#include "geometry/ExteriorAngles.h"
+#include "geometry/FigureState.h"
+#include "render/DrawingSurface.h"
+
+namespace render {
+
+// The wedges of all vertices of the polygon, in one-pixel lines whatever draw width is in force;
+// the draw width is restored afterwards. Needs ComputeExteriorAngles to have run on the figure.
+void PaintExteriorWedges(DrawingSurface& surface, const geometry::FigureState& state,
+                         const geometry::ReadoutCaptions& captions);
+
+// The wedge of angle figure k where it now lies (row k of AngleFigure), with the bisector, radius and
+// colour of vertex k. Its black lines and circle are drawn over in white afterwards, so only the
+// coloured sector stays. Painted in one-pixel lines as well, restoring the draw width in force: in a
+// wide eraser width the seed of a moved wedge would fall inside its own outline and stay uncoloured.
+void PaintMovedWedge(DrawingSurface& surface, const geometry::FigureState& state,
+                     const geometry::ReadoutCaptions& captions, int k);
+
+}  // namespace render

@@ -1,0 +1,113 @@
+#include "ui/DrawingArea.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("gamen"));
+    setFixedSize(render::DrawingSurface::kWidth, render::DrawingSurface::kHeight);
+    setMouseTracking(true);  // moves arrive with no button held too, for the eraser circle
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the image covers every pixel
+    setAttribute(Qt::WA_NoSystemBackground);
+    setCursor(Qt::ArrowCursor);
+}
+
+DrawingArea::~DrawingArea() = default;
+
+OverlayLine* DrawingArea::createLine(QColor color, int width, int layer) {
+    auto line = std::make_unique<OverlayLine>(this, color, width);
+    OverlayLine* result = line.get();
+    auto position = std::upper_bound(lines_.begin(), lines_.end(), layer,
+                                     [](int value, const LayeredLine& entry) { return value < entry.layer; });
+    lines_.insert(position, LayeredLine{layer, std::move(line)});
+    return result;
+}
+
+OverlayShape* DrawingArea::createShape(QColor color, double left, double top, double width, double height) {
+    shapes_.push_back(std::make_unique<OverlayShape>(this, color, left, top, width, height));
+    return shapes_.back().get();
+}
+
+void DrawingArea::updateArea(const QRectF& area) {
+    // Clamp in floating point first: an object's ends may lie millions of pixels away.
+    const double left = std::max(area.left(), -1.0);
+    const double top = std::max(area.top(), -1.0);
+    const double right = std::min(area.right(), static_cast<double>(width()) + 1.0);
+    const double bottom = std::min(area.bottom(), static_cast<double>(height()) + 1.0);
+    if (!(left <= right && top <= bottom)) {
+        return;  // wholly outside (or not a number)
+    }
+    const QRect pixels(QPoint(static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1),
+                       QPoint(static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1));
+    const QRect visible = pixels.intersected(rect());
+    if (!visible.isEmpty()) {
+        update(visible);
+    }
+}
+
+void DrawingArea::showImageChanges() {
+    const QRect changed = surface_.takeChangedArea();
+    if (!changed.isEmpty()) {
+        update(changed);
+    }
+}
+
+void DrawingArea::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.drawImage(area.topLeft(), surface_.image(), area);
+    for (const LayeredLine& entry : lines_) {
+        entry.line->paint(painter);
+    }
+    for (const auto& shape : shapes_) {
+        shape->paint(painter);
+    }
+}
+
+int DrawingArea::buttonCode(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+void DrawingArea::mousePressEvent(QMouseEvent* event) {
+    if (handler_ != nullptr) {
+        const QPointF position = event->position();
+        handler_->gamen_MouseDown(buttonCode(event->button()), static_cast<float>(position.x()), static_cast<float>(position.y()));
+        showImageChanges();
+    }
+    event->accept();
+}
+
+void DrawingArea::mouseMoveEvent(QMouseEvent* event) {
+    if (handler_ != nullptr) {
+        const QPointF position = event->position();
+        handler_->gamen_MouseMove(buttonCode(event->button()), static_cast<float>(position.x()), static_cast<float>(position.y()));
+        showImageChanges();
+    }
+    event->accept();
+}
+
+void DrawingArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (handler_ != nullptr) {
+        const QPointF position = event->position();
+        handler_->gamen_MouseUp(buttonCode(event->button()), static_cast<float>(position.x()), static_cast<float>(position.y()));
+        showImageChanges();
+    }
+    event->accept();
+}
+
+}  // namespace ui

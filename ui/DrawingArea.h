@@ -1,0 +1,66 @@
+#pragma once
+// The drawing area widget: shows the persistent image of the drawing surface, then draws the
+// overlay line objects and the circle shape above it; child labels (vertex letters, the name label)
+// lie above those. Pointer events arrive in pixels of the image as floating-point numbers, with the
+// button as 1 left, 2 right, 4 middle; moves keep arriving while a button is held outside the area.
+
+#include "render/DrawingSurface.h"
+#include "ui/OverlayObjects.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void gamen_MouseDown(int Button, float X, float Y) = 0;
+    virtual void gamen_MouseMove(int Button, float X, float Y) = 0;
+    virtual void gamen_MouseUp(int Button, float X, float Y) = 0;
+};
+
+class DrawingArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit DrawingArea(QWidget* parent = nullptr);
+    ~DrawingArea() override;
+
+    render::DrawingSurface& surface() { return surface_; }
+    const render::DrawingSurface& surface() const { return surface_; }
+
+    void setPointerHandler(PointerHandler* handler) { handler_ = handler; }
+
+    // Overlay objects. Lines are drawn layer by layer, lowest first, and in creation order within a
+    // layer; the grid goes in layer 0 so that it never covers the figure. The shape comes last.
+    OverlayLine* createLine(QColor color, int width, int layer = 1);
+    OverlayShape* createShape(QColor color, double left, double top, double width, double height);
+
+    // Repaints the part of the screen whose image changed since the last call.
+    void showImageChanges();
+    // Repaints an area given in image pixels (fractional; widened to whole pixels).
+    void updateArea(const QRectF& area);
+
+    // Qt button to the drawing area's code: 1 left, 2 right, 4 middle, 0 any other.
+    static int buttonCode(Qt::MouseButton button);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    render::DrawingSurface surface_;
+    struct LayeredLine {
+        int layer;
+        std::unique_ptr<OverlayLine> line;
+    };
+    std::vector<LayeredLine> lines_;
+    std::vector<std::unique_ptr<OverlayShape>> shapes_;
+    PointerHandler* handler_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,20 @@
+#pragma once
+// The interface names two Japanese fonts that no Linux system has under these names; map them to
+// Debian's IPA fonts, then to Noto CJK, so that sizes given in points look as designed.
+
+#include <QString>
+
+namespace ui {
+
+extern const QString kGothic;  // "ＭＳ Ｐゴシック"
+extern const QString kMincho;  // "ＭＳ Ｐ明朝"
+
+// Installs the substitutions and makes the proportional gothic at 9 pt the application's default
+// font, as a Japanese desktop has it. Call once after the application object exists.
+void InstallInterfaceFonts();
+
+// Loads Qt's own Japanese translations so that standard dialogs (the input box's buttons, message
+// boxes, file dialogs) speak Japanese. Safe to call more than once; missing files change nothing.
+void InstallJapaneseTranslations();
+
+}  // namespace ui

@@ -1,0 +1,389 @@
+// The main window's controls, their layout and start-up.
+
+#include "ui/Form1.h"
+
+#include "render/WedgePainting.h"
+#include "ui/Fonts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+const QColor kWindowGreen(0xC0, 0xFF, 0xC0);
+const QColor kGridGrey(0xC0, 0xC0, 0xC0);
+
+QFont InterfaceFont(const QString& family, double points, bool bold) {
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferDefault);
+    return font;
+}
+
+void SetTextColors(QWidget* widget, QColor text, QColor background, bool opaque) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Window, background);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(opaque);
+}
+
+const std::array<const char*, 8> kLetters = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "Ｈ"};
+const std::array<QColor, 8> kRowColors = {QColor(0xC0, 0xC0, 0x00), QColor(0xFF, 0x00, 0xFF), QColor(0xFF, 0x00, 0x00),
+                                          QColor(0x00, 0xC0, 0xC0), QColor(0x00, 0x80, 0x00), QColor(0x00, 0x00, 0xFF),
+                                          QColor(0x80, 0x80, 0x80), QColor(0xC0, 0xC0, 0xC0)};
+
+}  // namespace
+
+void SetBold(QPushButton* button, bool bold) {
+    QFont font = button->font();
+    if (font.bold() != bold) {
+        font.setBold(bold);
+        button->setFont(font);
+    }
+}
+
+bool IsBold(const QPushButton* button) { return button->font().bold(); }
+
+// --- OverlayLabel ----------------------------------------------------------------------------------
+
+void OverlayLabel::place() {
+    // Far-away places are clamped for the widget only; the stored place keeps its value.
+    const auto toPixel = [](double value) { return static_cast<int>(std::lround(std::fmax(-1.0e6, std::fmin(1.0e6, value)))); };
+    label_->move(toPixel(left_), toPixel(top_));
+}
+
+void OverlayLabel::setLeft(double left) {
+    left_ = left;
+    place();
+}
+
+void OverlayLabel::setTop(double top) {
+    top_ = top;
+    place();
+}
+
+void OverlayLabel::setCaption(const QString& caption) {
+    label_->setText(caption);
+    label_->adjustSize();
+}
+
+QString OverlayLabel::caption() const { return label_->text(); }
+
+void OverlayLabel::setVisible(bool visible) { label_->setVisible(visible); }
+
+bool OverlayLabel::isVisible() const { return !label_->isHidden(); }
+
+// --- Form1 -----------------------------------------------------------------------------------------
+
+Form1::Form1(std::unique_ptr<PlatformServices> services, QWidget* parent)
+    : QWidget(parent), services_(services ? std::move(services) : std::make_unique<DesktopServices>()) {
+    BuildControls();
+    Form_Load();
+    ConnectHandlers();
+}
+
+Form1::~Form1() = default;
+
+void Form1::BuildControls() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setFixedSize(kInnerWidth, kInnerHeight);
+    {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, kWindowGreen);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        palette.setColor(QPalette::Button, QColor(0xF0, 0xF0, 0xF0));
+        palette.setColor(QPalette::ButtonText, Qt::black);
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Text, Qt::black);
+        setPalette(palette);
+        setAutoFillBackground(true);
+    }
+
+    Label1 = new QLabel(QStringLiteral("多角形の外角"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(InterfaceFont(kGothic, 21.75, true));
+    SetTextColors(Label1, QColor(0x00, 0xFF, 0x00), QColor(0x00, 0x80, 0x00), true);
+    Label1->move(8, 8);
+    Label1->adjustSize();
+
+    struct ButtonDesign {
+        QPushButton** button;
+        const char* name;
+        const char* caption;
+        int left, top, width, height;
+    };
+    const ButtonDesign buttons[] = {
+        {&Command5, "Command5", "直線", 216, 8, 57, 33},   {&Command3, "Command3", "メモ", 544, 8, 57, 33},
+        {&Command1, "Command1", "初期画面", 928, 8, 81, 33}, {&Command7, "Command7", "外角", 864, 64, 73, 33},
+        {&Command4, "Command4", "方眼", 944, 64, 65, 33},   {&Command6, "Command6", "印刷", 944, 592, 65, 33},
+        {&Command2, "Command2", "終了", 920, 640, 89, 33},
+    };
+    for (const ButtonDesign& design : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(design.caption), this);
+        button->setObjectName(QString::fromLatin1(design.name));
+        button->setFont(InterfaceFont(kGothic, 12, false));
+        button->setGeometry(design.left, design.top, design.width, design.height);
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::TabFocus);
+        *design.button = button;
+    }
+
+    struct OptionDesign {
+        int index;
+        const char* caption;
+        int left, top, width;
+    };
+    const OptionDesign lineColors[] = {
+        {0, "赤", 312, 8, 33}, {4, "黄", 352, 8, 33}, {2, "青", 392, 8, 33}, {1, "緑", 432, 8, 33}, {3, "黒", 472, 8, 33}};
+    for (const OptionDesign& design : lineColors) {
+        auto* option = new QRadioButton(QString::fromUtf8(design.caption), this);
+        option->setObjectName(QStringLiteral("Option2_%1").arg(design.index));
+        option->setGeometry(design.left, design.top, design.width, 17);
+        Option2[static_cast<std::size_t>(design.index)] = option;
+    }
+    for (int i = 0; i < 8; ++i) {
+        auto* box = new QCheckBox(QString::number(i + 1), this);
+        box->setObjectName(QStringLiteral("Check1_%1").arg(i));
+        box->setGeometry(288 + 32 * i, 24, 25, 17);
+        Check1[static_cast<std::size_t>(i)] = box;
+    }
+
+    Label4[0] = new QLabel(QStringLiteral("太字"), this);
+    Label4[0]->setObjectName(QStringLiteral("Label4_0"));
+    Label4[0]->move(608, 10);
+    Label4[0]->adjustSize();
+    Label4[1] = new QLabel(QStringLiteral("細字"), this);
+    Label4[1]->setObjectName(QStringLiteral("Label4_1"));
+    Label4[1]->move(608, 27);
+    Label4[1]->adjustSize();
+
+    const OptionDesign pens[] = {
+        {0, "赤", 640, 24, 57},  {4, "赤", 640, 8, 57},  {1, "黄", 680, 24, 57},       {5, "黄", 680, 8, 57},
+        {2, "青", 720, 24, 57},  {6, "青", 720, 8, 57},  {8, "緑", 760, 24, 57},       {10, "緑", 760, 8, 57},
+        {9, "紫", 800, 24, 41},  {11, "紫", 800, 8, 41}, {3, "消しゴム", 840, 24, 65}, {7, "消しゴム", 840, 8, 65},
+    };
+    for (const OptionDesign& design : pens) {
+        auto* option = new QRadioButton(QString::fromUtf8(design.caption), this);
+        option->setObjectName(QStringLiteral("Option1_%1").arg(design.index));
+        option->setGeometry(design.left, design.top, design.width, 17);
+        Option1[static_cast<std::size_t>(design.index)] = option;
+    }
+    // The design's selected option: all seventeen are siblings on the window, one exclusive group.
+    Option1[0]->setChecked(true);
+
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setFont(InterfaceFont(kGothic, 18, false));
+    Combo1->addItems({QStringLiteral("三角形"), QStringLiteral("四角形"), QStringLiteral("五角形"), QStringLiteral("六角形"),
+                      QStringLiteral("七角形"), QStringLiteral("八角形")});
+    Combo1->setCurrentIndex(2);
+    Combo1->setGeometry(880, 112, 129, 32);
+
+    const struct {
+        QCheckBox** box;
+        const char* name;
+        const char* caption;
+        int left, top, width;
+    } boxes[] = {{&Check2[0], "Check2_0", "angle", 880, 536, 57},
+                 {&Check2[1], "Check2_1", "ANGLE", 952, 536, 65},
+                 {&Check3, "Check3", "nonClear", 880, 568, 73}};
+    for (const auto& design : boxes) {
+        auto* box = new QCheckBox(QString::fromLatin1(design.caption), this);
+        box->setObjectName(QString::fromLatin1(design.name));
+        box->setGeometry(design.left, design.top, design.width, 25);
+        *design.box = box;
+    }
+
+    // Readout rows: name, suffix, value and degree sign of each vertex, then the total row.
+    for (int i = 0; i < 9; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        const bool total = i == 8;
+        Label3[row] = new QLabel(total ? QStringLiteral("合計") : QStringLiteral("∠") + QString::fromUtf8(kLetters[row]), this);
+        Label3[row]->setObjectName(QStringLiteral("Label3_%1").arg(i));
+        Label3[row]->setFont(InterfaceFont(kGothic, total ? 20.25 : 18, !total));
+        SetTextColors(Label3[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, true);
+        Label3[row]->move(total ? 872 : 864, total ? 504 : 160 + 40 * i);
+        Label3[row]->adjustSize();
+
+        Label8[row] = new QLabel(total ? QStringLiteral("外角の") : QStringLiteral("の外角"), this);
+        Label8[row]->setObjectName(QStringLiteral("Label8_%1").arg(i));
+        Label8[row]->setFont(InterfaceFont(kGothic, 12, true));
+        SetTextColors(Label8[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, false);
+        Label8[row]->move(total ? 864 : 872, total ? 488 : 184 + 40 * i);
+        Label8[row]->adjustSize();
+
+        Label5[row] = new QLabel(QString::fromLatin1(captions_.rows[row].c_str()), this);
+        Label5[row]->setObjectName(QStringLiteral("Label5_%1").arg(i));
+        Label5[row]->setFont(InterfaceFont(kGothic, 36, false));
+        SetTextColors(Label5[row], Qt::black, kWindowGreen, true);
+        Label5[row]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Label5[row]->setTextFormat(Qt::PlainText);
+        PlaceValueLabel(i);
+
+        Label6[row] = new QLabel(QStringLiteral("°"), this);
+        Label6[row]->setObjectName(QStringLiteral("Label6_%1").arg(i));
+        Label6[row]->setFont(InterfaceFont(kGothic, 18, true));
+        SetTextColors(Label6[row], Qt::black, kWindowGreen, true);
+        Label6[row]->setGeometry(1008, total ? 496 : 152 + 40 * i, 9, 25);
+        Label6[row]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    shownCaptions_ = captions_;
+
+    gamen = new DrawingArea(this);
+    gamen->move(8, 48);
+    gamen->setPointerHandler(this);
+
+    for (int i = 0; i < 8; ++i) {
+        Line1[static_cast<std::size_t>(i)] = gamen->createLine(Qt::black, 4);
+    }
+    for (int i = 0; i < 8; ++i) {
+        Line4[static_cast<std::size_t>(i)] = gamen->createLine(Qt::black, 4);
+    }
+    Line2.push_back(gamen->createLine(kGridGrey, 1, 0));
+    Line3.push_back(gamen->createLine(kGridGrey, 1, 0));
+    Shape1 = gamen->createShape(kGridGrey, 456, 440, 49, 33);
+
+    for (int i = 0; i < 8; ++i) {
+        auto* letter = new QLabel(QString::fromUtf8(kLetters[static_cast<std::size_t>(i)]), gamen);
+        letter->setObjectName(QStringLiteral("Label2_%1").arg(i));
+        letter->setFont(InterfaceFont(kMincho, 21.75, true));
+        SetTextColors(letter, Qt::black, Qt::white, true);
+        letter->setTextFormat(Qt::PlainText);
+        letter->adjustSize();
+        letter->setAttribute(Qt::WA_TransparentForMouseEvents);  // presses reach the drawing area
+        Label2[static_cast<std::size_t>(i)] = std::make_unique<OverlayLabel>(letter);
+    }
+    auto* name = new QLabel(gamen);
+    name->setObjectName(QStringLiteral("Label7"));
+    SetTextColors(name, Qt::black, Qt::white, true);
+    // A pupil's name is shown as typed, never read as markup.
+    name->setTextFormat(Qt::PlainText);
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    name->move(8, 8);
+    name->hide();  // an empty caption shows nothing
+    Label7 = std::make_unique<OverlayLabel>(name);
+    Label7->setLeft(8);
+    Label7->setTop(8);
+}
+
+void Form1::PlaceValueLabel(int row) {
+    // The values are right-aligned so that each ends where its degree sign begins, at x = 1008.
+    QLabel* label = Label5[static_cast<std::size_t>(row)];
+    const int width = label->sizeHint().width();
+    const int top = row == 8 ? 488 : 152 + 40 * row;
+    label->setGeometry(1008 - width, top, width, 48);
+}
+
+void Form1::CreateGridLine(std::vector<OverlayLine*>& array, int index) {
+    // A created member starts hidden, with the colour and width of member 0.
+    const OverlayLine* first = array.front();
+    OverlayLine* member = gamen->createLine(first->color(), first->width(), 0);
+    member->hide();
+    if (static_cast<int>(array.size()) <= index) {
+        array.resize(static_cast<std::size_t>(index) + 1, nullptr);
+    }
+    array[static_cast<std::size_t>(index)] = member;
+}
+
+void Form1::Form_Load() {
+    setWindowTitle(QStringLiteral("多角形と角 (by t.Wabri)"));
+    gamen->surface().setDrawWidth(3);
+
+    Line2[0]->setPoints(0, 0, 840, 0);
+    Line2[0]->hide();
+    for (int i = 1; i <= 25; ++i) {
+        CreateGridLine(Line2, i);
+        Line2[static_cast<std::size_t>(i)]->setPoints(0, 25 * i, 840, 25 * i);
+    }
+    Line3[0]->setPoints(0, 0, 0, 625);
+    Line3[0]->hide();
+    for (int i = 1; i <= 35; ++i) {
+        CreateGridLine(Line3, i);
+        Line3[static_cast<std::size_t>(i)]->setPoints(25 * i, 0, 25 * i, 625);
+    }
+
+    for (std::size_t i = 0; i < 9; ++i) {
+        Label3[i]->hide();
+        Label8[i]->hide();
+        Label5[i]->hide();
+        Label6[i]->hide();
+    }
+    state_.AngleReadoutShown = 0;
+    state_.TotalReadoutShown = 0;
+
+    state_.VertexCount = 5;
+    geometry::LoadDefaultPolygon(state_);
+
+    state_.PenColor = 12;
+    state_.LineColor = 15;
+}
+
+void Form1::ConnectHandlers() {
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    // The list runs its Click also when the entry already shown is chosen again.
+    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1_Click(); });
+    for (int i = 0; i < 12; ++i) {
+        connect(Option1[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool checked) {
+            if (checked) {
+                Option1_Click(i);
+            }
+        });
+    }
+    for (int i = 0; i < 5; ++i) {
+        connect(Option2[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool checked) {
+            if (checked) {
+                Option2_Click(i);
+            }
+        });
+    }
+    for (int i = 0; i < 8; ++i) {
+        connect(Check1[static_cast<std::size_t>(i)], &QCheckBox::toggled, this, [this, i](bool) { Check1_Click(i); });
+    }
+    for (int i = 0; i < 2; ++i) {
+        connect(Check2[static_cast<std::size_t>(i)], &QCheckBox::toggled, this, [this, i](bool) { Check2_Click(i); });
+    }
+
+    // The rest of start-up runs with the handlers in place, as its steps rely on them.
+    Option1[0]->setChecked(true);  // already selected: nothing changes and its Click does not run
+    Option2[3]->setChecked(true);  // runs the Click of Option2(3): line colour black
+    ResetScreen();
+}
+
+// --- routines shared by the handlers ---------------------------------------------------------------
+
+void Form1::ComputeExteriorAngles() {
+    geometry::ComputeExteriorAngles(state_, captions_);
+    ShowReadoutCaptions();
+}
+
+void Form1::ShowReadoutCaptions() {
+    for (std::size_t row = 0; row < captions_.rows.size(); ++row) {
+        if (captions_.rows[row] != shownCaptions_.rows[row]) {
+            shownCaptions_.rows[row] = captions_.rows[row];
+            Label5[row]->setText(QString::fromLatin1(captions_.rows[row].c_str()));
+            PlaceValueLabel(static_cast<int>(row));
+        }
+    }
+}
+
+void Form1::PaintExteriorWedges() { render::PaintExteriorWedges(gamen->surface(), state_, captions_); }
+
+void Form1::PaintMovedWedge(int k) { render::PaintMovedWedge(gamen->surface(), state_, captions_, k); }
+
+}  // namespace ui

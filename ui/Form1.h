@@ -1,0 +1,152 @@
+#pragma once
+// The main window: every control, the state record and every event handler.
+//
+// Handlers are named by control and event (Command7_Click, gamen_MouseDown) and control arrays pass
+// the index of the member that fired. Check boxes and option buttons run their Click exactly once
+// whenever their value changes, by a click or from code (Qt's toggled signal); an option button that
+// loses its selection to another one in the group runs nothing.
+
+#include "geometry/ExteriorAngles.h"
+#include "geometry/FigureState.h"
+#include "ui/DrawingArea.h"
+#include "ui/OverlayObjects.h"
+#include "ui/PlatformServices.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace ui {
+
+// A label lying on the drawing area whose place is kept with fractions, as the vertex drag moves it
+// by the pointer's fractional movement; the widget itself sits at the nearest whole pixel.
+class OverlayLabel {
+public:
+    explicit OverlayLabel(QLabel* label) : label_(label) {}
+    QLabel* widget() const { return label_; }
+    double Left() const { return left_; }
+    double Top() const { return top_; }
+    void setLeft(double left);
+    void setTop(double top);
+    void setCaption(const QString& caption);
+    QString caption() const;
+    void setVisible(bool visible);
+    bool isVisible() const;
+
+private:
+    void place();
+    QLabel* label_;
+    double left_ = 0;
+    double top_ = 0;
+};
+
+class Form1 : public QWidget, private PointerHandler {
+    Q_OBJECT
+public:
+    // `services` answers the input box, prints and ends the program; the desktop's when null.
+    explicit Form1(std::unique_ptr<PlatformServices> services = nullptr, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    static constexpr int kInnerWidth = 1024;
+    static constexpr int kInnerHeight = 687;
+
+    // --- state -----------------------------------------------------------------------------------
+    geometry::FigureState& state() { return state_; }
+    const geometry::FigureState& state() const { return state_; }
+    // The readout captions as written by ComputeExteriorAngles; the labels Label5 show them.
+    const geometry::ReadoutCaptions& readoutCaptions() const { return captions_; }
+    render::DrawingSurface& surface() { return gamen->surface(); }
+
+    // --- controls (names and indexes as the window's design has them) ----------------------------
+    QLabel* Label1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command6 = nullptr;
+    QPushButton* Command7 = nullptr;
+    std::array<QRadioButton*, 12> Option1{};
+    std::array<QRadioButton*, 5> Option2{};
+    std::array<QCheckBox*, 8> Check1{};
+    std::array<QCheckBox*, 2> Check2{};
+    QCheckBox* Check3 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    std::array<QLabel*, 2> Label4{};
+    std::array<QLabel*, 9> Label3{};
+    std::array<QLabel*, 9> Label5{};
+    std::array<QLabel*, 9> Label6{};
+    std::array<QLabel*, 9> Label8{};
+    DrawingArea* gamen = nullptr;
+    std::array<OverlayLine*, 8> Line1{};
+    std::array<OverlayLine*, 8> Line4{};
+    std::vector<OverlayLine*> Line2;  // 26 grid lines across, members 1.. created at start-up
+    std::vector<OverlayLine*> Line3;  // 36 grid lines down
+    std::array<std::unique_ptr<OverlayLabel>, 8> Label2{};
+    std::unique_ptr<OverlayLabel> Label7;
+    OverlayShape* Shape1 = nullptr;
+
+    // --- routines ----------------------------------------------------------------------------------
+    void ComputeExteriorAngles();
+    void PaintExteriorWedges();
+    void PaintMovedWedge(int k);
+    void ResetScreen();
+    void LayExteriorRays();
+
+    // --- handlers ----------------------------------------------------------------------------------
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void Command7_Click();
+    void Combo1_Click();
+    void Option1_Click(int Index);
+    void Option2_Click(int Index);
+    void Check1_Click(int Index);
+    void Check2_Click(int Index);
+    void gamen_MouseDown(int Button, float X, float Y) override;
+    void gamen_MouseMove(int Button, float X, float Y) override;
+    void gamen_MouseUp(int Button, float X, float Y) override;
+
+    // The outcome of the last print request (for the window's own status and for tests).
+    PrintOutcome lastPrintOutcome() const { return lastPrintOutcome_; }
+
+private:
+    void BuildControls();
+    void Form_Load();
+    void ConnectHandlers();
+    void ShowReadoutCaptions();
+    void PlaceValueLabel(int row);
+    void CreateGridLine(std::vector<OverlayLine*>& array, int index);
+    void VertexDrag(float X, float Y);
+    void FigureDrag(float X, float Y);
+    void FigureDrop();
+    void PenStroke(float X, float Y);
+    void LineStart(float X, float Y);
+    void LineStretch(float X, float Y);
+    void LineEnd(float X, float Y);
+    void PlaceLetter(int i);
+    void Park(int slot);
+
+    std::unique_ptr<PlatformServices> services_;
+    geometry::FigureState state_;
+    geometry::ReadoutCaptions captions_;
+    geometry::ReadoutCaptions shownCaptions_;  // what the value labels display now
+    PrintOutcome lastPrintOutcome_ = PrintOutcome::NotPrinted;
+};
+
+// Sets or clears the bold face of a push button.
+void SetBold(QPushButton* button, bool bold);
+bool IsBold(const QPushButton* button);
+
+}  // namespace ui

@@ -1,0 +1,57 @@
+// Exterior-angle mode: every vertex's angle figure (its next side and the extension ray) can be
+// carried away as one rigid piece and is painted where it is dropped.
+
+#include "ui/Form1.h"
+
+#include "geometry/WedgeGeometry.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace ui {
+
+void Form1::Command7_Click() {
+    if (state_.ExteriorMode != 0) {
+        ResetScreen();
+        return;
+    }
+    state_.ExteriorMode = 1;
+    state_.LineMode = 0;
+    SetBold(Command5, false);
+    SetBold(Command3, false);
+    SetBold(Command7, true);
+    for (int i = 0; i < 8; ++i) {
+        Park(i);
+        Check1[static_cast<std::size_t>(i)]->setChecked(false);
+        geometry::BuildAngleFigure(state_, i);
+    }
+    LayExteriorRays();
+}
+
+void Form1::LayExteriorRays() {
+    const QColor red = QColor::fromRgb(geometry::PaletteColor(geometry::kRed));
+    for (int i = 0; i < state_.VertexCount; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        const geometry::AngleFigureRow& figure = state_.AngleFigure[row];
+        Line4[row]->setColor(red);
+        Line4[row]->setPoints(figure.Apex.x, figure.Apex.y, figure.RayEnd.x, figure.RayEnd.y);
+        Check1[row]->setChecked(true);
+    }
+}
+
+void Form1::FigureDrag(float X, float Y) {
+    const auto row = static_cast<std::size_t>(state_.GrabbedVertex - 1);
+    const float dx = X - state_.LastX;
+    const float dy = Y - state_.LastY;
+    geometry::AngleFigureRow& figure = state_.AngleFigure[row];
+    for (geometry::Point* point : {&figure.Apex, &figure.SideEnd, &figure.RayEnd}) {
+        point->x = point->x + dx;
+        point->y = point->y + dy;
+    }
+    Line1[row]->setPoints(figure.Apex.x, figure.Apex.y, figure.SideEnd.x, figure.SideEnd.y);
+    Line4[row]->setPoints(figure.Apex.x, figure.Apex.y, figure.RayEnd.x, figure.RayEnd.y);
+}
+
+void Form1::FigureDrop() { PaintMovedWedge(state_.GrabbedVertex - 1); }
+
+}  // namespace ui

@@ -1,0 +1,101 @@
+// Pointer handling of the drawing area: the dispatch of every press, move and release, the hit
+// test and the vertex drag. The branches of the tools sit here with their conditions; what they do
+// lives beside each tool.
+
+#include "ui/Form1.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include <cmath>
+
+namespace ui {
+
+void Form1::gamen_MouseDown(int Button, float X, float Y) {
+    if (Button == 1) {
+        if (state_.MemoMode == 0 && state_.LineMode == 0) {
+            // Hit test: a square reaching 50 pixels either way, border included; the highest index wins.
+            state_.GrabbedVertex = 0;
+            for (int i = 0; i < state_.VertexCount; ++i) {
+                const auto row = static_cast<std::size_t>(i);
+                if (std::fabs(X - state_.VertexX[row]) <= 50.0F && std::fabs(Y - state_.VertexY[row]) <= 50.0F) {
+                    state_.GrabbedVertex = static_cast<std::int16_t>(i + 1);
+                }
+            }
+        }
+        if (state_.MemoMode == 1) {
+            state_.PenDown = 1;
+        }
+        if (state_.LineMode == 1) {
+            LineStart(X, Y);
+        }
+    }
+    if (Button == 2) {
+        gamen->surface().clear();
+        PaintExteriorWedges();
+    }
+    state_.LastX = X;
+    state_.LastY = Y;
+}
+
+void Form1::gamen_MouseMove(int /*Button*/, float X, float Y) {
+    Shape1->setTop(static_cast<double>(Y) - Shape1->Height() / 2.0);
+    Shape1->setLeft(static_cast<double>(X) - Shape1->Width() / 2.0);
+    if (state_.GrabbedVertex != 0 && state_.ExteriorMode == 1) {
+        FigureDrag(X, Y);
+    } else if (state_.GrabbedVertex != 0 && state_.LineMode == 0 && state_.MemoMode == 0) {
+        VertexDrag(X, Y);
+    } else {
+        if (state_.MemoMode == 1 && state_.PenDown == 1) {
+            PenStroke(X, Y);
+        }
+        if (state_.LineMode == 1 && state_.LineDragging == 1) {
+            LineStretch(X, Y);
+        }
+    }
+    state_.LastX = X;
+    state_.LastY = Y;
+}
+
+void Form1::gamen_MouseUp(int /*Button*/, float X, float Y) {
+    if (state_.MemoMode == 0 && state_.LineMode == 0) {
+        if (state_.GrabbedVertex != 0 && state_.ExteriorMode == 1) {
+            FigureDrop();
+        }
+        state_.GrabbedVertex = 0;
+        return;
+    }
+    if (state_.MemoMode == 1 && state_.PenDown == 1) {
+        state_.PenDown = 0;
+    }
+    if (state_.LineMode == 1 && state_.LineDragging == 1) {
+        LineEnd(X, Y);
+    }
+}
+
+void Form1::VertexDrag(float X, float Y) {
+    const int k = state_.GrabbedVertex - 1;
+    const int n = state_.VertexCount;
+    const auto row = static_cast<std::size_t>(k);
+    const float dx = X - state_.LastX;
+    const float dy = Y - state_.LastY;
+    state_.VertexX[row] = state_.VertexX[row] + dx;
+    state_.VertexY[row] = state_.VertexY[row] + dy;
+    state_.VertexX[static_cast<std::size_t>(n)] = state_.VertexX[0];
+    state_.VertexY[static_cast<std::size_t>(n)] = state_.VertexY[0];
+
+    OverlayLabel& letter = *Label2[row];
+    letter.setLeft(letter.Left() + static_cast<double>(dx));
+    letter.setTop(letter.Top() + static_cast<double>(dy));
+
+    Line1[row]->setStart(state_.VertexX[row], state_.VertexY[row]);
+    Line1[static_cast<std::size_t>((k + n - 1) % n)]->setEnd(state_.VertexX[row], state_.VertexY[row]);
+
+    if (!Check3->isChecked()) {
+        gamen->surface().clear();
+    }
+    ComputeExteriorAngles();
+    PaintExteriorWedges();
+}
+
+}  // namespace ui

@@ -1,0 +1,22 @@
+// Printing the window with the pupil's name, and the end of the program.
+
+#include "ui/Form1.h"
+
+namespace ui {
+
+void Form1::Command6_Click() {
+    const QString prompt = QStringLiteral("名前を入力してください。") + QChar(13) + QChar(13) +
+                           QStringLiteral("名前を入力しないと印刷できません。");
+    const QString answer = services_->InputBox(this, prompt, QStringLiteral("印刷"));
+    if (answer.isEmpty()) {
+        return;
+    }
+    Label7->setCaption(QStringLiteral("名前：") + answer);
+    Label7->setVisible(true);
+    gamen->surface().setBackgroundFromImage();
+    lastPrintOutcome_ = services_->PrintWindow(this);
+}
+
+void Form1::Command2_Click() { services_->EndProgram(); }
+
+}  // namespace ui

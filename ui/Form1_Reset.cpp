@@ -1,0 +1,139 @@
+// Reset to the initial screen and the choice of a polygon.
+
+#include "ui/Form1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace ui {
+
+namespace {
+constexpr double kParkedX = 1000.0;  // beyond the right edge of the drawing area
+}
+
+void Form1::Park(int slot) {
+    OverlayLine* line = Line4[static_cast<std::size_t>(slot)];
+    line->setX1(kParkedX);
+    line->setX2(kParkedX);
+}
+
+// The letter of a vertex stands to its left in the left part of the drawing area and to its right
+// elsewhere, above it in the upper part and below it in the lower part. Fractions are kept.
+void Form1::PlaceLetter(int i) {
+    const double x = state_.VertexX[static_cast<std::size_t>(i)];
+    const double y = state_.VertexY[static_cast<std::size_t>(i)];
+    double left;
+    if (x < 400) {
+        left = x - 40;
+    } else if (x <= 450) {
+        left = x + 10;
+    } else {
+        left = x + 20;
+    }
+    double top;
+    if (y < 300) {
+        top = y - 30;
+    } else if (y <= 350) {
+        top = y - 10;
+    } else {
+        top = y + 10;
+    }
+    OverlayLabel& letter = *Label2[static_cast<std::size_t>(i)];
+    letter.setLeft(left);
+    letter.setTop(top);
+}
+
+void Form1::ResetScreen() {
+    render::DrawingSurface& surface = gamen->surface();
+    surface.setDrawWidth(3);
+    surface.clear();
+    Shape1->hide();
+    for (QRadioButton* option : Option1) {
+        option->setEnabled(false);
+    }
+    for (QRadioButton* option : Option2) {
+        option->setEnabled(false);
+    }
+    for (QCheckBox* box : Check1) {
+        box->setChecked(false);  // a box that was ticked runs its Click, which parks its line
+    }
+    SetBold(Command3, false);
+    SetBold(Command5, false);
+    SetBold(Command7, false);
+    state_.MemoMode = 0;
+    state_.LineMode = 0;
+    state_.LineSlot = 0;
+    state_.GrabbedVertex = 0;
+    state_.ExteriorMode = 0;
+
+    // The grid goes too, so that its flag, the face of its button and its lines always agree.
+    state_.GridShown = 0;
+    SetBold(Command4, false);
+    for (OverlayLine* line : Line2) {
+        line->hide();
+    }
+    for (OverlayLine* line : Line3) {
+        line->hide();
+    }
+
+    ComputeExteriorAngles();
+    PaintExteriorWedges();
+
+    const int n = state_.VertexCount;
+    for (int i = 0; i < n; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        OverlayLine* side = Line1[row];
+        side->show();
+        side->setPoints(state_.VertexX[row], state_.VertexY[row], state_.VertexX[row + 1], state_.VertexY[row + 1]);
+        Label2[row]->setVisible(true);
+        PlaceLetter(i);
+    }
+    for (int i = n; i < 8; ++i) {
+        Line1[static_cast<std::size_t>(i)]->hide();
+        Label2[static_cast<std::size_t>(i)]->setVisible(false);
+    }
+    for (int i = 0; i < 8; ++i) {
+        Park(i);
+    }
+    gamen->showImageChanges();
+}
+
+void Form1::Command1_Click() { ResetScreen(); }
+
+void Form1::Combo1_Click() {
+    static const QString kNames[] = {QStringLiteral("三角形"), QStringLiteral("四角形"), QStringLiteral("五角形"),
+                                     QStringLiteral("六角形"), QStringLiteral("七角形"), QStringLiteral("八角形")};
+    for (int i = 0; i < 6; ++i) {
+        if (Combo1->currentText() == kNames[i]) {
+            state_.VertexCount = static_cast<std::int16_t>(3 + i);
+            geometry::LoadDefaultPolygon(state_);
+        }
+    }
+    const int n = state_.VertexCount;
+    if (Check2[0]->isChecked()) {
+        for (int i = 0; i < n; ++i) {
+            const auto row = static_cast<std::size_t>(i);
+            Label3[row]->show();
+            Label8[row]->show();
+            Label5[row]->show();
+            Label6[row]->show();
+        }
+    }
+    const bool total = Check2[1]->isChecked();
+    Label3[8]->setVisible(total);
+    Label5[8]->setVisible(total);
+    Label6[8]->setVisible(total);
+    for (int i = n; i < 8; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        Label3[row]->hide();
+        Label8[row]->hide();
+        Label5[row]->hide();
+        Label6[row]->hide();
+    }
+    ResetScreen();
+}
+
+}  // namespace ui

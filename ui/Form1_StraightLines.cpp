@@ -1,0 +1,107 @@
+// The straight-line tool: up to eight lines, each in a slot (a line object with its numbered box).
+
+#include "ui/Form1.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace ui {
+
+namespace {
+constexpr geometry::PaletteIndex kLineColors[5] = {12, 10, 9, 0, 14};  // 赤 緑 青 黒 黄
+}
+
+void Form1::Command5_Click() {
+    if (state_.LineMode == 0) {
+        state_.LineSlot = 0;
+        // Only boxes "1" to "6" are searched when the tool comes on.
+        for (int i = 0; i < 6; ++i) {
+            if (!Check1[static_cast<std::size_t>(i)]->isChecked()) {
+                state_.LineSlot = static_cast<std::int16_t>(i + 1);
+                break;
+            }
+        }
+        if (state_.LineSlot == 0) {
+            return;
+        }
+        for (QRadioButton* option : Option2) {
+            option->setEnabled(true);
+        }
+        for (QRadioButton* option : Option1) {
+            option->setEnabled(false);
+        }
+        Shape1->hide();
+        Option2[3]->setChecked(true);
+        state_.LineMode = 1;
+        SetBold(Command5, true);
+        SetBold(Command3, false);
+        SetBold(Command7, false);
+        state_.MemoMode = 0;
+    } else {
+        for (QRadioButton* option : Option2) {
+            option->setEnabled(false);
+        }
+        state_.LineMode = 0;
+        SetBold(Command5, false);
+        if (state_.ExteriorMode == 1) {
+            SetBold(Command7, true);
+        }
+    }
+}
+
+void Form1::Option2_Click(int Index) {
+    if (Index < 0 || Index >= 5) {
+        return;
+    }
+    Shape1->hide();
+    state_.LineColor = kLineColors[Index];
+}
+
+void Form1::Check1_Click(int Index) {
+    QCheckBox* box = Check1[static_cast<std::size_t>(Index)];
+    if (!box->isChecked()) {
+        Park(Index);
+        box->setChecked(false);  // no change, so no further Click
+    }
+}
+
+void Form1::LineStart(float X, float Y) {
+    if (state_.LineSlot < 1 || state_.LineSlot > 8) {
+        return;
+    }
+    state_.LineDragging = 1;
+    OverlayLine* line = Line4[static_cast<std::size_t>(state_.LineSlot - 1)];
+    line->setColor(QColor::fromRgb(geometry::PaletteColor(state_.LineColor)));
+    line->setPoints(X, Y, X, Y);
+}
+
+void Form1::LineStretch(float X, float Y) {
+    if (state_.LineSlot < 1 || state_.LineSlot > 8) {
+        return;
+    }
+    Line4[static_cast<std::size_t>(state_.LineSlot - 1)]->setEnd(X, Y);
+}
+
+void Form1::LineEnd(float X, float Y) {
+    if (state_.LineSlot < 1 || state_.LineSlot > 8) {
+        state_.LineDragging = 0;
+        return;
+    }
+    const auto slot = static_cast<std::size_t>(state_.LineSlot - 1);
+    Line4[slot]->setEnd(X, Y);
+    Check1[slot]->setChecked(true);
+    state_.LineDragging = 0;
+    state_.LineSlot = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!Check1[static_cast<std::size_t>(i)]->isChecked()) {
+            state_.LineSlot = static_cast<std::int16_t>(i + 1);
+            break;
+        }
+    }
+    if (state_.LineSlot == 0) {
+        Command5_Click();
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,150 @@
+#include "ui/OverlayObjects.h"
+
+#include "render/SegmentClipping.h"
+#include "ui/DrawingArea.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+OverlayLine::OverlayLine(DrawingArea* area, QColor color, int width) : area_(area), color_(color), width_(width) {}
+
+QRectF OverlayLine::screenArea() const {
+    const double margin = width_ / 2.0 + 2.0;
+    return QRectF(QPointF(std::min(x1_, x2_), std::min(y1_, y2_)), QPointF(std::max(x1_, x2_), std::max(y1_, y2_)))
+        .adjusted(-margin, -margin, margin, margin);
+}
+
+void OverlayLine::change(double x1, double y1, double x2, double y2) {
+    if (x1 == x1_ && y1 == y1_ && x2 == x2_ && y2 == y2_) {
+        return;
+    }
+    if (visible_) {
+        area_->updateArea(screenArea());
+    }
+    x1_ = x1;
+    y1_ = y1;
+    x2_ = x2;
+    y2_ = y2;
+    if (visible_) {
+        area_->updateArea(screenArea());
+    }
+}
+
+void OverlayLine::setX1(double value) { change(value, y1_, x2_, y2_); }
+void OverlayLine::setY1(double value) { change(x1_, value, x2_, y2_); }
+void OverlayLine::setX2(double value) { change(x1_, y1_, value, y2_); }
+void OverlayLine::setY2(double value) { change(x1_, y1_, x2_, value); }
+void OverlayLine::setStart(double x, double y) { change(x, y, x2_, y2_); }
+void OverlayLine::setEnd(double x, double y) { change(x1_, y1_, x, y); }
+void OverlayLine::setPoints(double x1, double y1, double x2, double y2) { change(x1, y1, x2, y2); }
+
+void OverlayLine::setColor(QColor color) {
+    if (color == color_) {
+        return;
+    }
+    color_ = color;
+    if (visible_) {
+        area_->updateArea(screenArea());
+    }
+}
+
+void OverlayLine::setWidth(int width) {
+    if (width == width_) {
+        return;
+    }
+    if (visible_) {
+        area_->updateArea(screenArea());
+    }
+    width_ = width;
+    if (visible_) {
+        area_->updateArea(screenArea());
+    }
+}
+
+void OverlayLine::setVisible(bool visible) {
+    if (visible == visible_) {
+        return;
+    }
+    visible_ = visible;
+    area_->updateArea(screenArea());
+}
+
+void OverlayLine::paint(QPainter& painter) const {
+    if (!visible_) {
+        return;
+    }
+    // Only the part that can reach the area is handed to Qt, which misplaces wide lines whose ends
+    // lie very far away.
+    render::Segment segment{x1_, y1_, x2_, y2_};
+    const double margin = width_ + 2.0;
+    if (!render::ClipSegment(segment, -margin, -margin, area_->width() + margin, area_->height() + margin)) {
+        return;
+    }
+    QPen pen(color_);
+    pen.setWidth(width_);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.drawLine(QLineF(segment.x1, segment.y1, segment.x2, segment.y2));
+}
+
+OverlayShape::OverlayShape(DrawingArea* area, QColor color, double left, double top, double width, double height)
+    : area_(area), color_(color), left_(left), top_(top), width_(width), height_(height) {}
+
+QRectF OverlayShape::circleRect() const {
+    const double diameter = std::min(width_, height_);
+    return QRectF(left_ + (width_ - diameter) / 2.0, top_ + (height_ - diameter) / 2.0, diameter, diameter);
+}
+
+void OverlayShape::changed(const QRectF& before) {
+    if (visible_) {
+        area_->updateArea(before.adjusted(-2, -2, 2, 2));
+        area_->updateArea(circleRect().adjusted(-2, -2, 2, 2));
+    }
+}
+
+void OverlayShape::setLeft(double value) {
+    const QRectF before = circleRect();
+    left_ = value;
+    changed(before);
+}
+
+void OverlayShape::setTop(double value) {
+    const QRectF before = circleRect();
+    top_ = value;
+    changed(before);
+}
+
+void OverlayShape::setWidth(double value) {
+    const QRectF before = circleRect();
+    width_ = value;
+    changed(before);
+}
+
+void OverlayShape::setVisible(bool visible) {
+    if (visible == visible_) {
+        return;
+    }
+    visible_ = visible;
+    area_->updateArea(circleRect().adjusted(-2, -2, 2, 2));
+}
+
+void OverlayShape::paint(QPainter& painter) const {
+    if (!visible_ || !std::isfinite(left_ + top_)) {
+        return;
+    }
+    const QRectF circle = circleRect();
+    if (!circle.intersects(QRectF(-50, -50, area_->width() + 100, area_->height() + 100))) {
+        return;
+    }
+    painter.setPen(QPen(color_, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(circle.adjusted(0, 0, -1, -1));
+}
+
+}  // namespace ui

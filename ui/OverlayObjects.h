@@ -1,0 +1,91 @@
+#pragma once
+// Overlay objects of the drawing area: line objects and the circle shape. They lie above the image,
+// so clearing the image does not remove them and the border fill does not see them. Each setter
+// asks the drawing area to repaint just the part of the screen the object left and entered.
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
+namespace ui {
+
+class DrawingArea;
+
+class OverlayLine {
+public:
+    OverlayLine(DrawingArea* area, QColor color, int width);
+
+    double X1() const { return x1_; }
+    double Y1() const { return y1_; }
+    double X2() const { return x2_; }
+    double Y2() const { return y2_; }
+    QColor color() const { return color_; }
+    int width() const { return width_; }
+    bool isVisible() const { return visible_; }
+
+    void setX1(double value);
+    void setY1(double value);
+    void setX2(double value);
+    void setY2(double value);
+    void setStart(double x, double y);
+    void setEnd(double x, double y);
+    void setPoints(double x1, double y1, double x2, double y2);
+    void setColor(QColor color);
+    void setWidth(int width);
+    void setVisible(bool visible);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+
+    void paint(QPainter& painter) const;
+
+private:
+    QRectF screenArea() const;
+    void change(double x1, double y1, double x2, double y2);
+
+    DrawingArea* area_;
+    double x1_ = 0;
+    double y1_ = 0;
+    double x2_ = 0;
+    double y2_ = 0;
+    QColor color_;
+    int width_;
+    bool visible_ = true;
+};
+
+// A circle outline drawn in a box, with the diameter of the box's smaller side, centred in it.
+class OverlayShape {
+public:
+    OverlayShape(DrawingArea* area, QColor color, double left, double top, double width, double height);
+
+    double Left() const { return left_; }
+    double Top() const { return top_; }
+    double Width() const { return width_; }
+    double Height() const { return height_; }
+    bool isVisible() const { return visible_; }
+    QColor color() const { return color_; }
+
+    void setLeft(double value);
+    void setTop(double value);
+    void setWidth(double value);
+    void setVisible(bool visible);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+
+    void paint(QPainter& painter) const;
+    // The circle itself within the box.
+    QRectF circleRect() const;
+
+private:
+    void changed(const QRectF& before);
+
+    DrawingArea* area_;
+    QColor color_;
+    double left_;
+    double top_;
+    double width_;
+    double height_;
+    bool visible_ = true;
+};
+
+}  // namespace ui

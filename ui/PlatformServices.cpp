@@ -1,0 +1,36 @@
+#include "ui/PlatformServices.h"
+
+#include "ui/WindowPrinting.h"
+
+#include <QApplication>
+#include <QInputDialog>
+
+namespace ui {
+
+QString PromptLines(const QString& prompt) {
+    QString lines = prompt;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return lines;
+}
+
+QString DesktopServices::InputBox(QWidget* owner, const QString& prompt, const QString& title) {
+    QInputDialog dialog(owner);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    // The box's label turns "&" into a mnemonic; a prompt shows its ampersands as typed.
+    QString shown = PromptLines(prompt);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    dialog.setLabelText(shown);
+    dialog.setTextValue(QString());
+    if (dialog.exec() != QDialog::Accepted) {
+        return QString();
+    }
+    return dialog.textValue();
+}
+
+PrintOutcome DesktopServices::PrintWindow(QWidget* window) { return PrintWindowToDefaultPrinter(window); }
+
+void DesktopServices::EndProgram() { QCoreApplication::exit(0); }
+
+}  // namespace ui

@@ -1,0 +1,46 @@
+#pragma once
+// The services the main window asks of the desktop besides drawing: the modal text-input box, the
+// printer and the end of the program. The window reaches them through this interface so that tests
+// can answer the box and catch the page without a person or a printer.
+
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+enum class PrintOutcome {
+    Printed,      // the page went to the printer
+    SavedAsPdf,   // no printer could take it; the user saved it as a PDF file instead
+    NotPrinted,   // nothing went out (the user was told why)
+};
+
+class PlatformServices {
+public:
+    virtual ~PlatformServices() = default;
+
+    // Modal box with the prompt and title; returns the typed text, "" when cancelled. A carriage
+    // return in the prompt starts a new line.
+    virtual QString InputBox(QWidget* owner, const QString& prompt, const QString& title) = 0;
+
+    // One landscape page showing `window` as it is on the screen, to the default printer.
+    virtual PrintOutcome PrintWindow(QWidget* window) = 0;
+
+    // Ends the program at once.
+    virtual void EndProgram() = 0;
+};
+
+// The real services: QInputDialog, the system's default printer (CUPS through Qt PrintSupport), and
+// the application's event loop.
+class DesktopServices : public PlatformServices {
+public:
+    QString InputBox(QWidget* owner, const QString& prompt, const QString& title) override;
+    PrintOutcome PrintWindow(QWidget* window) override;
+    void EndProgram() override;
+};
+
+// Turns every carriage return into a line break, a CR LF pair into one: Qt's labels draw a lone
+// carriage return as a space.
+QString PromptLines(const QString& prompt);
+
+}  // namespace ui
