@@ -1,0 +1,37 @@
+#include "tests/support/TestSupport.h"
+
+#include "ui/Fonts.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+namespace testing {
+
+QString FakeServices::InputBox(QWidget* /*owner*/, const QString& prompt, const QString& title) {
+    prompts.push_back(prompt);
+    titles.push_back(title);
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+ui::PrintOutcome FakeServices::PrintWindow(QWidget* window) {
+    ++printRequests;
+    return onPrint ? onPrint(window) : outcome;
+}
+
+TestWindow::TestWindow() {
+    auto fake = std::make_unique<FakeServices>();
+    services = fake.get();
+    form = std::make_unique<ui::Form1>(std::move(fake));
+}
+
+unsigned PixelRgb(const ui::Form1& form, int x, int y) {
+    return const_cast<ui::Form1&>(form).surface().image().pixel(x, y) & 0xFFFFFFU;
+}
+
+void PrepareApplication() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    ui::InstallInterfaceFonts();
+    ui::InstallJapaneseTranslations();
+}
+
+}  // namespace testing

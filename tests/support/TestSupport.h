@@ -1,0 +1,56 @@
+#pragma once
+// Shared pieces of the test suite: an application set up as the program sets itself up (style,
+// interface fonts), a main window whose platform services the test answers, and small helpers.
+
+#include "ui/Form1.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace testing {
+
+// Answers the input box, records print requests and exit requests instead of reaching the desktop.
+class FakeServices : public ui::PlatformServices {
+public:
+    QStringList answers;        // the next input-box answers, taken from the front; "" when none left
+    QStringList prompts;        // every prompt asked, as given
+    QStringList titles;
+    int printRequests = 0;
+    int exitRequests = 0;
+    ui::PrintOutcome outcome = ui::PrintOutcome::Printed;
+    std::function<ui::PrintOutcome(QWidget*)> onPrint;  // optional: do the printing
+
+    QString InputBox(QWidget* owner, const QString& prompt, const QString& title) override;
+    ui::PrintOutcome PrintWindow(QWidget* window) override;
+    void EndProgram() override { ++exitRequests; }
+};
+
+// A main window wired to fake services; `services` stays owned by the window.
+struct TestWindow {
+    TestWindow();
+    std::unique_ptr<ui::Form1> form;
+    FakeServices* services = nullptr;
+    ui::Form1* operator->() const { return form.get(); }
+};
+
+// Colour of a pixel of the drawing area's image as 0xRRGGBB.
+unsigned PixelRgb(const ui::Form1& form, int x, int y);
+
+// Prepares the application the way the program's main does (Fusion style, interface fonts).
+void PrepareApplication();
+
+}  // namespace testing
+
+// Like QTEST_MAIN, with the application prepared as the program prepares it.
+#define EXTERIOR_ANGLES_TEST_MAIN(TestClass)                 \
+    int main(int argc, char** argv) {                        \
+        QApplication application(argc, argv);                \
+        ::testing::PrepareApplication();                     \
+        TestClass test;                                      \
+        QTEST_SET_MAIN_SOURCE_PATH                           \
+        return QTest::qExec(&test, argc, argv);              \
+    }
