@@ -7,7 +7,8 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("exterior-angles"));
-    QApplication::setApplicationDisplayName(QStringLiteral("多角形の外角"));
+    // No application display name: on X11 and Wayland Qt appends it to every window title, and the
+    // main window's title must read exactly as it sets it.
     QApplication::setDesktopFileName(QStringLiteral("exterior-angles"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     ui::InstallInterfaceFonts();

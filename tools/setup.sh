@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running or testing the program needs.
+#
+#   tools/setup.sh run    compiler, CMake, Ninja, Qt 6 and the Japanese fonts and translations
+#   tools/setup.sh test   the run set, plus Google Benchmark, Xvfb, xdotool, xwininfo, ImageMagick,
+#                         poppler-utils and valgrind; with CI=true also CUPS and its PDF printer
+#
+# Only what is missing is installed, so a second run costs one dpkg-query. apt-get runs as root
+# (through sudo for anyone else), never asks anything and reads no standard input.
+set -euo pipefail
+
+# qt6-base-dev brings everything find_package(Qt6 COMPONENTS Core Gui Widgets PrintSupport Test)
+# needs: the OpenGL and Vulkan headers, qmake/moc/uic and the platform plugins (xcb, offscreen).
+run_packages=(
+  g++
+  cmake
+  ninja-build
+  qt6-base-dev
+  qt6-translations-l10n
+  fonts-ipafont-gothic
+  fonts-ipafont-mincho
+)
+test_packages=(
+  libbenchmark-dev
+  xvfb
+  xdotool
+  x11-utils
+  imagemagick
+  poppler-utils
+  valgrind
+)
+# A real print queue for the printing tests: only CI sets one up, a developer's machine keeps its own.
+ci_test_packages=(
+  cups
+  printer-driver-cups-pdf
+)
+
+usage() {
+  echo "usage: $0 run|test" >&2
+  exit 2
+}
+
+[[ $# -eq 1 ]] || usage
+case "$1" in
+  run) wanted=("${run_packages[@]}") ;;
+  test)
+    wanted=("${run_packages[@]}" "${test_packages[@]}")
+    if [[ "${CI:-}" == "true" ]]; then
+      wanted+=("${ci_test_packages[@]}")
+    fi
+    ;;
+  *) usage ;;
+esac
+
+# Prints the packages of "$@" that are not fully installed.
+missing_packages() {
+  local installed
+  installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "$@" 2>/dev/null |
+              awk '$2 == "ii" { sub(/:.*/, "", $1); print $1 }' || true)
+  local package
+  for package in "$@"; do
+    grep -qxF -- "$package" <<<"$installed" || echo "$package"
+  done
+}
+
+mapfile -t missing < <(missing_packages "${wanted[@]}")
+if [[ ${#missing[@]} -eq 0 ]]; then
+  exit 0
+fi
+
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "setup.sh: these packages are missing and there is no apt-get to install them: ${missing[*]}" >&2
+  exit 1
+fi
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "setup.sh: missing packages (${missing[*]}); run this as root or install sudo" >&2
+    exit 1
+  fi
+  as_root=(sudo --non-interactive)
+  # Without a cached credential sudo would need a password, and there may be no terminal to ask on.
+  if ! sudo --non-interactive true 2>/dev/null; then
+    if [[ -t 0 ]]; then
+      as_root=(sudo)
+    else
+      echo "setup.sh: missing packages (${missing[*]}); sudo needs a password and there is no terminal" >&2
+      exit 1
+    fi
+  fi
+fi
+
+echo "setup.sh: installing ${missing[*]}"
+apt_options=(-y -q -o DPkg::Lock::Timeout=600 -o Dpkg::Options::=--force-confdef
+             -o Dpkg::Options::=--force-confold)
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" update </dev/null >/dev/null
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get "${apt_options[@]}" install --no-install-recommends "${missing[@]}" </dev/null
+
+mapfile -t still_missing < <(missing_packages "${wanted[@]}")
+if [[ ${#still_missing[@]} -ne 0 ]]; then
+  echo "setup.sh: still missing after apt-get install: ${still_missing[*]}" >&2
+  exit 1
+fi

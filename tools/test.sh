@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything (RelWithDebInfo, in build/) and runs the whole test
+# suite with CTest. Exits non-zero as soon as a phase fails; a passing run ends with CTest's summary.
+# Needs no standard input, so CI runs it as it stands (as root, CI=true).
+#
+#   EXTERIOR_ANGLES_BUILD_DIR   build directory (default: build/ in the repository)
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${EXTERIOR_ANGLES_BUILD_DIR:-$repo/build}
+jobs=$(nproc 2>/dev/null || echo 2)
+started=$SECONDS
+
+# Configures $1 with build type $2 unless it is configured so already; further arguments are
+# cache settings, and with any of them cmake always runs. Later edits of the CMake files are
+# picked up by the build itself.
+configure() {
+  local dir=$1 type=$2
+  shift 2
+  local cache=$dir/CMakeCache.txt
+  if [[ $# -eq 0 && -f $cache ]] && grep -qxF "CMAKE_BUILD_TYPE:STRING=$type" "$cache"; then
+    return 0
+  fi
+  local generator=()
+  [[ -f $cache ]] || generator=(-G Ninja)
+  cmake -S "$repo" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$type" "$@"
+}
+
+# Runs every test registered in build directory $1; extra arguments go to ctest.
+run_ctest() {
+  local dir=$1
+  shift
+  (cd "$dir" && ctest --output-on-failure --no-tests=error --parallel "$jobs" "$@")
+}
+
+# ---- Phases. Each is one function; the list at the bottom says which run, in which order. ----
+
+phase_setup() {
+  "$repo/tools/setup.sh" test
+}
+
+phase_build() {
+  configure "$build" RelWithDebInfo
+  cmake --build "$build" --parallel "$jobs"
+}
+
+phase_tests() {
+  run_ctest "$build"
+}
+
+# A phase runs under set -e (never call one inside a condition, which would switch that off); the
+# first failing command ends the script, and the trap names the phase it failed in.
+current_phase=
+trap 'status=$?; if [[ $status -ne 0 && -n $current_phase ]]; then
+        echo "test.sh: phase $current_phase failed (exit status $status)" >&2; fi' EXIT
+
+run_phase() {
+  current_phase=$1
+  echo "==> test.sh: $current_phase (at $((SECONDS - started)) s)"
+  "phase_$current_phase"
+}
+
+# Phases to come slot in here as phase_<name> functions: a sanitizer build in its own directory
+# (configure "$repo/build-sanitize" RelWithDebInfo -DEXTERIOR_ANGLES_SANITIZE=ON, build, run_ctest)
+# and a short benchmark smoke run. Keep a ctest run last so that the log closes on its summary.
+phases=(
+  setup
+  build
+  tests
+)
+
+for phase in "${phases[@]}"; do
+  run_phase "$phase"
+done
+current_phase=
