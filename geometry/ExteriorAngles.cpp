@@ -1,5 +1,6 @@
 #include "geometry/ExteriorAngles.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -63,15 +64,18 @@ int ParseCaption(std::string_view caption) {
         negative = true;
         ++i;
     }
-    long value = 0;
-    while (i < caption.size() && caption[i] >= '0' && caption[i] <= '9') {
-        value = value * 10 + (caption[i] - '0');
-        if (value > 1000000000L) {
-            break;  // no caption this program writes comes near; keeps a hand-made one from overflowing
+    // No caption this program writes has more than four digits; a longer run of digits saturates
+    // instead of overflowing.
+    int value = 0;
+    for (; i < caption.size() && caption[i] >= '0' && caption[i] <= '9'; ++i) {
+        const int digit = caption[i] - '0';
+        if (value > (INT_MAX - digit) / 10) {
+            value = INT_MAX;
+            break;
         }
-        ++i;
+        value = value * 10 + digit;
     }
-    return static_cast<int>(negative ? -value : value);
+    return negative ? -value : value;
 }
 
 namespace {

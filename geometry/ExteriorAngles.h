@@ -45,7 +45,8 @@ double EdgeDirection(Point p, Point q, double previous);
 int ExteriorValue(const FigureState& state, int i);
 
 // A caption parsed as a number: leading blanks skipped, an optional minus sign, then the decimal
-// digits that follow. Anything else ends the number; no digits read as 0.
+// digits that follow. Anything else ends the number; no digits read as 0, and a run of digits too
+// long for an int reads as the largest int (negated after a minus sign).
 int ParseCaption(std::string_view caption);
 
 // " 82", " 0", "-27": a blank before a number of 0 or more.

@@ -1,0 +1,185 @@
+// The state record and the default figures: what the record holds before and after start-up, and
+// which rows a load writes.
+#include "geometry/FigureState.h"
+#include "tests/support/TestSupport.h"
+
+#include <QList>
+#include <QPointF>
+#include <QtTest>
+
+#include <cmath>
+
+using geometry::FigureState;
+using geometry::kRowCount;
+
+namespace {
+
+constexpr float kUntouched = -7.25F;  // a value no load writes
+
+// A record whose vertex tables hold kUntouched everywhere, to see which rows a load writes.
+FigureState MarkedState(int vertexCount) {
+    FigureState state;
+    state.VertexCount = static_cast<std::int16_t>(vertexCount);
+    state.VertexX.fill(kUntouched);
+    state.VertexY.fill(kUntouched);
+    return state;
+}
+
+QPointF Row(const FigureState& state, int row) {
+    return {static_cast<double>(state.VertexX[static_cast<std::size_t>(row)]),
+            static_cast<double>(state.VertexY[static_cast<std::size_t>(row)])};
+}
+
+QList<QPointF> Rows(const FigureState& state, int from, int to) {
+    QList<QPointF> rows;
+    for (int row = from; row <= to; ++row) {
+        rows.append(Row(state, row));
+    }
+    return rows;
+}
+
+}  // namespace
+
+class FigureStateTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyFieldIsZeroBeforeStartUp() {
+        const FigureState state;
+        QCOMPARE(state.VertexCount, 0);
+        for (std::size_t row = 0; row < kRowCount; ++row) {
+            QCOMPARE(state.VertexX[row], 0.0F);
+            QCOMPARE(state.VertexY[row], 0.0F);
+            QCOMPARE(state.ForwardAngle[row], 0.0);
+            QCOMPARE(state.BackwardAngle[row], 0.0);
+            const geometry::AngleFigureRow& figure = state.AngleFigure[row];
+            for (const geometry::Point& point : {figure.Apex, figure.SideEnd, figure.RayEnd}) {
+                QCOMPARE(point, geometry::Point{});
+            }
+        }
+        const int tools[] = {state.MemoMode,       state.PenDown,          state.LineMode,
+                             state.LineDragging,   state.LineSlot,         state.GrabbedVertex,
+                             state.PenColor,       state.LineColor,        state.GridShown,
+                             state.ExteriorMode,   state.AngleReadoutShown, state.TotalReadoutShown};
+        for (int value : tools) {
+            QCOMPARE(value, 0);
+        }
+        QCOMPARE(state.LastX, 0.0F);
+        QCOMPARE(state.LastY, 0.0F);
+    }
+
+    // The last column of the field table: the pentagon loaded, its directions computed, rows above
+    // it still 0, every tool off, red pen, black line.
+    void startUpLeavesThePentagon() {
+        testing::TestWindow window;
+        const FigureState& state = window->state();
+        QCOMPARE(state.VertexCount, 5);
+        const QList<QPointF> pentagon = {{400, 100}, {200, 350}, {275, 500}, {550, 500}, {650, 250}, {400, 100},
+                                         {0, 0},     {0, 0},     {0, 0}};
+        QCOMPARE(Rows(state, 0, 8), pentagon);
+        QVERIFY(std::abs(state.ForwardAngle[0] - 231.37) < 0.005);
+        QVERIFY(std::abs(state.BackwardAngle[4] - 248.23) < 0.005);
+        for (std::size_t row = 5; row < kRowCount; ++row) {
+            QCOMPARE(state.ForwardAngle[row], 0.0);
+            QCOMPARE(state.BackwardAngle[row], 0.0);
+        }
+        for (const geometry::AngleFigureRow& figure : state.AngleFigure) {
+            QCOMPARE(figure.Apex, geometry::Point{});
+            QCOMPARE(figure.SideEnd, geometry::Point{});
+            QCOMPARE(figure.RayEnd, geometry::Point{});
+        }
+        QCOMPARE(state.PenColor, geometry::kRed);
+        QCOMPARE(state.LineColor, geometry::kBlack);
+        const int tools[] = {state.MemoMode,     state.PenDown,   state.LineMode,     state.LineDragging,
+                             state.LineSlot,     state.GrabbedVertex, state.GridShown, state.ExteriorMode,
+                             state.AngleReadoutShown, state.TotalReadoutShown};
+        for (int value : tools) {
+            QCOMPARE(value, 0);
+        }
+    }
+
+    void loadsTheDefaultFigure_data() {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QList<QPointF>>("figure");  // rows 0..n, the closing row last
+        QTest::newRow("triangle") << 3 << QList<QPointF>{{400, 100}, {275, 500}, {550, 500}, {400, 100}};
+        QTest::newRow("quadrilateral") << 4
+                                       << QList<QPointF>{{400, 100}, {275, 500}, {550, 500}, {650, 250}, {400, 100}};
+        QTest::newRow("pentagon") << 5 << QList<QPointF>{{400, 100}, {200, 350}, {275, 500},
+                                                         {550, 500}, {650, 250}, {400, 100}};
+        QTest::newRow("hexagon") << 6 << QList<QPointF>{{400, 100}, {250, 200}, {200, 350}, {275, 500},
+                                                        {550, 500}, {650, 250}, {400, 100}};
+        QTest::newRow("heptagon") << 7 << QList<QPointF>{{400, 100}, {250, 200}, {200, 350}, {275, 500},
+                                                         {550, 500}, {675, 400}, {650, 250}, {400, 100}};
+        QTest::newRow("octagon") << 8 << QList<QPointF>{{400, 100}, {250, 200}, {200, 350}, {275, 500}, {550, 500},
+                                                        {675, 400}, {650, 250}, {550, 125}, {400, 100}};
+    }
+    void loadsTheDefaultFigure() {
+        QFETCH(int, n);
+        QFETCH(QList<QPointF>, figure);
+        FigureState state = MarkedState(n);
+        geometry::LoadDefaultPolygon(state);
+        QCOMPARE(Rows(state, 0, n), figure);
+        for (int row = n + 1; row < kRowCount; ++row) {
+            QCOMPARE(Row(state, row), QPointF(kUntouched, kUntouched));
+        }
+        QCOMPARE(state.VertexCount, n);
+    }
+
+    // Rows above the triangle keep the octagon loaded before; only rows 0..3 are written.
+    void triangleAfterOctagonKeepsTheHigherRows() {
+        FigureState state;
+        state.VertexCount = 8;
+        geometry::LoadDefaultPolygon(state);
+        state.VertexCount = 3;
+        geometry::LoadDefaultPolygon(state);
+        const QList<QPointF> expected = {{400, 100}, {275, 500}, {550, 500}, {400, 100}, {550, 500},
+                                         {675, 400}, {650, 250}, {550, 125}, {400, 100}};
+        QCOMPARE(Rows(state, 0, 8), expected);
+    }
+
+    // A drag leaves fractional coordinates and a moved closing row; loading the same figure again
+    // puts back whole numbers and a closing row equal to row 0.
+    void reloadDiscardsDrags() {
+        FigureState state;
+        state.VertexCount = 5;
+        geometry::LoadDefaultPolygon(state);
+        const QList<QPointF> loaded = Rows(state, 0, 5);
+        for (std::size_t row = 0; row <= 5; ++row) {
+            state.VertexX[row] += 12.375F;
+            state.VertexY[row] -= 0.5F;
+        }
+        geometry::LoadDefaultPolygon(state);
+        QCOMPARE(Rows(state, 0, 5), loaded);
+        QCOMPARE(Row(state, 5), Row(state, 0));
+        for (const QPointF& point : loaded) {
+            QCOMPARE(point.x(), std::floor(point.x()));
+            QCOMPARE(point.y(), std::floor(point.y()));
+        }
+    }
+
+    void outOfRangeCountWritesNothing_data() {
+        QTest::addColumn<int>("n");
+        QTest::newRow("0, before start-up") << 0;
+        QTest::newRow("2, just below the triangle") << 2;
+        QTest::newRow("9, just above the octagon") << 9;
+        QTest::newRow("negative") << -3;
+        QTest::newRow("largest 16-bit") << 32767;
+    }
+    void outOfRangeCountWritesNothing() {
+        QFETCH(int, n);
+        FigureState state = MarkedState(n);
+        geometry::LoadDefaultPolygon(state);
+        for (int row = 0; row < kRowCount; ++row) {
+            QCOMPARE(Row(state, row), QPointF(kUntouched, kUntouched));
+        }
+    }
+
+    void paletteFoldsOutOfRangeIndexes() {
+        QCOMPARE(geometry::PaletteColor(geometry::kRed), 0xFF0000U);
+        QCOMPARE(geometry::PaletteColor(geometry::kWhite), 0xFFFFFFU);
+        QCOMPARE(geometry::PaletteColor(16), geometry::PaletteColor(0));
+        QCOMPARE(geometry::PaletteColor(-1), geometry::PaletteColor(15));
+    }
+};
+
+EXTERIOR_ANGLES_TEST_MAIN(FigureStateTest)
+#include "tst_figure_state.moc"
