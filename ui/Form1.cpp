@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -40,6 +41,19 @@ const std::array<const char*, 8> kLetters = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", 
 const std::array<QColor, 8> kRowColors = {QColor(0xC0, 0xC0, 0x00), QColor(0xFF, 0x00, 0xFF), QColor(0xFF, 0x00, 0x00),
                                           QColor(0x00, 0xC0, 0xC0), QColor(0x00, 0x80, 0x00), QColor(0x00, 0x00, 0xFF),
                                           QColor(0x80, 0x80, 0x80), QColor(0xC0, 0xC0, 0xC0)};
+
+// The slot boxes are 25 pixels wide, too narrow for the style's usual gap between the indicator and
+// the digit; a narrower gap lets the whole digit show while place and size stay as designed.
+class NarrowCheckBoxSpacing : public QProxyStyle {
+public:
+    explicit NarrowCheckBoxSpacing(const QString& baseStyle) : QProxyStyle(baseStyle) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_CheckBoxLabelSpacing) {
+            return 2;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 }  // namespace
 
@@ -156,6 +170,12 @@ void Form1::BuildControls() {
         box->setObjectName(QStringLiteral("Check1_%1").arg(i));
         box->setGeometry(288 + 32 * i, 24, 25, 17);
         Check1[static_cast<std::size_t>(i)] = box;
+    }
+    // Created after the boxes, so that it is destroyed after them with the window.
+    auto* slotBoxStyle = new NarrowCheckBoxSpacing(style()->name());
+    slotBoxStyle->setParent(this);
+    for (QCheckBox* box : Check1) {
+        box->setStyle(slotBoxStyle);
     }
 
     Label4[0] = new QLabel(QStringLiteral("太字"), this);
