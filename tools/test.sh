@@ -51,8 +51,13 @@ phase_tests() {
 # A phase runs under set -e (never call one inside a condition, which would switch that off); the
 # first failing command ends the script, and the trap names the phase it failed in.
 current_phase=
-trap 'status=$?; if [[ $status -ne 0 && -n $current_phase ]]; then
-        echo "test.sh: phase $current_phase failed (exit status $status)" >&2; fi' EXIT
+report_failed_phase() {
+  local status=$?
+  if [[ $status -ne 0 && -n $current_phase ]]; then
+    echo "test.sh: phase $current_phase failed (exit status $status)" >&2
+  fi
+}
+trap report_failed_phase EXIT
 
 run_phase() {
   current_phase=$1
