@@ -258,6 +258,12 @@ void Form1::BuildControls() {
         Label6[row]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     shownCaptions_ = captions_;
+    // A wide value grows to the left over the suffix "の外角" of its row and the row above; the value
+    // labels lie lowest so that names and suffixes stay readable. Each value stays above the one of
+    // the row before, whose lower margin it overlaps, never the digits.
+    for (auto label = Label5.rbegin(); label != Label5.rend(); ++label) {
+        (*label)->lower();
+    }
 
     gamen = new DrawingArea(this);
     gamen->move(8, 48);

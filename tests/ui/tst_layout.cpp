@@ -58,6 +58,7 @@ private slots:
     void valueEndsWhereTheDegreeSignBegins_data();
     void valueEndsWhereTheDegreeSignBegins();
     void degreeSignIsVisible();
+    void wideValuesLeaveNamesReadable();
     void recordAfterStartUp();
     void initialScreen();
 };
@@ -319,6 +320,25 @@ void LayoutTest::degreeSignIsVisible() {
         }
         QVERIFY2(dark >= 4, qPrintable(QStringLiteral("row %1: %2 dark pixels").arg(row).arg(dark)));
         QCOMPARE(QColor(image.pixel(image.width() - 1, image.height() - 1)), kWindowGreen);
+    }
+}
+
+void LayoutTest::wideValuesLeaveNamesReadable() {
+    // " 136" and "360" grow left over "の外角" and "合計"; those stay on top, the value underneath.
+    testing::TestWindow window;
+    geometry::FigureState& state = window->state();
+    state.VertexX[4] = 420;
+    state.VertexY[4] = 300;
+    window->Check2[0]->setChecked(true);
+    window->Check2[1]->setChecked(true);
+    QCOMPARE(window->Label5[0]->text(), QStringLiteral(" 136"));
+    // Each name or suffix with the value that reaches over it: its own, or the row below's.
+    const std::pair<QLabel*, QLabel*> overlaps[] = {
+        {window->Label8[0], window->Label5[0]}, {window->Label8[2], window->Label5[3]}, {window->Label3[8], window->Label5[8]}};
+    for (const auto& [name, value] : overlaps) {
+        const QPoint corner(name->geometry().right(), name->geometry().bottom() - 2);
+        QVERIFY2(value->geometry().contains(corner), qPrintable(value->objectName()));
+        QCOMPARE(window->childAt(corner), name);
     }
 }
 
