@@ -100,6 +100,7 @@ private slots:
     void gatheringAllFiguresAtOnePoint();
     void figureIsTakenUpOnlyAtItsPolygonVertex();
     void pressAndReleaseRepaintsTheWedge();
+    void dropAfterWideEraserIsColoured();
     void highestVertexWinsTheHitTest();
     void leavingTheMode_data();
     void leavingTheMode();
@@ -121,8 +122,14 @@ void ExteriorModeTest::enteringLaysRaysAndClearsEarlierLines() {
     }
     QVERIFY(form.Check1[6]->isChecked());
     const double slot6Y1 = form.Line4[6]->Y1();
+    // The eighth line is still being stretched, its box not yet ticked, when 外角 is pressed.
+    press(form, QPoint(300, 580));
+    moveHeld(form, QPoint(330, 610));
+    QVERIFY(!form.Check1[7]->isChecked());
+    QCOMPARE(form.Line4[7]->X2(), 330.0);
 
     click(form.Command7);
+    release(form, QPoint(330, 610));
     const geometry::FigureState& s = form.state();
     QCOMPARE(s.ExteriorMode, geometry::Flag(1));
     QCOMPARE(s.LineMode, geometry::Flag(0));
@@ -240,6 +247,23 @@ void ExteriorModeTest::pressAndReleaseRepaintsTheWedge() {
     release(form, vertexAt(form, 3));
     QCOMPARE(form.state().AngleFigure[3].Apex, dropped.Apex);
     QCOMPARE(movedSeedRgb(form, 3), wedgeRgb(3));
+}
+
+// The thick eraser's width stays in force after memo mode is left; a dropped wedge is still
+// outlined thinly enough for its seed to lie inside it, and the width is left as it was.
+void ExteriorModeTest::dropAfterWideEraserIsColoured() {
+    testing::TestWindow window;
+    ui::Form1& form = *window.form;
+    click(form.Command3);
+    click(form.Option1[7]);
+    click(form.Command3);
+    QCOMPARE(form.surface().drawWidth(), 25);
+    click(form.Command7);
+    for (int k : {0, 2}) {
+        dragTo(form, vertexAt(form, k), kMeetingPoint);
+        QCOMPARE(movedSeedRgb(form, k), wedgeRgb(k));
+    }
+    QCOMPARE(form.surface().drawWidth(), 25);
 }
 
 void ExteriorModeTest::highestVertexWinsTheHitTest() {
