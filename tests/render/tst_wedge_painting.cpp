@@ -293,6 +293,64 @@ private slots:
         QCOMPARE(surface.fillColor() & 0xFFFFFFU, wedgeRgb(figure.n() - 1));
     }
 
+    // Vertex B (magenta) with its side and extension (nearly) on one straight line, where the seed
+    // 10 pixels out lands on a black line pixel or just beside it.
+    void seedOnOrBesideALine_data() {
+        QTest::addColumn<std::vector<Point>>("vertices");
+        QTest::addColumn<bool>("seedOnLine");
+        QTest::addColumn<bool>("straight");
+        QTest::addColumn<int>("readout");
+        // Readout 0: the seed (410, 300) is a pixel of the line itself; the wedge stays uncoloured.
+        QTest::newRow("straight, seed on the line")
+            << std::vector<Point>{{200, 300}, {400, 300}, {600, 300}, {400, 500}} << true << true << 0;
+        // Readout 0 with the line at y 300.7: the seed rounds to (410, 301), below the line's pixels,
+        // and the half disc below the line is coloured.
+        QTest::newRow("straight, seed beside the line")
+            << std::vector<Point>{{200, 300.7F}, {400, 300.7F}, {600, 300.7F}, {400, 500}} << false << true << 0;
+        // Readout 3: both lines pass within a pixel of the seed, which lies on one of them.
+        QTest::newRow("3 degrees, seed on a line")
+            << std::vector<Point>{{200, 300}, {400, 300}, {599.73F, 289.53F}, {400, 500}} << true << false << 3;
+        // Readout 8: the seed is clear of both lines and the narrow sector is coloured.
+        QTest::newRow("8 degrees, seed clear")
+            << std::vector<Point>{{200, 300}, {400, 300}, {598.05F, 272.17F}, {400, 500}} << false << false << 8;
+    }
+    void seedOnOrBesideALine() {
+        QFETCH(std::vector<Point>, vertices);
+        QFETCH(bool, seedOnLine);
+        QFETCH(bool, straight);
+        QFETCH(int, readout);
+        const Figure figure = figureOf(vertices);
+        QCOMPARE(geometry::ParseCaption(figure.captions.rows[1].view()), readout);
+        QCOMPARE(geometry::WedgeRadius(figure.captions, 1), 40);
+        render::DrawingSurface surface;
+        render::PaintExteriorWedges(surface, figure.state, figure.captions);
+        const QImage& image = surface.image();
+        const geometry::PixelPoint seed =
+            geometry::FillSeed(figure.state.vertex(1), geometry::WedgeBisector(figure.state, 1, false));
+        const unsigned magenta = wedgeRgb(1);
+        QCOMPARE(rgbAt(image, seed.x, seed.y), seedOnLine ? kBlackRgb : magenta);
+        if (seedOnLine) {
+            QCOMPARE(countRgb(image, magenta), 0);
+        } else if (straight) {
+            const Point apex = figure.state.vertex(1);
+            int below = 0;
+            for (int y = 250; y < 350; ++y) {
+                for (int x = 350; x < 450; ++x) {
+                    if (std::hypot(x - double{apex.x}, y - double{apex.y}) > 38.0 || std::abs(y - double{apex.y}) < 2.0) {
+                        continue;
+                    }
+                    QCOMPARE(rgbAt(image, x, y), y > apex.y ? magenta : kWhiteRgb);
+                    below += y > apex.y ? 1 : 0;
+                }
+            }
+            QVERIFY(below > 2000);
+        } else {
+            const QString problems = compareWithSectors(image, polygonSectors(figure));
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
+            QVERIFY(countRgb(image, magenta) > 50);
+        }
+    }
+
     // The outline is one pixel wide whatever width is in force, and that width is in force again
     // afterwards. Painting again without clearing changes nothing.
     void polygonWedgesIgnoreAndKeepTheDrawWidth_data() {
