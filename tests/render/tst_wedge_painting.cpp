@@ -238,6 +238,16 @@ private slots:
         QCOMPARE(testing::PixelRgb(*window.form, seedX, seedY), rgb);
     }
 
+    // The start-up image holds the five sectors and the black lines, nothing else.
+    void startUpImageHoldsOnlyTheWedges() {
+        testing::TestWindow window;
+        Figure figure;
+        figure.state = window->state();
+        figure.captions = window->readoutCaptions();
+        const QString problems = compareWithSectors(window->surface().image(), polygonSectors(figure));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
     // Whole-image check of what stays after PaintExteriorWedges: sectors in their colours, white
     // elsewhere (so no circle outline is left and nothing leaked), one-pixel black sides and
     // extensions.
