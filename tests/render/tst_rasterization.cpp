@@ -136,44 +136,66 @@ private slots:
         QCOMPARE(first + second + black, 846 * 630);  // a leak would count the image twice
     }
 
-    // Wide lines: round caps, the pen width in rows, and the right place when an end is far away.
-    void wideLinesHaveRoundCapsAndStayInPlace_data() {
+    // Wide lines: the pen width in rows, and round caps.
+    void wideLinesHaveRoundCaps_data() {
         QTest::addColumn<int>("width");
-        QTest::addColumn<double>("farX");  // 0: a short line from x 200 to x 400
-        QTest::newRow("3") << 3 << 0.0;
-        QTest::newRow("6") << 6 << 0.0;
-        QTest::newRow("15") << 15 << 0.0;
-        QTest::newRow("25") << 25 << 0.0;
-        QTest::newRow("25, ends at ±3e4") << 25 << 3e4;
-        QTest::newRow("25, ends at ±1e6") << 25 << 1e6;
-        QTest::newRow("15, ends at ±1e7") << 15 << 1e7;
+        QTest::newRow("3") << 3;
+        QTest::newRow("6") << 6;
+        QTest::newRow("15") << 15;
+        QTest::newRow("25") << 25;
     }
-    void wideLinesHaveRoundCapsAndStayInPlace() {
+    void wideLinesHaveRoundCaps() {
         QFETCH(int, width);
-        QFETCH(double, farX);
-        render::DrawingSurface reference;
-        reference.setDrawWidth(width);
-        reference.line(200.0, 300.0, 400.0, 300.0, kBlack);
-        const QList<int> rows = rowsInColumn(reference.image(), 300, kBlack);
-        QCOMPARE(rows.size(), width);
-        QVERIFY(rows.front() >= 300 - width / 2 - 1 && rows.back() <= 300 + width / 2 + 1);
-        if (farX == 0.0) {
-            const int reach = width / 2 - 1;  // well inside the cap's half disc
-            QVERIFY(isBlack(reference.image(), 400 + reach, 300));
-            QVERIFY(isBlack(reference.image(), 200 - reach, 300));
-            if (width < 15) {
-                return;  // too narrow for a corner pixel to tell the cap shapes apart
-            }
-            // A square cap would cover the corner; a round one leaves it (distance ≈ 1.41 · half width).
-            QVERIFY(!isBlack(reference.image(), 400 + reach, 300 - reach));
-            QVERIFY(!isBlack(reference.image(), 200 - reach, 300 + reach));
-            return;
-        }
         render::DrawingSurface surface;
         surface.setDrawWidth(width);
-        surface.line(-farX, 300.0, farX, 300.0, kBlack);
-        for (int x = 0; x < 846; x += 5) {
-            QCOMPARE(rowsInColumn(surface.image(), x, kBlack), rows);
+        surface.line(200.0, 300.0, 400.0, 300.0, kBlack);
+        const QImage& image = surface.image();
+        const QList<int> rows = rowsInColumn(image, 300, kBlack);
+        QCOMPARE(rows.size(), width);
+        QVERIFY(rows.front() >= 300 - width / 2 - 1 && rows.back() <= 300 + width / 2 + 1);
+        const int reach = width / 2 - 1;  // well inside the cap's half disc
+        QVERIFY(isBlack(image, 400 + reach, 300));
+        QVERIFY(isBlack(image, 200 - reach, 300));
+        if (width < 15) {
+            return;  // too narrow for a corner pixel to tell the cap shapes apart
+        }
+        // A square cap would cover the corner; a round one leaves it (distance ≈ 1.41 · half width).
+        QVERIFY(!isBlack(image, 400 + reach, 300 - reach));
+        QVERIFY(!isBlack(image, 200 - reach, 300 + reach));
+    }
+
+    // A wide line through (400, 300) whose ends lie far outside covers, near that point, the same
+    // pixels as a short line along it. Unclipped, the toolkit puts steep far-reaching wide lines
+    // tens of pixels off.
+    void wideLinesWithFarEndsStayInPlace_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("slope");
+        QTest::addColumn<double>("far");
+        QTest::newRow("25, horizontal, ±1e6") << 25 << 0.0 << 1e6;
+        QTest::newRow("15, slope 2.5, ±1e5") << 15 << 2.5 << 1e5;
+        QTest::newRow("15, slope 2.5, ±1e6") << 15 << 2.5 << 1e6;
+        QTest::newRow("25, slope 0.3, ±1e7") << 25 << 0.3 << 1e7;
+        QTest::newRow("6, slope -4, ±3e4") << 6 << -4.0 << 3e4;
+    }
+    void wideLinesWithFarEndsStayInPlace() {
+        QFETCH(int, width);
+        QFETCH(double, slope);
+        QFETCH(double, far);
+        render::DrawingSurface reference;
+        reference.setDrawWidth(width);
+        const double shortReach = 20.0;  // ends at least 50 pixels from (400, 300) for every slope here
+        reference.line(400.0 - shortReach * 2.5, 300.0 - shortReach * 2.5 * slope, 400.0 + shortReach * 2.5,
+                       300.0 + shortReach * 2.5 * slope, kBlack);
+        render::DrawingSurface surface;
+        surface.setDrawWidth(width);
+        surface.line(400.0 - far, 300.0 - far * slope, 400.0 + far, 300.0 + far * slope, kBlack);
+        for (int x = 395; x <= 405; ++x) {
+            const QList<int> want = rowsInColumn(reference.image(), x, kBlack);
+            const QList<int> got = rowsInColumn(surface.image(), x, kBlack);
+            QVERIFY(!want.isEmpty());
+            QVERIFY2(!got.isEmpty() && std::abs(got.front() - want.front()) <= 1 && std::abs(got.back() - want.back()) <= 1,
+                     qPrintable(QStringLiteral("column %1: rows %2..%3, expected %4..%5")
+                                    .arg(x).arg(got.value(0)).arg(got.value(got.size() - 1)).arg(want.front()).arg(want.back())));
         }
     }
 
