@@ -26,14 +26,13 @@ void InstallJapaneseTranslations() {
         return;
     }
     installed = true;
-    const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const char* name : {"qtbase_ja", "qt_ja"}) {
-        auto* translator = new QTranslator(QCoreApplication::instance());
-        if (translator->load(QString::fromLatin1(name), directory)) {
-            QCoreApplication::installTranslator(translator);
-        } else {
-            delete translator;
-        }
+    // qtbase holds every standard dialog and button text the window uses (Debian's
+    // qt6-translations-l10n); the meta catalogue qt_ja would only pull it in again with others.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        delete translator;
     }
 }
 

@@ -14,6 +14,10 @@ QString PromptLines(const QString& prompt) {
     return lines;
 }
 
+DesktopServices::DesktopServices() : printing_(std::make_unique<WindowPrinting>()) {}
+
+DesktopServices::~DesktopServices() = default;
+
 QString DesktopServices::InputBox(QWidget* owner, const QString& prompt, const QString& title) {
     QInputDialog dialog(owner);
     dialog.setInputMode(QInputDialog::TextInput);
@@ -29,7 +33,7 @@ QString DesktopServices::InputBox(QWidget* owner, const QString& prompt, const Q
     return dialog.textValue();
 }
 
-PrintOutcome DesktopServices::PrintWindow(QWidget* window) { return PrintWindowToDefaultPrinter(window); }
+PrintOutcome DesktopServices::PrintWindow(QWidget* window) { return printing_->PrintWindow(window); }
 
 void DesktopServices::EndProgram() { QCoreApplication::exit(0); }
 

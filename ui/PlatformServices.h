@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 namespace ui {
@@ -30,13 +32,21 @@ public:
     virtual void EndProgram() = 0;
 };
 
+class WindowPrinting;
+
 // The real services: QInputDialog, the system's default printer (CUPS through Qt PrintSupport), and
 // the application's event loop.
 class DesktopServices : public PlatformServices {
 public:
+    DesktopServices();
+    ~DesktopServices() override;
     QString InputBox(QWidget* owner, const QString& prompt, const QString& title) override;
     PrintOutcome PrintWindow(QWidget* window) override;
+    // Leaves every event loop; the program's main returns 0.
     void EndProgram() override;
+
+private:
+    std::unique_ptr<WindowPrinting> printing_;
 };
 
 // Turns every carriage return into a line break, a CR LF pair into one: Qt's labels draw a lone

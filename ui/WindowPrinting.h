@@ -1,21 +1,57 @@
 #pragma once
-// Printing the whole window on one landscape page.
+// Printing the whole window on one landscape page of the system's default printer, and what the
+// user is told and offered when the page cannot go out.
 
 #include "ui/PlatformServices.h"
 
-class QPagedPaintDevice;
+#include <QString>
+
+#include <functional>
+
 class QPrinter;
 class QWidget;
 
 namespace ui {
 
-// Renders `window` with all its children onto the painter's device, scaled to fit the printable
-// area with its aspect kept and centred. Text and lines stay vector. False when painting could not
-// start on the device.
+// Renders `window` with all its children onto one page of `printer`, landscape, scaled to fit the
+// printable area with its aspect kept and centred. The widgets paint themselves onto the printer's
+// painter, so text and lines stay vector instead of becoming a screen-resolution bitmap. Ends the
+// document. False when the page could not be started or finished.
 bool RenderWindowOnPage(QWidget* window, QPrinter& printer);
 
-// The system's default printer, landscape. When the print service knows no printer, or the page
-// cannot be started, the user is told in Japanese and offered to save the page as a PDF file.
-PrintOutcome PrintWindowToDefaultPrinter(QWidget* window);
+// How the print path speaks to the user when a page cannot go out. Each member may be left empty:
+// an empty `offerPdf` declines, an empty `choosePdfFile` cancels, an empty `tell` says nothing, so a
+// partly answered set never opens a box that waits for a person.
+struct PrintDialogs {
+    // Shows `message` (what happened and what to do) and asks whether to save the page as a PDF
+    // file instead; true to save.
+    std::function<bool(QWidget* window, const QString& message)> offerPdf;
+    // The PDF file to write the page into; "" when the user cancels.
+    std::function<QString(QWidget* window)> choosePdfFile;
+    // Reports a failure after which nothing more is offered.
+    std::function<void(QWidget* window, const QString& message)> tell;
+};
+
+// Message boxes and the save dialog, in Japanese.
+PrintDialogs DesktopPrintDialogs();
+
+class WindowPrinting {
+public:
+    explicit WindowPrinting(PrintDialogs dialogs = DesktopPrintDialogs());
+
+    // Sends the page to this PDF file instead of the default printer; "" restores the printer.
+    // Lets a test catch the page exactly as the print path lays it out.
+    void setOutputFile(const QString& pdfFile) { outputFile_ = pdfFile; }
+
+    // One landscape page showing `window` to the default printer. Printed only once the page has
+    // been handed to the print service; otherwise the user is told why and offered a PDF file.
+    PrintOutcome PrintWindow(QWidget* window);
+
+private:
+    PrintOutcome OfferPdf(QWidget* window, const QString& what);
+
+    PrintDialogs dialogs_;
+    QString outputFile_;
+};
 
 }  // namespace ui

@@ -1,0 +1,388 @@
+// "印刷" and its print path: the name box, the name label, the snapshot that later clears restore,
+// the page itself (caught as a PDF file and rasterized), and what happens when no printer exists.
+//
+// The whole process talks to a print service that does not exist (CUPS_SERVER points at a missing
+// socket), so no test can reach a real printer of the machine it runs on.
+#include "tests/support/TestSupport.h"
+
+#include "ui/WindowPrinting.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+const QString kPrompt = QStringLiteral("名前を入力してください。") + QChar(13) + QChar(13) +
+                        QStringLiteral("名前を入力しないと印刷できません。");
+constexpr QRgb kPaperWhite = 0xFFFFFF;
+constexpr QRgb kWindowGreen = 0xC0FFC0;
+constexpr QRgb kWedgeYellow = 0xFFFF00;
+constexpr QRgb kStrokeBlue = 0x0000FF;
+
+// Window coordinates of a drawing-area point: the drawing area lies at (8, 48) in the window.
+QPoint OnWindow(int x, int y) { return {x + 8, y + 48}; }
+
+bool Near(QRgb seen, QRgb expected, int tolerance = 40) {
+    return std::abs(qRed(seen) - qRed(expected)) <= tolerance && std::abs(qGreen(seen) - qGreen(expected)) <= tolerance &&
+           std::abs(qBlue(seen) - qBlue(expected)) <= tolerance;
+}
+
+// One rasterized page and the rectangle the window occupies on it, found from the window's green.
+struct Page {
+    QImage image;
+    QRect window;
+    QRgb at(QPoint windowPoint) const {
+        const double sx = window.width() / 1024.0;
+        const double sy = window.height() / 687.0;
+        const int x = window.left() + static_cast<int>(std::lround((windowPoint.x() + 0.5) * sx - 0.5));
+        const int y = window.top() + static_cast<int>(std::lround((windowPoint.y() + 0.5) * sy - 0.5));
+        return image.pixel(x, y) & 0xFFFFFFU;
+    }
+    // Whether any pixel of the window rectangle `area` is dark.
+    bool hasInk(QRect area) const {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb c = at({x, y});
+                if (qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+QString Tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+
+// Every page of `pdf` at 100 dpi, in order; empty when poppler could not read it.
+QList<Page> Rasterize(const QString& pdf) {
+    QTemporaryDir out;
+    QProcess process;
+    process.start(Tool("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), pdf,
+                                     out.filePath(QStringLiteral("page"))});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return {};
+    }
+    QList<Page> pages;
+    for (const QString& name : QDir(out.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name)) {
+        Page page;
+        page.image = QImage(out.filePath(name)).convertToFormat(QImage::Format_RGB32);
+        int left = page.image.width(), top = page.image.height(), right = -1, bottom = -1;
+        for (int y = 0; y < page.image.height(); ++y) {
+            for (int x = 0; x < page.image.width(); ++x) {
+                if (Near(page.image.pixel(x, y) & 0xFFFFFFU, kWindowGreen, 12)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        page.window = QRect(QPoint(left, top), QPoint(right, bottom));
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+QString Run(const char* tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(Tool(tool), arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Draws a thick blue stroke into the drawing area's image where the initial figure leaves it white.
+void DrawStroke(ui::Form1& form, int y) {
+    form.surface().setDrawWidth(15);
+    form.surface().line(560, y, 760, y, kStrokeBlue);
+    form.gamen->showImageChanges();
+}
+
+// Answers the print path's boxes and records what it was told.
+struct Answers {
+    bool save = false;
+    QString file;
+    QStringList offered;
+    QStringList told;
+    ui::PrintDialogs dialogs() {
+        ui::PrintDialogs d;
+        d.offerPdf = [this](QWidget*, const QString& message) {
+            offered.push_back(message);
+            return save;
+        };
+        d.choosePdfFile = [this](QWidget*) { return file; };
+        d.tell = [this](QWidget*, const QString& message) { told.push_back(message); };
+        return d;
+    }
+};
+
+}  // namespace
+
+class PrintingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        // Before anything asks the print service: libcups reads the server once.
+        qputenv("CUPS_SERVER", QByteArrayLiteral("/nonexistent/exterior-angles-test/cups.sock"));
+        QVERIFY2(QPrinterInfo::availablePrinterNames().isEmpty(), "the test process still sees a printer");
+        QVERIFY(QPrinterInfo::defaultPrinter().isNull());
+    }
+
+    void promptLines_data() {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("the print prompt") << kPrompt
+                                          << QStringLiteral("名前を入力してください。\n\n名前を入力しないと印刷できません。");
+        // A CR LF pair is one line break, not two.
+        QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
+        // A line feed alone is already a break; a CR after it starts one more line.
+        QTest::newRow("LF then CR") << QStringLiteral("a\n\rb") << QStringLiteral("a\n\nb");
+        QTest::newRow("trailing CR") << QStringLiteral("a\r") << QStringLiteral("a\n");
+    }
+    void promptLines() {
+        QFETCH(QString, prompt);
+        QFETCH(QString, lines);
+        QCOMPARE(ui::PromptLines(prompt), lines);
+    }
+
+    // The handler asks with the prompt as the design words it: two sentences joined by two CRs.
+    void printAsksForTheName() {
+        testing::TestWindow window;
+        window->Command6->click();
+        QCOMPARE(window.services->prompts, QStringList{kPrompt});
+        QCOMPARE(window.services->prompts.front().count(QChar(13)), 2);
+        QVERIFY(!window.services->prompts.front().contains(QChar(10)));
+        QCOMPARE(window.services->titles, QStringList{QStringLiteral("印刷")});
+    }
+
+    // The desktop's box: title, the prompt on separate lines with an empty one between, Japanese
+    // buttons, an empty field, and "" whenever the box is cancelled.
+    void desktopInputBox_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("typed and confirmed") << QStringLiteral("山田 太郎") << true << QStringLiteral("山田 太郎");
+        QTest::newRow("confirmed empty") << QString() << true << QString();
+        // Cancelling drops what was typed.
+        QTest::newRow("typed then cancelled") << QStringLiteral("山田") << false << QString();
+    }
+    void desktopInputBox() {
+        QFETCH(QString, typed);
+        QFETCH(bool, confirm);
+        QFETCH(QString, answer);
+        testing::TestWindow window;
+        ui::DesktopServices desktop;
+        QString title, label, field = QStringLiteral("not seen"), okText, cancelText;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            poll.stop();
+            title = box->windowTitle();
+            label = box->findChild<QLabel*>()->text();
+            field = box->findChild<QLineEdit*>()->text();
+            auto* buttons = box->findChild<QDialogButtonBox*>();
+            okText = buttons->button(QDialogButtonBox::Ok)->text();
+            cancelText = buttons->button(QDialogButtonBox::Cancel)->text();
+            box->findChild<QLineEdit*>()->setText(typed);
+            if (confirm) {
+                buttons->button(QDialogButtonBox::Ok)->click();
+            } else {
+                buttons->button(QDialogButtonBox::Cancel)->click();
+            }
+        });
+        poll.start();
+        const QString got = desktop.InputBox(window.form.get(), kPrompt, QStringLiteral("印刷"));
+        QCOMPARE(got, answer);
+        QCOMPARE(title, QStringLiteral("印刷"));
+        QCOMPARE(label, QStringLiteral("名前を入力してください。\n\n名前を入力しないと印刷できません。"));
+        QCOMPARE(field, QString());
+        QVERIFY2(cancelText.contains(QStringLiteral("キャンセル")), qPrintable(cancelText));
+        QVERIFY2(okText.contains(QStringLiteral("OK")), qPrintable(okText));
+    }
+
+    // Cancel and an empty answer look the same to the handler: "" stops it before anything changes.
+    void emptyAnswerChangesNothing() {
+        testing::TestWindow window;
+        window->Command6->click();  // no answer: ""
+        window.services->answers = {QStringLiteral("太郎")};
+        window->Command6->click();
+        const QImage imageBefore = window->surface().image();
+        const QString captionBefore = window->Label7->caption();
+        window.services->answers = {QString()};
+        window->Command6->click();
+        QCOMPARE(window.services->prompts.size(), 3);
+        QCOMPARE(window.services->printRequests, 1);
+        QCOMPARE(window->Label7->caption(), captionBefore);
+        QCOMPARE(window->surface().image(), imageBefore);
+
+        testing::TestWindow fresh;
+        fresh->Command6->click();
+        QCOMPARE(fresh.services->printRequests, 0);
+        QCOMPARE(fresh->Label7->caption(), QString());
+        QVERIFY(!fresh->Label7->isVisible());
+        QVERIFY(!fresh->surface().hasBackground());
+    }
+
+    // Any non-empty answer is printed after "名前：" exactly as typed, never read as markup.
+    void nameIsShownAsTyped_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringLiteral("山田太郎");
+        // Spaces only are not empty.
+        QTest::newRow("spaces only") << QStringLiteral("   ");
+        QTest::newRow("bold markup") << QStringLiteral("<b>x</b>");
+        // Rich text would load a local file into the label.
+        QTest::newRow("image markup") << QStringLiteral("<img src=\"file:///etc/hostname\">");
+        QTest::newRow("ampersand") << QStringLiteral("A&B");
+    }
+    void nameIsShownAsTyped() {
+        QFETCH(QString, name);
+        testing::TestWindow window;
+        window.services->answers = {name};
+        window->Command6->click();
+        QCOMPARE(window.services->printRequests, 1);
+        QCOMPARE(window->Label7->caption(), QStringLiteral("名前：") + name);
+        QCOMPARE(window->Label7->widget()->textFormat(), Qt::PlainText);
+        QVERIFY(window->Label7->isVisible());
+        QCOMPARE(window->Label7->widget()->pos(), QPoint(8, 8));
+        QVERIFY(window->surface().hasBackground());
+    }
+
+    // The page as the print path lays it out: one landscape page per print showing the window,
+    // text kept as text; the second print's snapshot still holds what the first one took.
+    void pagesShowTheWindow() {
+        if (Tool("pdftoppm").isEmpty()) {
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+        }
+        QTemporaryDir pages;
+        testing::TestWindow window;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+        Answers answers;
+        ui::WindowPrinting printing(answers.dialogs());
+        int printed = 0;
+        window.services->onPrint = [&](QWidget* shown) {
+            printing.setOutputFile(pages.filePath(QStringLiteral("print-%1.pdf").arg(++printed)));
+            return printing.PrintWindow(shown);
+        };
+
+        QCOMPARE(testing::PixelRgb(*window.form, 660, 540), kPaperWhite);  // the stroke goes on white
+        QCOMPARE(testing::PixelRgb(*window.form, 12, 12), kPaperWhite);    // and so does the name
+        DrawStroke(*window.form, 540);
+        window.services->answers = {QStringLiteral("Yamada Taro")};
+        window->Command6->click();
+        QCOMPARE(window->lastPrintOutcome(), ui::PrintOutcome::Printed);
+
+        window->Command1->click();  // "初期画面": the stroke stays, from the snapshot
+        window.services->answers = {QStringLiteral("Suzuki")};
+        window->Command6->click();
+        QCOMPARE(window->lastPrintOutcome(), ui::PrintOutcome::Printed);
+        QCOMPARE(printed, 2);
+        QVERIFY(answers.offered.isEmpty());
+
+        for (int print = 1; print <= 2; ++print) {
+            const QString file = pages.filePath(QStringLiteral("print-%1.pdf").arg(print));
+            const QList<Page> rasters = Rasterize(file);
+            QCOMPARE(rasters.size(), 1);
+            const Page& page = rasters.front();
+            QVERIFY2(page.image.width() > page.image.height(), "the page is not landscape");
+            // The window fills the printable width or height and keeps its aspect.
+            QVERIFY2(page.window.width() > page.image.width() * 3 / 4, "the window does not fill the page");
+            QVERIFY(std::abs(page.window.width() * 687.0 / 1024.0 - page.window.height()) < 3.0);
+            QVERIFY(Near(page.at({870, 300}), kWindowGreen));
+            QVERIFY(Near(page.at(OnWindow(800, 600)), kPaperWhite));
+            QVERIFY(Near(page.at(OnWindow(390, 102)), kWedgeYellow));  // vertex A's wedge
+            QVERIFY(Near(page.at(OnWindow(660, 540)), kStrokeBlue));
+            QVERIFY2(page.hasInk(QRect(OnWindow(8, 8), QSize(40, 14))), "no name label on the page");
+            // Rendered widgets, not a screen grab: the captions are text with fonts.
+            if (!Tool("pdffonts").isEmpty()) {
+                // Two header lines, then one line per font.
+                const QStringList fonts = Run("pdffonts", {file}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                QVERIFY2(fonts.size() > 2, "the page holds no text, only a picture");
+            }
+        }
+        QCOMPARE(window->surface().background().pixel(660, 540) & 0xFFFFFFU, kStrokeBlue);
+    }
+
+    // After a print, every reset brings back that print's snapshot behind the fresh figure; before
+    // any print it brings back white.
+    void resetRestoresTheSnapshot() {
+        testing::TestWindow window;
+        DrawStroke(*window.form, 560);
+        window->Command1->click();
+        QCOMPARE(testing::PixelRgb(*window.form, 660, 560), kPaperWhite);
+
+        DrawStroke(*window.form, 560);
+        window.services->answers = {QStringLiteral("花子")};
+        window->Command6->click();
+        window->Command1->click();
+        QCOMPARE(testing::PixelRgb(*window.form, 660, 560), kStrokeBlue);
+        QCOMPARE(testing::PixelRgb(*window.form, 390, 102), kWedgeYellow);
+        QCOMPARE(testing::PixelRgb(*window.form, 800, 600), kPaperWhite);
+        QCOMPARE(window->Label7->caption(), QStringLiteral("名前：花子"));
+    }
+
+    // With no printer the user is told, may save the same page as a PDF file, and the program goes
+    // on with the name and the snapshot set; nothing is ever called printed.
+    void noPrinter_data() {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("file");  // "" cancels the save dialog; relative to a fresh folder
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("told");
+        QTest::newRow("declined") << false << QString() << int(ui::PrintOutcome::NotPrinted) << 0;
+        QTest::newRow("save dialog cancelled") << true << QString() << int(ui::PrintOutcome::NotPrinted) << 0;
+        QTest::newRow("saved") << true << QStringLiteral("page.pdf") << int(ui::PrintOutcome::SavedAsPdf) << 0;
+        // A folder that does not exist: the PDF cannot be written, and the user hears so.
+        QTest::newRow("unwritable file") << true << QStringLiteral("missing/page.pdf") << int(ui::PrintOutcome::NotPrinted) << 1;
+    }
+    void noPrinter() {
+        QFETCH(bool, save);
+        QFETCH(QString, file);
+        QFETCH(int, outcome);
+        QFETCH(int, told);
+        QTemporaryDir folder;
+        Answers answers;
+        answers.save = save;
+        answers.file = file.isEmpty() ? QString() : folder.filePath(file);
+        ui::WindowPrinting printing(answers.dialogs());
+        testing::TestWindow window;
+        window.services->onPrint = [&](QWidget* shown) { return printing.PrintWindow(shown); };
+        window.services->answers = {QStringLiteral("太郎")};
+        window->Command6->click();
+
+        QCOMPARE(answers.offered.size(), 1);
+        QVERIFY2(answers.offered.front().contains(QStringLiteral("プリンターが見つからない")), qPrintable(answers.offered.front()));
+        QVERIFY(answers.offered.front().contains(QStringLiteral("PDF")));
+        QVERIFY(!answers.offered.front().contains(QStringLiteral("太郎")));
+        QCOMPARE(answers.told.size(), told);
+        QCOMPARE(int(window->lastPrintOutcome()), outcome);
+        QCOMPARE(window->Label7->caption(), QStringLiteral("名前：太郎"));
+        QVERIFY(window->surface().hasBackground());
+        if (outcome == int(ui::PrintOutcome::SavedAsPdf) && !Tool("pdftoppm").isEmpty()) {
+            const QList<Page> rasters = Rasterize(answers.file);
+            QCOMPARE(rasters.size(), 1);
+            QVERIFY(rasters.front().image.width() > rasters.front().image.height());
+            QVERIFY(Near(rasters.front().at(OnWindow(390, 102)), kWedgeYellow));
+        } else if (!answers.file.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(answers.file));
+        }
+    }
+};
+
+EXTERIOR_ANGLES_TEST_MAIN(PrintingTest)
+#include "tst_printing.moc"
