@@ -190,7 +190,7 @@ private slots:
         if (expectedSize >= 0) {
             QCOMPARE(regionSize(fill), expectedSize);
         }
-        QCOMPARE(expected.count({1, 38}) == 1, leaks);
+        QCOMPARE(regionOf(fill).count({1, 38}) == 1, leaks);
         // Every pixel of the region, and no other, now holds the fill colour (opaque).
         const QImage before = build(fixture);
         for (int y = 0; y < image.height(); ++y) {
