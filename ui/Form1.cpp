@@ -85,6 +85,12 @@ void OverlayLabel::setTop(double top) {
     place();
 }
 
+void OverlayLabel::setPlace(double left, double top) {
+    left_ = left;
+    top_ = top;
+    place();
+}
+
 void OverlayLabel::setCaption(const QString& caption) {
     label_->setText(caption);
     label_->adjustSize();

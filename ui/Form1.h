@@ -36,6 +36,8 @@ public:
     double Top() const { return top_; }
     void setLeft(double left);
     void setTop(double top);
+    // Both coordinates at once, so that the widget moves once.
+    void setPlace(double left, double top);
     void setCaption(const QString& caption);
     QString caption() const;
     void setVisible(bool visible);

@@ -85,8 +85,7 @@ void Form1::VertexDrag(float X, float Y) {
     state_.VertexY[static_cast<std::size_t>(n)] = state_.VertexY[0];
 
     OverlayLabel& letter = *Label2[row];
-    letter.setLeft(letter.Left() + static_cast<double>(dx));
-    letter.setTop(letter.Top() + static_cast<double>(dy));
+    letter.setPlace(letter.Left() + static_cast<double>(dx), letter.Top() + static_cast<double>(dy));
 
     Line1[row]->setStart(state_.VertexX[row], state_.VertexY[row]);
     Line1[static_cast<std::size_t>((k + n - 1) % n)]->setEnd(state_.VertexX[row], state_.VertexY[row]);

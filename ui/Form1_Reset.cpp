@@ -41,9 +41,7 @@ void Form1::PlaceLetter(int i) {
     } else {
         top = y + 10;
     }
-    OverlayLabel& letter = *Label2[static_cast<std::size_t>(i)];
-    letter.setLeft(left);
-    letter.setTop(top);
+    Label2[static_cast<std::size_t>(i)]->setPlace(left, top);
 }
 
 void Form1::ResetScreen() {
