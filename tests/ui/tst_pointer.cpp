@@ -177,8 +177,8 @@ void PointerTest::hitTest() {
     pointer.press(Qt::LeftButton, press);
     const geometry::FigureState& state = form.state();
     QCOMPARE(int(state.GrabbedVertex), grabbed);
-    QCOMPARE(state.PenDown, std::int16_t{tool == "memo" ? 1 : 0});
-    QCOMPARE(state.LineDragging, std::int16_t{tool == "line" ? 1 : 0});
+    QCOMPARE(state.PenDown, static_cast<std::int16_t>(tool == "memo" ? 1 : 0));
+    QCOMPARE(state.LineDragging, static_cast<std::int16_t>(tool == "line" ? 1 : 0));
     QCOMPARE(QPointF(state.LastX, state.LastY), press);
 }
 

@@ -263,8 +263,8 @@ void ResetTest::readoutRowsFollowTheBoxes() {
     QCOMPARE(sum, 360);
     QCOMPARE(window->Label5[8]->text(), QStringLiteral("360"));
     // The list does not write the flags; they still agree with the boxes.
-    QCOMPARE(window->state().AngleReadoutShown, std::int16_t{angle ? 1 : 0});
-    QCOMPARE(window->state().TotalReadoutShown, std::int16_t{total ? 1 : 0});
+    QCOMPARE(window->state().AngleReadoutShown, static_cast<std::int16_t>(angle ? 1 : 0));
+    QCOMPARE(window->state().TotalReadoutShown, static_cast<std::int16_t>(total ? 1 : 0));
 }
 
 void ResetTest::choosingTheShownEntryAgainReloads() {

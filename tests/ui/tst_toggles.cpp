@@ -89,8 +89,8 @@ void TogglesTest::readoutRows() {
     }
     QCOMPARE(ShownRows(form), rows);
     // Flags and boxes stay in step.
-    QCOMPARE(form.state().AngleReadoutShown, std::int16_t{form.Check2[0]->isChecked() ? 1 : 0});
-    QCOMPARE(form.state().TotalReadoutShown, std::int16_t{form.Check2[1]->isChecked() ? 1 : 0});
+    QCOMPARE(form.state().AngleReadoutShown, static_cast<std::int16_t>(form.Check2[0]->isChecked() ? 1 : 0));
+    QCOMPARE(form.state().TotalReadoutShown, static_cast<std::int16_t>(form.Check2[1]->isChecked() ? 1 : 0));
     QCOMPARE(bool(rows & 1), form.Check2[0]->isChecked());
     QCOMPARE(bool(rows & kTotalRow), form.Check2[1]->isChecked());
 }
