@@ -11,6 +11,8 @@ void Form1::Command6_Click() {
     if (answer.isEmpty()) {
         return;
     }
+    // The name and the snapshot are in place before the printer is first used, so they keep their new
+    // values whatever happens at the printer.
     Label7->setCaption(QStringLiteral("名前：") + answer);
     Label7->setVisible(true);
     gamen->surface().setBackgroundFromImage();
