@@ -65,13 +65,23 @@ run_phase() {
   "phase_$current_phase"
 }
 
-# Phases to come slot in here as phase_<name> functions: a sanitizer build in its own directory
-# (configure "$repo/build-sanitize" RelWithDebInfo -DEXTERIOR_ANGLES_SANITIZE=ON, build, run_ctest)
-# and a short benchmark smoke run. Keep a ctest run last so that the log closes on its summary.
+# The sanitizer build (AddressSanitizer with LeakSanitizer, UndefinedBehaviorSanitizer; preset
+# "asan" of CMakePresets.json, in build-asan/) and the whole suite in it, the random-gesture driver
+# over 20,000 events on four fixed seeds included. The preset's test settings carry the sanitizer
+# options and the leak suppressions.
+phase_sanitize() {
+  (cd "$repo" && cmake --preset asan)
+  cmake --build "$repo/build-asan" --parallel "$jobs"
+  (cd "$repo" && ctest --preset asan --parallel "$jobs")
+}
+
+# Phases to come slot in here as phase_<name> functions: a short benchmark smoke run. Keep a ctest
+# run last so that the log closes on its summary.
 phases=(
   setup
   build
   tests
+  sanitize
 )
 
 for phase in "${phases[@]}"; do

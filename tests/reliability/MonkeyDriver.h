@@ -839,7 +839,8 @@ private:
     // cannot start a page, and no printer at all.
     ui::PrintOutcome answerPrint(QWidget* printed) {
         print_.answered = true;
-        const std::uint32_t how = printHow_ % 20;
+        // The first page of every run is a real one, so that even a short run renders a page.
+        const std::uint32_t how = pagesAsked_++ == 0 ? 0 : printHow_ % 20;
         if (how == 0) {
             QPrinter pdf(QPrinter::HighResolution);
             pdf.setOutputFormat(QPrinter::PdfFormat);
@@ -889,6 +890,7 @@ private:
     std::uint32_t printHow_ = 0;
     int choices_ = 0;
     int choicesBefore_ = 0;
+    int pagesAsked_ = 0;
     PrintResult print_;
     std::optional<Failure> failure_;
 };
