@@ -2,12 +2,12 @@
 
 #include "render/SegmentClipping.h"
 
-#include <QPainter>
 #include <QPen>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace render {
 
@@ -17,6 +17,9 @@ constexpr QRgb kWhite = 0xFFFFFFFFU;
 
 // Beyond this distance from the image even one-pixel lines are clipped before Qt sees them.
 constexpr double kThinLineSafeReach = 16384.0;
+
+// Rows handed to the screen as one rectangle of takeChangedRegion().
+constexpr int kBandHeight = 16;
 
 QPen makePen(QRgb color, int width) {
     QPen pen(QColor::fromRgb(color));
@@ -32,13 +35,25 @@ int floorToInt(double value) {
 
 }  // namespace
 
-DrawingSurface::DrawingSurface() : image_(kWidth, kHeight, QImage::Format_RGB32) {
-    image_.fill(kWhite);
-    dirtyLeft_.fill(kWidth);
-    dirtyRight_.fill(-1);
+DrawingSurface::RowSpans::RowSpans() { reset(); }
+
+void DrawingSurface::RowSpans::reset() {
+    left.fill(kWidth);
+    right.fill(-1);
+    top = kHeight;
+    bottom = -1;
 }
 
-void DrawingSurface::markRows(int top, int bottom, int left, int right) {
+DrawingSurface::DrawingSurface() : image_(kWidth, kHeight, QImage::Format_RGB32) { image_.fill(kWhite); }
+
+QPainter& DrawingSurface::painter() {
+    if (!painter_.isActive()) {
+        painter_.begin(&image_);
+    }
+    return painter_;
+}
+
+void DrawingSurface::markRect(int top, int bottom, int left, int right) {
     top = std::max(top, 0);
     bottom = std::min(bottom, kHeight - 1);
     left = std::max(left, 0);
@@ -47,13 +62,11 @@ void DrawingSurface::markRows(int top, int bottom, int left, int right) {
         return;
     }
     for (int y = top; y <= bottom; ++y) {
-        const auto row = static_cast<std::size_t>(y);
-        dirtyLeft_[row] = static_cast<std::int16_t>(std::min<int>(dirtyLeft_[row], left));
-        dirtyRight_[row] = static_cast<std::int16_t>(std::max<int>(dirtyRight_[row], right));
+        dirty_.mark(y, left, right);
+        changed_.mark(y, left, right);
     }
-    dirtyTop_ = std::min(dirtyTop_, top);
-    dirtyBottom_ = std::max(dirtyBottom_, bottom);
-    noteChanged(QRect(QPoint(left, top), QPoint(right, bottom)));
+    dirty_.markRows(top, bottom);
+    changed_.markRows(top, bottom);
 }
 
 // Marks every pixel within `reach` of the segment, row by row: for each row, the part of the centre
@@ -62,18 +75,23 @@ void DrawingSurface::markRows(int top, int bottom, int left, int right) {
 void DrawingSurface::markSegment(double x1, double y1, double x2, double y2, double reach) {
     const int top = std::max(floorToInt(std::min(y1, y2) - reach), 0);
     const int bottom = std::min(floorToInt(std::max(y1, y2) + reach) + 1, kHeight - 1);
+    if (top > bottom) {
+        return;
+    }
     const double dy = y2 - y1;
     const double dx = x2 - x1;
-    QRect touched;
+    const bool level = std::abs(dy) < 1e-9;
+    const double inverseDy = level ? 0.0 : 1.0 / dy;
+    const double lowest = std::min(x1, x2);
+    const double highest = std::max(x1, x2);
+    int firstRow = kHeight;
+    int lastRow = -1;
     for (int y = top; y <= bottom; ++y) {
-        double left;
-        double right;
-        if (std::abs(dy) < 1e-9) {
-            left = std::min(x1, x2);
-            right = std::max(x1, x2);
-        } else {
-            double t0 = (y - reach - y1) / dy;
-            double t1 = (y + 1.0 + reach - y1) / dy;
+        double left = lowest;
+        double right = highest;
+        if (!level) {
+            double t0 = (y - reach - y1) * inverseDy;
+            double t1 = (y + 1.0 + reach - y1) * inverseDy;
             if (t0 > t1) {
                 std::swap(t0, t1);
             }
@@ -92,37 +110,33 @@ void DrawingSurface::markSegment(double x1, double y1, double x2, double y2, dou
         if (l > r) {
             continue;
         }
-        const auto row = static_cast<std::size_t>(y);
-        dirtyLeft_[row] = static_cast<std::int16_t>(std::min<int>(dirtyLeft_[row], l));
-        dirtyRight_[row] = static_cast<std::int16_t>(std::max<int>(dirtyRight_[row], r));
-        touched = touched.united(QRect(l, y, r - l + 1, 1));
+        dirty_.mark(y, l, r);
+        changed_.mark(y, l, r);
+        firstRow = std::min(firstRow, y);
+        lastRow = y;
     }
-    if (!touched.isEmpty()) {
-        dirtyTop_ = std::min(dirtyTop_, touched.top());
-        dirtyBottom_ = std::max(dirtyBottom_, touched.bottom());
-        noteChanged(touched);
+    if (firstRow <= lastRow) {
+        dirty_.markRows(firstRow, lastRow);
+        changed_.markRows(firstRow, lastRow);
     }
 }
 
 void DrawingSurface::clear() {
-    if (dirtyTop_ > dirtyBottom_) {
+    if (dirty_.top > dirty_.bottom) {
         return;
     }
+    finishPainting();
     auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
     const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
     const QRgb* backgroundPixels = hasBackground() ? reinterpret_cast<const QRgb*>(background_.constBits()) : nullptr;
     const auto backgroundStride = hasBackground() ? static_cast<std::size_t>(background_.bytesPerLine() / 4) : 0U;
-    int clearedLeft = kWidth;
-    int clearedRight = -1;
-    for (int y = dirtyTop_; y <= dirtyBottom_; ++y) {
+    for (int y = dirty_.top; y <= dirty_.bottom; ++y) {
         const auto row = static_cast<std::size_t>(y);
-        const int left = dirtyLeft_[row];
-        const int right = dirtyRight_[row];
+        const int left = dirty_.left[row];
+        const int right = dirty_.right[row];
         if (left > right) {
             continue;
         }
-        clearedLeft = std::min(clearedLeft, left);
-        clearedRight = std::max(clearedRight, right);
         QRgb* target = pixels + row * stride;
         if (backgroundPixels != nullptr) {
             std::memcpy(target + left, backgroundPixels + row * backgroundStride + left,
@@ -130,14 +144,25 @@ void DrawingSurface::clear() {
         } else {
             std::fill(target + left, target + right + 1, kWhite);
         }
-        dirtyLeft_[row] = kWidth;
-        dirtyRight_[row] = -1;
+        changed_.mark(y, left, right);
+        dirty_.left[row] = kWidth;
+        dirty_.right[row] = -1;
     }
-    if (clearedLeft <= clearedRight) {
-        noteChanged(QRect(QPoint(clearedLeft, dirtyTop_), QPoint(clearedRight, dirtyBottom_)));
+    changed_.markRows(dirty_.top, dirty_.bottom);
+    dirty_.top = kHeight;
+    dirty_.bottom = -1;
+}
+
+void DrawingSurface::clearAll() {
+    finishPainting();
+    if (hasBackground()) {
+        image_ = background_.copy();
+    } else {
+        image_.fill(kWhite);
     }
-    dirtyTop_ = kHeight;
-    dirtyBottom_ = -1;
+    dirty_.reset();
+    markRect(0, kHeight - 1, 0, kWidth - 1);
+    dirty_.reset();
 }
 
 void DrawingSurface::line(double x1, double y1, double x2, double y2, QRgb color) {
@@ -151,9 +176,9 @@ void DrawingSurface::line(double x1, double y1, double x2, double y2, QRgb color
         }
     }
     markSegment(segment.x1, segment.y1, segment.x2, segment.y2, reach);
-    QPainter painter(&image_);
-    painter.setPen(makePen(color, drawWidth_));
-    painter.drawLine(QLineF(segment.x1, segment.y1, segment.x2, segment.y2));
+    QPainter& p = painter();
+    p.setPen(makePen(color, drawWidth_));
+    p.drawLine(QLineF(segment.x1, segment.y1, segment.x2, segment.y2));
 }
 
 void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb color) {
@@ -162,24 +187,25 @@ void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb 
         centerX - reach > kWidth || centerY - reach > kHeight) {
         return;  // wholly outside: nothing of it can reach the image
     }
-    markRows(floorToInt(centerY - reach), floorToInt(centerY + reach) + 1, floorToInt(centerX - reach),
+    markRect(floorToInt(centerY - reach), floorToInt(centerY + reach) + 1, floorToInt(centerX - reach),
              floorToInt(centerX + reach) + 1);
-    QPainter painter(&image_);
-    painter.setPen(makePen(color, drawWidth_));
+    QPainter& p = painter();
+    p.setPen(makePen(color, drawWidth_));
     if (fillSolid_) {
-        painter.setBrush(QColor::fromRgb(fillColor_));
+        p.setBrush(QColor::fromRgb(fillColor_));
+    } else {
+        p.setBrush(Qt::NoBrush);
     }
-    painter.drawEllipse(QPointF(centerX, centerY), radius, radius);
+    p.drawEllipse(QPointF(centerX, centerY), radius, radius);
 }
 
 bool DrawingSurface::floodFill(int x, int y, QRgb border) {
+    finishPainting();
     auto markSpan = [this](const Span& span) {
-        const auto row = static_cast<std::size_t>(span.y);
-        dirtyLeft_[row] = static_cast<std::int16_t>(std::min<int>(dirtyLeft_[row], span.left));
-        dirtyRight_[row] = static_cast<std::int16_t>(std::max<int>(dirtyRight_[row], span.right));
-        dirtyTop_ = std::min(dirtyTop_, span.y);
-        dirtyBottom_ = std::max(dirtyBottom_, span.y);
-        noteChanged(QRect(span.left, span.y, span.right - span.left + 1, 1));
+        dirty_.mark(span.y, span.left, span.right);
+        changed_.mark(span.y, span.left, span.right);
+        dirty_.markRows(span.y, span.y);
+        changed_.markRows(span.y, span.y);
     };
     if (!fillSolid_) {
         return borderFill_.fill(image_, x, y, border, fillColor_, false);
@@ -188,28 +214,65 @@ bool DrawingSurface::floodFill(int x, int y, QRgb border) {
 }
 
 void DrawingSurface::setBackgroundFromImage() {
+    finishPainting();
     background_ = image_.copy();
     // Every pixel now equals the background by definition.
-    for (int y = std::max(dirtyTop_, 0); y <= dirtyBottom_; ++y) {
-        dirtyLeft_[static_cast<std::size_t>(y)] = kWidth;
-        dirtyRight_[static_cast<std::size_t>(y)] = -1;
+    for (int y = std::max(dirty_.top, 0); y <= dirty_.bottom; ++y) {
+        dirty_.left[static_cast<std::size_t>(y)] = kWidth;
+        dirty_.right[static_cast<std::size_t>(y)] = -1;
     }
-    dirtyTop_ = kHeight;
-    dirtyBottom_ = -1;
+    dirty_.top = kHeight;
+    dirty_.bottom = -1;
 }
 
-QRect DrawingSurface::takeChangedArea() {
-    const QRect area = changed_;
-    changed_ = QRect();
-    return area;
+QRegion DrawingSurface::takeChangedRegion() {
+    if (changed_.top > changed_.bottom) {
+        return QRegion();
+    }
+    // One rectangle per band of rows, spanning the band's changed columns; bands are disjoint and
+    // come top to bottom, as QRegion::setRects() wants them.
+    std::vector<QRect> bands;
+    for (int bandTop = changed_.top; bandTop <= changed_.bottom; bandTop += kBandHeight) {
+        const int bandBottom = std::min(bandTop + kBandHeight - 1, changed_.bottom);
+        int left = kWidth;
+        int right = -1;
+        int first = kHeight;
+        int last = -1;
+        for (int y = bandTop; y <= bandBottom; ++y) {
+            const auto row = static_cast<std::size_t>(y);
+            if (changed_.left[row] <= changed_.right[row]) {
+                left = std::min<int>(left, changed_.left[row]);
+                right = std::max<int>(right, changed_.right[row]);
+                first = std::min(first, y);
+                last = y;
+            }
+            changed_.left[row] = kWidth;
+            changed_.right[row] = -1;
+        }
+        if (left <= right) {
+            const QRect band(QPoint(left, first), QPoint(right, last));
+            // Neighbouring bands of the same columns become one rectangle.
+            if (!bands.empty() && bands.back().left() == band.left() && bands.back().right() == band.right() &&
+                bands.back().bottom() + 1 == band.top()) {
+                bands.back().setBottom(band.bottom());
+            } else {
+                bands.push_back(band);
+            }
+        }
+    }
+    changed_.top = kHeight;
+    changed_.bottom = -1;
+    QRegion region;
+    region.setRects(bands.data(), static_cast<int>(bands.size()));
+    return region;
 }
 
 QRect DrawingSurface::dirtyBounds() const {
     QRect bounds;
-    for (int y = std::max(dirtyTop_, 0); y <= dirtyBottom_; ++y) {
+    for (int y = std::max(dirty_.top, 0); y <= dirty_.bottom; ++y) {
         const auto row = static_cast<std::size_t>(y);
-        if (dirtyLeft_[row] <= dirtyRight_[row]) {
-            bounds = bounds.united(QRect(QPoint(dirtyLeft_[row], y), QPoint(dirtyRight_[row], y)));
+        if (dirty_.left[row] <= dirty_.right[row]) {
+            bounds = bounds.united(QRect(QPoint(dirty_.left[row], y), QPoint(dirty_.right[row], y)));
         }
     }
     return bounds;

@@ -11,11 +11,21 @@
 // clear cheap at every mouse move, the surface remembers, row by row, the span of pixels that any
 // operation may have changed since the last clear, and restores only those; the pixels outside the
 // spans are known to equal the background already, so the result is the same as restoring all of it.
+//
+// The screen is told what changed in the same way: row spans of every pixel written since the last
+// takeChangedRegion(), handed over as a few bands rather than one bounding box, so that a long
+// diagonal line does not make the whole area repaint.
+//
+// Lines and circles are drawn by one QPainter that stays open across consecutive operations (a
+// wedge is four of them) and is ended before anything reads or writes the pixels directly; every
+// public way to the image ends it first, so callers never see a half-finished state.
 
 #include "render/FloodFill.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <QRgb>
 
 #include <array>
@@ -29,11 +39,19 @@ public:
     static constexpr int kHeight = 630;
 
     DrawingSurface();
+    DrawingSurface(const DrawingSurface&) = delete;
+    DrawingSurface& operator=(const DrawingSurface&) = delete;
 
-    const QImage& image() const { return image_; }
+    const QImage& image() const {
+        finishPainting();
+        return image_;
+    }
 
     // Restores the background: white, or the background picture once one is set.
     void clear();
+    // Restores every pixel of the background, whatever the dirty spans say. Same result as clear();
+    // there as a reference for checking the dirty tracking.
+    void clearAll();
 
     // A straight line from (x1, y1) to (x2, y2) in the current draw width.
     void line(double x1, double y1, double x2, double y2, QRgb color);
@@ -58,29 +76,57 @@ public:
     bool hasBackground() const { return !background_.isNull(); }
     const QImage& background() const { return background_; }
 
-    // The area of the image changed since the previous call (empty when none), for the screen.
-    QRect takeChangedArea();
+    // The pixels of the image that may have changed since the previous call (empty when none), as
+    // bands of rows for the screen; covers every pixel written or restored in between.
+    QRegion takeChangedRegion();
+    // The same as one bounding rectangle.
+    QRect takeChangedArea() { return takeChangedRegion().boundingRect(); }
     // Every pixel that may differ from the background, as a bounding box (empty after a clear).
     QRect dirtyBounds() const;
 
 private:
-    void markRows(int top, int bottom, int left, int right);
+    struct RowSpans {
+        std::array<std::int16_t, kHeight> left;
+        std::array<std::int16_t, kHeight> right;
+        int top = kHeight;
+        int bottom = -1;
+        RowSpans();
+        void reset();
+        void mark(int y, int l, int r) {
+            const auto row = static_cast<std::size_t>(y);
+            if (l < left[row]) {
+                left[row] = static_cast<std::int16_t>(l);
+            }
+            if (r > right[row]) {
+                right[row] = static_cast<std::int16_t>(r);
+            }
+        }
+        void markRows(int firstRow, int lastRow) {
+            top = firstRow < top ? firstRow : top;
+            bottom = lastRow > bottom ? lastRow : bottom;
+        }
+    };
+
+    // Marks the rectangle, clamped to the image, in both the dirty and the changed spans.
+    void markRect(int top, int bottom, int left, int right);
     void markSegment(double x1, double y1, double x2, double y2, double reach);
-    void noteChanged(const QRect& area) { changed_ = changed_.united(area); }
+    QPainter& painter();
+    void finishPainting() const {
+        if (painter_.isActive()) {
+            painter_.end();
+        }
+    }
 
     QImage image_;
     QImage background_;
+    mutable QPainter painter_;  // after image_: ended before the image goes
     BorderFill borderFill_;
     int drawWidth_ = 1;
     bool fillSolid_ = false;
     QRgb fillColor_ = 0xFF000000U;
 
-    // Per row: the span [dirtyLeft_, dirtyRight_] may differ from the background; left > right: clean.
-    std::array<std::int16_t, kHeight> dirtyLeft_{};
-    std::array<std::int16_t, kHeight> dirtyRight_{};
-    int dirtyTop_ = kHeight;
-    int dirtyBottom_ = -1;
-    QRect changed_;
+    RowSpans dirty_;    // may differ from the background
+    RowSpans changed_;  // written since the screen last asked
 };
 
 }  // namespace render

@@ -1,5 +1,7 @@
 #include "ui/DrawingArea.h"
 
+#include "render/SegmentClipping.h"
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -51,8 +53,39 @@ void DrawingArea::updateArea(const QRectF& area) {
     }
 }
 
+void DrawingArea::updateLine(double x1, double y1, double x2, double y2, double margin) {
+    render::Segment segment{x1, y1, x2, y2};
+    if (!render::ClipSegment(segment, -margin, -margin, width() + margin, height() + margin)) {
+        return;
+    }
+    // Pieces about kPiece pixels long in the line's main direction: few enough rectangles to keep
+    // the region cheap, small enough that a diagonal repaints little beside the line.
+    constexpr double kPiece = 48.0;
+    const double dx = segment.x2 - segment.x1;
+    const double dy = segment.y2 - segment.y1;
+    const int pieces = std::max(1, static_cast<int>(std::ceil(std::max(std::abs(dx), std::abs(dy)) / kPiece)));
+    const QRect bounds = rect();
+    QRegion region;
+    for (int i = 0; i < pieces; ++i) {
+        const double t0 = static_cast<double>(i) / pieces;
+        const double t1 = static_cast<double>(i + 1) / pieces;
+        const double ax = segment.x1 + t0 * dx;
+        const double ay = segment.y1 + t0 * dy;
+        const double bx = i + 1 == pieces ? segment.x2 : segment.x1 + t1 * dx;
+        const double by = i + 1 == pieces ? segment.y2 : segment.y1 + t1 * dy;
+        const QRect piece(QPoint(static_cast<int>(std::floor(std::min(ax, bx) - margin)) - 1,
+                                 static_cast<int>(std::floor(std::min(ay, by) - margin)) - 1),
+                          QPoint(static_cast<int>(std::ceil(std::max(ax, bx) + margin)) + 1,
+                                 static_cast<int>(std::ceil(std::max(ay, by) + margin)) + 1));
+        region += piece.intersected(bounds);
+    }
+    if (!region.isEmpty()) {
+        update(region);
+    }
+}
+
 void DrawingArea::showImageChanges() {
-    const QRect changed = surface_.takeChangedArea();
+    const QRegion changed = surface_.takeChangedRegion();
     if (!changed.isEmpty()) {
         update(changed);
     }
@@ -60,8 +93,12 @@ void DrawingArea::showImageChanges() {
 
 void DrawingArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRect area = event->rect();
-    painter.drawImage(area.topLeft(), surface_.image(), area);
+    // Rectangle by rectangle: the clip already limits drawing to the region, but copying its
+    // bounding box through a complex clip costs more than copying the pieces.
+    const QImage& image = surface_.image();
+    for (const QRect& area : event->region()) {
+        painter.drawImage(area.topLeft(), image, area);
+    }
     for (const LayeredLine& entry : lines_) {
         entry.line->paint(painter);
     }

@@ -42,6 +42,10 @@ public:
     void showImageChanges();
     // Repaints an area given in image pixels (fractional; widened to whole pixels).
     void updateArea(const QRectF& area);
+    // Repaints what a line from (x1, y1) to (x2, y2) covers, `margin` pixels either side of it: a
+    // chain of small rectangles along the line, so that a long diagonal does not repaint the
+    // whole box around it.
+    void updateLine(double x1, double y1, double x2, double y2, double margin);
 
     // Qt button to the drawing area's code: 1 left, 2 right, 4 middle, 0 any other.
     static int buttonCode(Qt::MouseButton button);

@@ -13,25 +13,21 @@ namespace ui {
 
 OverlayLine::OverlayLine(DrawingArea* area, QColor color, int width) : area_(area), color_(color), width_(width) {}
 
-QRectF OverlayLine::screenArea() const {
-    const double margin = width_ / 2.0 + 2.0;
-    return QRectF(QPointF(std::min(x1_, x2_), std::min(y1_, y2_)), QPointF(std::max(x1_, x2_), std::max(y1_, y2_)))
-        .adjusted(-margin, -margin, margin, margin);
-}
+void OverlayLine::repaintScreen() const { area_->updateLine(x1_, y1_, x2_, y2_, width_ / 2.0 + 2.0); }
 
 void OverlayLine::change(double x1, double y1, double x2, double y2) {
     if (x1 == x1_ && y1 == y1_ && x2 == x2_ && y2 == y2_) {
         return;
     }
     if (visible_) {
-        area_->updateArea(screenArea());
+        repaintScreen();
     }
     x1_ = x1;
     y1_ = y1;
     x2_ = x2;
     y2_ = y2;
     if (visible_) {
-        area_->updateArea(screenArea());
+        repaintScreen();
     }
 }
 
@@ -49,7 +45,7 @@ void OverlayLine::setColor(QColor color) {
     }
     color_ = color;
     if (visible_) {
-        area_->updateArea(screenArea());
+        repaintScreen();
     }
 }
 
@@ -58,11 +54,11 @@ void OverlayLine::setWidth(int width) {
         return;
     }
     if (visible_) {
-        area_->updateArea(screenArea());
+        repaintScreen();
     }
     width_ = width;
     if (visible_) {
-        area_->updateArea(screenArea());
+        repaintScreen();
     }
 }
 
@@ -71,7 +67,7 @@ void OverlayLine::setVisible(bool visible) {
         return;
     }
     visible_ = visible;
-    area_->updateArea(screenArea());
+    repaintScreen();
 }
 
 void OverlayLine::paint(QPainter& painter) const {

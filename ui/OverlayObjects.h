@@ -40,7 +40,8 @@ public:
     void paint(QPainter& painter) const;
 
 private:
-    QRectF screenArea() const;
+    // Asks the drawing area to repaint what the line covers now.
+    void repaintScreen() const;
     void change(double x1, double y1, double x2, double y2);
 
     DrawingArea* area_;

@@ -1,0 +1,92 @@
+#include "bench/BenchSupport.h"
+
+#include <QComboBox>
+
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+namespace bench {
+
+bool gSmoke = false;
+
+namespace {
+
+class InertServices : public ui::PlatformServices {
+public:
+    QString InputBox(QWidget*, const QString&, const QString&) override { return QString(); }
+    ui::PrintOutcome PrintWindow(QWidget*) override { return ui::PrintOutcome::NotPrinted; }
+    void EndProgram() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<ui::Form1> MakeShownWindow() {
+    auto window = std::make_unique<ui::Form1>(std::make_unique<InertServices>());
+    window->show();
+    ProcessPendingEvents();
+    return window;
+}
+
+void ChoosePolygon(ui::Form1& window, int n) {
+    window.Combo1->setCurrentIndex(n - 3);
+    window.Combo1_Click();
+    ProcessPendingEvents();
+}
+
+void ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+DragPath::DragPath(unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> step(-4, 4);
+    constexpr int kHalf = kLength / 2;
+    std::array<int, kHalf> stepX{};
+    std::array<int, kHalf> stepY{};
+    for (int i = 0; i < kHalf; ++i) {
+        stepX[static_cast<std::size_t>(i)] = step(random);
+        stepY[static_cast<std::size_t>(i)] = step(random);
+    }
+    // Out along the steps, then back along the same steps reversed, ending where it began.
+    double x = 0;
+    double y = 0;
+    for (int i = 0; i < kLength; ++i) {
+        if (i < kHalf) {
+            x += stepX[static_cast<std::size_t>(i)];
+            y += stepY[static_cast<std::size_t>(i)];
+        } else {
+            x -= stepX[static_cast<std::size_t>(kLength - 1 - i)];
+            y -= stepY[static_cast<std::size_t>(kLength - 1 - i)];
+        }
+        offsetX_[static_cast<std::size_t>(i)] = x;
+        offsetY_[static_cast<std::size_t>(i)] = y;
+    }
+}
+
+VertexDragger::VertexDragger(ui::Form1& window, int k, unsigned seed)
+    : window_(window),
+      path_(seed),
+      pressX_(window.state().VertexX[static_cast<std::size_t>(k)]),
+      pressY_(window.state().VertexY[static_cast<std::size_t>(k)]) {
+    window_.gamen_MouseDown(1, static_cast<float>(pressX_), static_cast<float>(pressY_));
+}
+
+void VertexDragger::step() {
+    window_.gamen_MouseMove(1, static_cast<float>(pressX_ + path_.dx(step_)), static_cast<float>(pressY_ + path_.dy(step_)));
+    ++step_;
+}
+
+void VertexDragger::jump(double dx, double dy) {
+    pressX_ += dx;
+    pressY_ += dy;
+    window_.gamen_MouseMove(1, static_cast<float>(pressX_ + path_.dx(step_)), static_cast<float>(pressY_ + path_.dy(step_)));
+}
+
+}  // namespace bench
