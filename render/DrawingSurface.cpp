@@ -71,54 +71,47 @@ void DrawingSurface::markRect(int top, int bottom, int left, int right) {
 
 // Marks every pixel within `reach` of the segment, row by row: for each row, the part of the centre
 // line whose y lies within reach of the row, widened by reach in x. A superset of what a pen of
-// width < 2·reach can touch, and close to it even for diagonal lines.
+// width < 2·reach can touch, and close to it even for diagonal lines. Runs at every line of every
+// wedge, so the row loop does no division and no library call.
 void DrawingSurface::markSegment(double x1, double y1, double x2, double y2, double reach) {
-    const int top = std::max(floorToInt(std::min(y1, y2) - reach), 0);
-    const int bottom = std::min(floorToInt(std::max(y1, y2) + reach) + 1, kHeight - 1);
+    const double lowY = std::min(y1, y2);
+    const double highY = std::max(y1, y2);
+    const int top = std::max(floorToInt(lowY - reach), 0);
+    const int bottom = std::min(floorToInt(highY + reach) + 1, kHeight - 1);
     if (top > bottom) {
         return;
     }
     const double dy = y2 - y1;
-    const double dx = x2 - x1;
     const bool level = std::abs(dy) < 1e-9;
-    const double inverseDy = level ? 0.0 : 1.0 / dy;
-    const double lowest = std::min(x1, x2);
-    const double highest = std::max(x1, x2);
-    int firstRow = kHeight;
-    int lastRow = -1;
+    const double slope = level ? 0.0 : (x2 - x1) / dy;  // x per unit of y along the centre line
+    const double lowestX = std::min(x1, x2);
+    const double highestX = std::max(x1, x2);
+    // Values here stay within a few widths of the image, or within the reach of thin lines that are
+    // not clipped, far inside int.
+    const auto fastFloor = [](double value) {
+        const int truncated = static_cast<int>(value);
+        return truncated - (value < truncated ? 1 : 0);
+    };
     for (int y = top; y <= bottom; ++y) {
-        double left = lowest;
-        double right = highest;
+        double left = lowestX;
+        double right = highestX;
         if (!level) {
-            double t0 = (y - reach - y1) * inverseDy;
-            double t1 = (y + 1.0 + reach - y1) * inverseDy;
-            if (t0 > t1) {
-                std::swap(t0, t1);
-            }
-            t0 = std::max(t0, 0.0);
-            t1 = std::min(t1, 1.0);
-            if (t0 > t1) {
-                continue;
-            }
-            const double xa = x1 + t0 * dx;
-            const double xb = x1 + t1 * dx;
-            left = std::min(xa, xb);
-            right = std::max(xa, xb);
+            const double from = std::max(y - reach, lowY);
+            const double to = std::min(y + 1.0 + reach, highY);
+            const double xa = x1 + (from - y1) * slope;
+            const double xb = x1 + (to - y1) * slope;
+            left = std::max(std::min(xa, xb), lowestX);
+            right = std::min(std::max(xa, xb), highestX);
         }
-        const int l = std::max(floorToInt(left - reach), 0);
-        const int r = std::min(floorToInt(right + reach) + 1, kWidth - 1);
-        if (l > r) {
-            continue;
+        const int l = std::max(fastFloor(left - reach), 0);
+        const int r = std::min(fastFloor(right + reach) + 1, kWidth - 1);
+        if (l <= r) {
+            dirty_.mark(y, l, r);
+            changed_.mark(y, l, r);
         }
-        dirty_.mark(y, l, r);
-        changed_.mark(y, l, r);
-        firstRow = std::min(firstRow, y);
-        lastRow = y;
     }
-    if (firstRow <= lastRow) {
-        dirty_.markRows(firstRow, lastRow);
-        changed_.markRows(firstRow, lastRow);
-    }
+    dirty_.markRows(top, bottom);
+    changed_.markRows(top, bottom);
 }
 
 void DrawingSurface::clear() {

@@ -60,7 +60,7 @@ void DrawingArea::updateLine(double x1, double y1, double x2, double y2, double 
     }
     // Pieces about kPiece pixels long in the line's main direction: few enough rectangles to keep
     // the region cheap, small enough that a diagonal repaints little beside the line.
-    constexpr double kPiece = 48.0;
+    constexpr double kPiece = 96.0;
     const double dx = segment.x2 - segment.x1;
     const double dy = segment.y2 - segment.y1;
     const int pieces = std::max(1, static_cast<int>(std::ceil(std::max(std::abs(dx), std::abs(dy)) / kPiece)));
