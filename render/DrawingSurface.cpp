@@ -15,9 +15,6 @@ namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFFU;
 
-// Beyond this distance from the image even one-pixel lines are clipped before Qt sees them.
-constexpr double kThinLineSafeReach = 16384.0;
-
 // Rows handed to the screen as one rectangle of takeChangedRegion().
 constexpr int kBandHeight = 16;
 
@@ -159,14 +156,15 @@ void DrawingSurface::clearAll() {
 }
 
 void DrawingSurface::line(double x1, double y1, double x2, double y2, QRgb color) {
+    if (drawWidth_ <= 1) {
+        thinLine(x1, y1, x2, y2, color);
+        return;
+    }
     Segment segment{x1, y1, x2, y2};
     const double reach = drawWidth_ / 2.0 + 2.0;
-    const bool farAway = std::max({std::abs(x1), std::abs(y1), std::abs(x2), std::abs(y2)}) > kThinLineSafeReach;
-    if (drawWidth_ > 1 || farAway || !std::isfinite(x1 + y1 + x2 + y2)) {
-        const double margin = drawWidth_ + 2.0;
-        if (!ClipSegment(segment, -margin, -margin, kWidth + margin, kHeight + margin)) {
-            return;
-        }
+    const double margin = drawWidth_ + 2.0;
+    if (!ClipSegment(segment, -margin, -margin, kWidth + margin, kHeight + margin)) {
+        return;
     }
     markSegment(segment.x1, segment.y1, segment.x2, segment.y2, reach);
     QPainter& p = painter();
@@ -174,11 +172,146 @@ void DrawingSurface::line(double x1, double y1, double x2, double y2, QRgb color
     p.drawLine(QLineF(segment.x1, segment.y1, segment.x2, segment.y2));
 }
 
+// One-pixel lines are rasterized here rather than by QPainter: they are most of the work of every
+// wedge, the pixels they touch are then known exactly for the dirty spans, and no painter has to
+// be started. Along the line's major axis every whole pixel from the rounded first end to the
+// rounded last end gets one pixel, at the ideal line's position rounded to the nearest pixel (halves
+// upwards). The pixels depend only on the ideal line and that range, not on the direction or on
+// which two of its points were given, so a line drawn over a collinear piece of another covers the
+// same pixels; with whole-number ends the position is computed exactly. The chain is 8-connected
+// and holds a 4-connected border fill. Only the part inside the image is visited, so far-away ends
+// cost nothing.
+void DrawingSurface::thinLine(double x1, double y1, double x2, double y2, QRgb color) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
+        return;
+    }
+    const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    double majorStart = xMajor ? x1 : y1;
+    double majorEnd = xMajor ? x2 : y2;
+    double minorStart = xMajor ? y1 : x1;
+    double minorEnd = xMajor ? y2 : x2;
+    if (majorEnd < majorStart) {
+        std::swap(majorStart, majorEnd);
+        std::swap(minorStart, minorEnd);
+    }
+    const int majorLimit = xMajor ? kWidth - 1 : kHeight - 1;
+    const int minorLimit = xMajor ? kHeight - 1 : kWidth - 1;
+    const double first = std::max(std::floor(majorStart + 0.5), 0.0);
+    const double last = std::min(std::floor(majorEnd + 0.5), static_cast<double>(majorLimit));
+    if (first > last) {
+        return;
+    }
+    finishPainting();
+    QRgb* pixels = reinterpret_cast<QRgb*>(image_.bits());
+    const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
+    const QRgb value = 0xFF000000U | color;
+    int top = kHeight;
+    int bottom = -1;
+    const auto plot = [&](int major, long long minor) {
+        if (minor < 0 || minor > minorLimit) {
+            return;
+        }
+        const int x = xMajor ? major : static_cast<int>(minor);
+        const int y = xMajor ? static_cast<int>(minor) : major;
+        pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = value;
+        dirty_.mark(y, x, x);
+        changed_.mark(y, x, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    };
+    const int from = static_cast<int>(first);
+    const int to = static_cast<int>(last);
+    const auto whole = [](double v) { return std::abs(v) <= 1.0e8 && v == std::floor(v); };
+    if (whole(majorStart) && whole(majorEnd) && whole(minorStart) && whole(minorEnd)) {
+        const auto a = static_cast<long long>(majorStart);
+        const auto b = static_cast<long long>(minorStart);
+        const auto run = static_cast<long long>(majorEnd) - a;
+        const auto rise = static_cast<long long>(minorEnd) - b;
+        for (int major = from; major <= to; ++major) {
+            long long minor = b;
+            if (run != 0) {
+                // floor(b + (major - a)·rise/run + 1/2), exactly.
+                const long long numerator = 2 * (major - a) * rise + run;
+                const long long denominator = 2 * run;
+                long long quotient = numerator / denominator;
+                if (numerator % denominator != 0 && numerator < 0) {
+                    --quotient;
+                }
+                minor = b + quotient;
+            }
+            plot(major, minor);
+        }
+    } else {
+        const double run = majorEnd - majorStart;
+        const double slope = run == 0.0 ? 0.0 : (minorEnd - minorStart) / run;
+        for (int major = from; major <= to; ++major) {
+            const double minor = std::floor(minorStart + (major - majorStart) * slope + 0.5);
+            if (minor >= 0.0 && minor <= minorLimit) {
+                plot(major, static_cast<long long>(minor));
+            }
+        }
+    }
+    if (top <= bottom) {
+        dirty_.markRows(top, bottom);
+        changed_.markRows(top, bottom);
+    }
+}
+
+// The outline of a one-pixel circle around the centre rounded to a whole pixel, radius rounded
+// too: the midpoint circle, 8-connected and closed, 2r + 1 pixels across. Drawing it again in
+// another colour covers exactly the same pixels.
+void DrawingSurface::thinCircle(double centerX, double centerY, double radius, QRgb color) {
+    finishPainting();
+    const int cx = static_cast<int>(std::lround(centerX));
+    const int cy = static_cast<int>(std::lround(centerY));
+    const int r = static_cast<int>(std::lround(radius));
+    QRgb* pixels = reinterpret_cast<QRgb*>(image_.bits());
+    const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
+    const QRgb value = 0xFF000000U | color;
+    const auto plot = [&](int px, int py) {
+        if (px >= 0 && px < kWidth && py >= 0 && py < kHeight) {
+            pixels[static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px)] = value;
+            dirty_.mark(py, px, px);
+            changed_.mark(py, px, px);
+        }
+    };
+    int x = r;
+    int y = 0;
+    int error = 1 - r;
+    while (x >= y) {
+        plot(cx + x, cy + y);
+        plot(cx - x, cy + y);
+        plot(cx + x, cy - y);
+        plot(cx - x, cy - y);
+        plot(cx + y, cy + x);
+        plot(cx - y, cy + x);
+        plot(cx + y, cy - x);
+        plot(cx - y, cy - x);
+        ++y;
+        if (error < 0) {
+            error += 2 * y + 1;
+        } else {
+            --x;
+            error += 2 * (y - x) + 1;
+        }
+    }
+    const int top = std::max(cy - r, 0);
+    const int bottom = std::min(cy + r, kHeight - 1);
+    if (top <= bottom) {
+        dirty_.markRows(top, bottom);
+        changed_.markRows(top, bottom);
+    }
+}
+
 void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb color) {
     const double reach = radius + drawWidth_ / 2.0 + 2.0;
     if (!std::isfinite(centerX) || !std::isfinite(centerY) || centerX + reach < 0 || centerY + reach < 0 ||
         centerX - reach > kWidth || centerY - reach > kHeight) {
         return;  // wholly outside: nothing of it can reach the image
+    }
+    if (drawWidth_ <= 1 && !fillSolid_) {
+        thinCircle(centerX, centerY, radius, color);
+        return;
     }
     markRect(floorToInt(centerY - reach), floorToInt(centerY + reach) + 1, floorToInt(centerX - reach),
              floorToInt(centerX + reach) + 1);

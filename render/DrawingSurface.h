@@ -16,8 +16,10 @@
 // takeChangedRegion(), handed over as a few bands rather than one bounding box, so that a long
 // diagonal line does not make the whole area repaint.
 //
-// Lines and circles are drawn by one QPainter that stays open across consecutive operations (a
-// wedge is four of them) and is ended before anything reads or writes the pixels directly; every
+// One-pixel lines and circle outlines, all that the wedges draw, are rasterized by the surface
+// itself (8-connected, endpoints and centres rounded to whole pixels), which keeps the per-move
+// work small and the dirty spans exact. Wider pens go through one QPainter that stays open across
+// consecutive strokes and is ended before anything reads or writes the pixels directly; every
 // public way to the image ends it first, so callers never see a half-finished state.
 
 #include "render/FloodFill.h"
@@ -110,6 +112,8 @@ private:
     // Marks the rectangle, clamped to the image, in both the dirty and the changed spans.
     void markRect(int top, int bottom, int left, int right);
     void markSegment(double x1, double y1, double x2, double y2, double reach);
+    void thinLine(double x1, double y1, double x2, double y2, QRgb color);
+    void thinCircle(double centerX, double centerY, double radius, QRgb color);
     QPainter& painter();
     void finishPainting() const {
         if (painter_.isActive()) {

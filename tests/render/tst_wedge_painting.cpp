@@ -313,16 +313,16 @@ private slots:
         // Readout 0: the seed (410, 300) is a pixel of the line itself; the wedge stays uncoloured.
         QTest::newRow("straight, seed on the line")
             << std::vector<Point>{{200, 300}, {400, 300}, {600, 300}, {400, 500}} << true << true << 0;
-        // Readout 0 with the line at y 300.7: the seed rounds to (410, 301), below the line's pixels,
-        // and the half disc below the line is coloured.
+        // Readout 0 with the line at y 300.5: the line's pixels round half up to row 301, the seed
+        // rounds half to even to (410, 300), just above them, and the half disc above is coloured.
         QTest::newRow("straight, seed beside the line")
-            << std::vector<Point>{{200, 300.7F}, {400, 300.7F}, {600, 300.7F}, {400, 500}} << false << true << 0;
+            << std::vector<Point>{{200, 300.5F}, {400, 300.5F}, {600, 300.5F}, {400, 500}} << false << true << 0;
         // Readout 3: both lines pass within a pixel of the seed, which lies on one of them.
         QTest::newRow("3 degrees, seed on a line")
             << std::vector<Point>{{200, 300}, {400, 300}, {599.73F, 289.53F}, {400, 500}} << true << false << 3;
-        // Readout 8: the seed is clear of both lines and the narrow sector is coloured.
-        QTest::newRow("8 degrees, seed clear")
-            << std::vector<Point>{{200, 300}, {400, 300}, {598.05F, 272.17F}, {400, 500}} << false << false << 8;
+        // Readout 12: the seed is clear of both lines and the narrow sector is coloured.
+        QTest::newRow("12 degrees, seed clear")
+            << std::vector<Point>{{200, 300}, {400, 300}, {595.63F, 258.42F}, {400, 500}} << false << false << 12;
     }
     void seedOnOrBesideALine() {
         QFETCH(std::vector<Point>, vertices);
@@ -343,17 +343,18 @@ private slots:
             QCOMPARE(countRgb(image, magenta), 0);
         } else if (straight) {
             const Point apex = figure.state.vertex(1);
-            int below = 0;
+            int onSeedSide = 0;
             for (int y = 250; y < 350; ++y) {
                 for (int x = 350; x < 450; ++x) {
                     if (std::hypot(x - double{apex.x}, y - double{apex.y}) > 38.0 || std::abs(y - double{apex.y}) < 2.0) {
                         continue;
                     }
-                    QCOMPARE(rgbAt(image, x, y), y > apex.y ? magenta : kWhiteRgb);
-                    below += y > apex.y ? 1 : 0;
+                    const bool seedSide = (y > apex.y) == (seed.y > apex.y);
+                    QCOMPARE(rgbAt(image, x, y), seedSide ? magenta : kWhiteRgb);
+                    onSeedSide += seedSide ? 1 : 0;
                 }
             }
-            QVERIFY(below > 2000);
+            QVERIFY(onSeedSide > 2000);
         } else {
             const QString problems = compareWithSectors(image, polygonSectors(figure));
             QVERIFY2(problems.isEmpty(), qPrintable(problems));
