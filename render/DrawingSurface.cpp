@@ -32,11 +32,8 @@ int floorToInt(double value) {
 
 }  // namespace
 
-DrawingSurface::RowSpans::RowSpans() { reset(); }
-
-void DrawingSurface::RowSpans::reset() {
-    left.fill(kWidth);
-    right.fill(-1);
+void DrawingSurface::ChunkRows::reset() {
+    rows.fill(0U);
     top = kHeight;
     bottom = -1;
 }
@@ -58,9 +55,10 @@ void DrawingSurface::markRect(int top, int bottom, int left, int right) {
     if (top > bottom || left > right) {
         return;
     }
+    const std::uint32_t mask = ChunkRows::SpanMask(left, right);
     for (int y = top; y <= bottom; ++y) {
-        dirty_.mark(y, left, right);
-        changed_.mark(y, left, right);
+        dirty_.rows[static_cast<std::size_t>(y)] |= mask;
+        changed_.rows[static_cast<std::size_t>(y)] |= mask;
     }
     dirty_.markRows(top, bottom);
     changed_.markRows(top, bottom);
@@ -103,8 +101,8 @@ void DrawingSurface::markSegment(double x1, double y1, double x2, double y2, dou
         const int l = std::max(fastFloor(left - reach), 0);
         const int r = std::min(fastFloor(right + reach) + 1, kWidth - 1);
         if (l <= r) {
-            dirty_.mark(y, l, r);
-            changed_.mark(y, l, r);
+            dirty_.markSpan(y, l, r);
+            changed_.markSpan(y, l, r);
         }
     }
     dirty_.markRows(top, bottom);
@@ -122,21 +120,27 @@ void DrawingSurface::clear() {
     const auto backgroundStride = hasBackground() ? static_cast<std::size_t>(background_.bytesPerLine() / 4) : 0U;
     for (int y = dirty_.top; y <= dirty_.bottom; ++y) {
         const auto row = static_cast<std::size_t>(y);
-        const int left = dirty_.left[row];
-        const int right = dirty_.right[row];
-        if (left > right) {
+        std::uint32_t mask = dirty_.rows[row];
+        if (mask == 0U) {
             continue;
         }
+        changed_.rows[row] |= mask;
+        dirty_.rows[row] = 0U;
         QRgb* target = pixels + row * stride;
-        if (backgroundPixels != nullptr) {
-            std::memcpy(target + left, backgroundPixels + row * backgroundStride + left,
-                        static_cast<std::size_t>(right - left + 1) * sizeof(QRgb));
-        } else {
-            std::fill(target + left, target + right + 1, kWhite);
+        const QRgb* source = backgroundPixels != nullptr ? backgroundPixels + row * backgroundStride : nullptr;
+        // Each run of neighbouring dirty chunks is restored in one go.
+        while (mask != 0U) {
+            const int first = __builtin_ctz(mask);
+            const int length = __builtin_ctz(~(mask >> first));
+            const int left = first << ChunkRows::kChunkShift;
+            const int right = std::min(((first + length) << ChunkRows::kChunkShift) - 1, kWidth - 1);
+            if (source != nullptr) {
+                std::memcpy(target + left, source + left, static_cast<std::size_t>(right - left + 1) * sizeof(QRgb));
+            } else {
+                std::fill(target + left, target + right + 1, kWhite);
+            }
+            mask &= length >= 32 ? 0U : ~(((1U << length) - 1U) << first);
         }
-        changed_.mark(y, left, right);
-        dirty_.left[row] = kWidth;
-        dirty_.right[row] = -1;
     }
     changed_.markRows(dirty_.top, dirty_.bottom);
     dirty_.top = kHeight;
@@ -214,8 +218,8 @@ void DrawingSurface::thinLine(double x1, double y1, double x2, double y2, QRgb c
         const int x = xMajor ? major : static_cast<int>(minor);
         const int y = xMajor ? static_cast<int>(minor) : major;
         pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = value;
-        dirty_.mark(y, x, x);
-        changed_.mark(y, x, x);
+        dirty_.markPixel(x, y);
+        changed_.markPixel(x, y);
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     };
@@ -227,19 +231,31 @@ void DrawingSurface::thinLine(double x1, double y1, double x2, double y2, QRgb c
         const auto b = static_cast<long long>(minorStart);
         const auto run = static_cast<long long>(majorEnd) - a;
         const auto rise = static_cast<long long>(minorEnd) - b;
-        for (int major = from; major <= to; ++major) {
-            long long minor = b;
-            if (run != 0) {
-                // floor(b + (major - a)·rise/run + 1/2), exactly.
-                const long long numerator = 2 * (major - a) * rise + run;
-                const long long denominator = 2 * run;
-                long long quotient = numerator / denominator;
-                if (numerator % denominator != 0 && numerator < 0) {
-                    --quotient;
-                }
-                minor = b + quotient;
+        if (run == 0) {
+            plot(from, b);  // a single point
+        } else {
+            // minor = b + floor((2·(major − a)·rise + run) / (2·run)), exactly: one division for the
+            // first pixel, then the remainder is carried along (|rise| ≤ run, so at most one step).
+            const long long denominator = 2 * run;
+            const long long numerator = 2 * (from - a) * rise + run;
+            long long quotient = numerator / denominator;
+            long long remainder = numerator % denominator;
+            if (remainder < 0) {
+                --quotient;
+                remainder += denominator;
             }
-            plot(major, minor);
+            const long long step = 2 * rise;
+            for (int major = from; major <= to; ++major) {
+                plot(major, b + quotient);
+                remainder += step;
+                if (remainder >= denominator) {
+                    ++quotient;
+                    remainder -= denominator;
+                } else if (remainder < 0) {
+                    --quotient;
+                    remainder += denominator;
+                }
+            }
         }
     } else {
         const double run = majorEnd - majorStart;
@@ -271,8 +287,8 @@ void DrawingSurface::thinCircle(double centerX, double centerY, double radius, Q
     const auto plot = [&](int px, int py) {
         if (px >= 0 && px < kWidth && py >= 0 && py < kHeight) {
             pixels[static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px)] = value;
-            dirty_.mark(py, px, px);
-            changed_.mark(py, px, px);
+            dirty_.markPixel(px, py);
+            changed_.markPixel(px, py);
         }
     };
     int x = r;
@@ -328,8 +344,8 @@ void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb 
 bool DrawingSurface::floodFill(int x, int y, QRgb border) {
     finishPainting();
     auto markSpan = [this](const Span& span) {
-        dirty_.mark(span.y, span.left, span.right);
-        changed_.mark(span.y, span.left, span.right);
+        dirty_.markSpan(span.y, span.left, span.right);
+        changed_.markSpan(span.y, span.left, span.right);
         dirty_.markRows(span.y, span.y);
         changed_.markRows(span.y, span.y);
     };
@@ -344,8 +360,7 @@ void DrawingSurface::setBackgroundFromImage() {
     background_ = image_.copy();
     // Every pixel now equals the background by definition.
     for (int y = std::max(dirty_.top, 0); y <= dirty_.bottom; ++y) {
-        dirty_.left[static_cast<std::size_t>(y)] = kWidth;
-        dirty_.right[static_cast<std::size_t>(y)] = -1;
+        dirty_.rows[static_cast<std::size_t>(y)] = 0U;
     }
     dirty_.top = kHeight;
     dirty_.bottom = -1;
@@ -355,50 +370,49 @@ QRegion DrawingSurface::takeChangedRegion() {
     if (changed_.top > changed_.bottom) {
         return QRegion();
     }
-    // One rectangle per band of rows, spanning the band's changed columns; bands are disjoint and
-    // come top to bottom, as QRegion::setRects() wants them.
-    std::vector<QRect> bands;
+    // Per band of rows, one rectangle for each run of changed chunks anywhere in the band. Bands are
+    // disjoint and come top to bottom, the rectangles of a band share its rows and come left to
+    // right, as QRegion::setRects() wants them.
+    std::vector<QRect>& rects = regionRects_;
+    rects.clear();
     for (int bandTop = changed_.top; bandTop <= changed_.bottom; bandTop += kBandHeight) {
         const int bandBottom = std::min(bandTop + kBandHeight - 1, changed_.bottom);
-        int left = kWidth;
-        int right = -1;
+        std::uint32_t mask = 0U;
         int first = kHeight;
         int last = -1;
         for (int y = bandTop; y <= bandBottom; ++y) {
             const auto row = static_cast<std::size_t>(y);
-            if (changed_.left[row] <= changed_.right[row]) {
-                left = std::min<int>(left, changed_.left[row]);
-                right = std::max<int>(right, changed_.right[row]);
+            if (changed_.rows[row] != 0U) {
+                mask |= changed_.rows[row];
                 first = std::min(first, y);
                 last = y;
+                changed_.rows[row] = 0U;
             }
-            changed_.left[row] = kWidth;
-            changed_.right[row] = -1;
         }
-        if (left <= right) {
-            const QRect band(QPoint(left, first), QPoint(right, last));
-            // Neighbouring bands of the same columns become one rectangle.
-            if (!bands.empty() && bands.back().left() == band.left() && bands.back().right() == band.right() &&
-                bands.back().bottom() + 1 == band.top()) {
-                bands.back().setBottom(band.bottom());
-            } else {
-                bands.push_back(band);
-            }
+        while (mask != 0U) {
+            const int chunk = __builtin_ctz(mask);
+            const int length = __builtin_ctz(~(mask >> chunk));
+            const int left = chunk << ChunkRows::kChunkShift;
+            const int right = std::min(((chunk + length) << ChunkRows::kChunkShift) - 1, kWidth - 1);
+            rects.emplace_back(QPoint(left, first), QPoint(right, last));
+            mask &= length >= 32 ? 0U : ~(((1U << length) - 1U) << chunk);
         }
     }
     changed_.top = kHeight;
     changed_.bottom = -1;
     QRegion region;
-    region.setRects(bands.data(), static_cast<int>(bands.size()));
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
     return region;
 }
 
 QRect DrawingSurface::dirtyBounds() const {
     QRect bounds;
     for (int y = std::max(dirty_.top, 0); y <= dirty_.bottom; ++y) {
-        const auto row = static_cast<std::size_t>(y);
-        if (dirty_.left[row] <= dirty_.right[row]) {
-            bounds = bounds.united(QRect(QPoint(dirty_.left[row], y), QPoint(dirty_.right[row], y)));
+        const std::uint32_t mask = dirty_.rows[static_cast<std::size_t>(y)];
+        if (mask != 0U) {
+            const int left = __builtin_ctz(mask) << ChunkRows::kChunkShift;
+            const int right = std::min(((32 - __builtin_clz(mask)) << ChunkRows::kChunkShift) - 1, kWidth - 1);
+            bounds = bounds.united(QRect(QPoint(left, y), QPoint(right, y)));
         }
     }
     return bounds;

@@ -8,13 +8,13 @@
 // exact and the border fill can stop at it. Pens wider than one pixel have round caps and joins.
 //
 // Clearing restores the background (white, or the background picture once one is set). To keep a
-// clear cheap at every mouse move, the surface remembers, row by row, the span of pixels that any
-// operation may have changed since the last clear, and restores only those; the pixels outside the
-// spans are known to equal the background already, so the result is the same as restoring all of it.
+// clear cheap at every mouse move, the surface remembers, row by row, which 32-pixel runs any
+// operation may have changed since the last clear, and restores only those; the pixels outside them
+// are known to equal the background already, so the result is the same as restoring all of it.
 //
-// The screen is told what changed in the same way: row spans of every pixel written since the last
-// takeChangedRegion(), handed over as a few bands rather than one bounding box, so that a long
-// diagonal line does not make the whole area repaint.
+// The screen is told what changed in the same way: the runs of every pixel written since the last
+// takeChangedRegion(), handed over as rectangles of bands of rows rather than one bounding box, so
+// that a long diagonal line does not make the whole area repaint.
 //
 // One-pixel lines and circle outlines, all that the wedges draw, are rasterized by the surface
 // itself (8-connected, endpoints and centres rounded to whole pixels), which keeps the per-move
@@ -32,6 +32,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace render {
 
@@ -87,27 +88,30 @@ public:
     QRect dirtyBounds() const;
 
 private:
-    struct RowSpans {
-        std::array<std::int16_t, kHeight> left;
-        std::array<std::int16_t, kHeight> right;
+    // Per row, a bit for each run of 32 pixels that may hold a change. Coarse enough that marking a
+    // pixel is one OR, fine enough that a long diagonal line or two far-apart sides in one row do not
+    // make the whole row dirty.
+    struct ChunkRows {
+        static constexpr int kChunkShift = 5;
+        static constexpr int kChunkWidth = 1 << kChunkShift;
+        std::array<std::uint32_t, kHeight> rows{};
         int top = kHeight;
         int bottom = -1;
-        RowSpans();
         void reset();
-        void mark(int y, int l, int r) {
-            const auto row = static_cast<std::size_t>(y);
-            if (l < left[row]) {
-                left[row] = static_cast<std::int16_t>(l);
-            }
-            if (r > right[row]) {
-                right[row] = static_cast<std::int16_t>(r);
-            }
-        }
+        void markPixel(int x, int y) { rows[static_cast<std::size_t>(y)] |= 1U << (static_cast<unsigned>(x) >> kChunkShift); }
+        void markSpan(int y, int left, int right) { rows[static_cast<std::size_t>(y)] |= SpanMask(left, right); }
         void markRows(int firstRow, int lastRow) {
             top = firstRow < top ? firstRow : top;
             bottom = lastRow > bottom ? lastRow : bottom;
         }
+        static std::uint32_t SpanMask(int left, int right) {
+            const unsigned first = static_cast<unsigned>(left) >> kChunkShift;
+            const unsigned last = static_cast<unsigned>(right) >> kChunkShift;
+            const std::uint32_t upTo = last >= 31 ? ~0U : ((1U << (last + 1)) - 1U);
+            return upTo & ~((1U << first) - 1U);
+        }
     };
+    static_assert((kWidth + ChunkRows::kChunkWidth - 1) / ChunkRows::kChunkWidth <= 32, "a row's chunks fit in 32 bits");
 
     // Marks the rectangle, clamped to the image, in both the dirty and the changed spans.
     void markRect(int top, int bottom, int left, int right);
@@ -129,8 +133,9 @@ private:
     bool fillSolid_ = false;
     QRgb fillColor_ = 0xFF000000U;
 
-    RowSpans dirty_;    // may differ from the background
-    RowSpans changed_;  // written since the screen last asked
+    ChunkRows dirty_;    // may differ from the background
+    ChunkRows changed_;  // written since the screen last asked
+    std::vector<QRect> regionRects_;  // reused by takeChangedRegion()
 };
 
 }  // namespace render

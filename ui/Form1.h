@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QCheckBox;
@@ -144,6 +145,7 @@ private:
     geometry::FigureState state_;
     geometry::ReadoutCaptions captions_;
     geometry::ReadoutCaptions shownCaptions_;  // what the value labels display now
+    std::unordered_map<long long, int> valueLabelWidths_;  // caption (value, leading blank) -> width
     PrintOutcome lastPrintOutcome_ = PrintOutcome::NotPrinted;
 };
 
