@@ -55,7 +55,7 @@ void DrawingSurface::markRect(int top, int bottom, int left, int right) {
     if (top > bottom || left > right) {
         return;
     }
-    const std::uint32_t mask = ChunkRows::SpanMask(left, right);
+    const ChunkMask mask = ChunkRows::SpanMask(left, right);
     for (int y = top; y <= bottom; ++y) {
         dirty_.rows[static_cast<std::size_t>(y)] |= mask;
         changed_.rows[static_cast<std::size_t>(y)] |= mask;
@@ -68,7 +68,7 @@ void DrawingSurface::markRect(int top, int bottom, int left, int right) {
 // line whose y lies within reach of the row, widened by reach in x. A superset of what a pen of
 // width < 2·reach can touch, and close to it even for diagonal lines. Runs at every line of every
 // wedge, so the row loop does no division and no library call.
-void DrawingSurface::markSegment(double x1, double y1, double x2, double y2, double reach) {
+void DrawingSurface::markSegment(double x1, double y1, double x2, double y2, double reach, bool imageChanged) {
     const double lowY = std::min(y1, y2);
     const double highY = std::max(y1, y2);
     const int top = std::max(floorToInt(lowY - reach), 0);
@@ -101,11 +101,15 @@ void DrawingSurface::markSegment(double x1, double y1, double x2, double y2, dou
         const int l = std::max(fastFloor(left - reach), 0);
         const int r = std::min(fastFloor(right + reach) + 1, kWidth - 1);
         if (l <= r) {
-            dirty_.markSpan(y, l, r);
+            if (imageChanged) {
+                dirty_.markSpan(y, l, r);
+            }
             changed_.markSpan(y, l, r);
         }
     }
-    dirty_.markRows(top, bottom);
+    if (imageChanged) {
+        dirty_.markRows(top, bottom);
+    }
     changed_.markRows(top, bottom);
 }
 
@@ -120,7 +124,7 @@ void DrawingSurface::clear() {
     const auto backgroundStride = hasBackground() ? static_cast<std::size_t>(background_.bytesPerLine() / 4) : 0U;
     for (int y = dirty_.top; y <= dirty_.bottom; ++y) {
         const auto row = static_cast<std::size_t>(y);
-        std::uint32_t mask = dirty_.rows[row];
+        ChunkMask mask = dirty_.rows[row];
         if (mask == 0U) {
             continue;
         }
@@ -130,8 +134,8 @@ void DrawingSurface::clear() {
         const QRgb* source = backgroundPixels != nullptr ? backgroundPixels + row * backgroundStride : nullptr;
         // Each run of neighbouring dirty chunks is restored in one go.
         while (mask != 0U) {
-            const int first = __builtin_ctz(mask);
-            const int length = __builtin_ctz(~(mask >> first));
+            const int first = __builtin_ctzll(mask);
+            const int length = __builtin_ctzll(~(mask >> first));
             const int left = first << ChunkRows::kChunkShift;
             const int right = std::min(((first + length) << ChunkRows::kChunkShift) - 1, kWidth - 1);
             if (source != nullptr) {
@@ -139,7 +143,7 @@ void DrawingSurface::clear() {
             } else {
                 std::fill(target + left, target + right + 1, kWhite);
             }
-            mask &= length >= 32 ? 0U : ~(((1U << length) - 1U) << first);
+            mask &= ~(((ChunkMask{1} << length) - 1U) << first);
         }
     }
     changed_.markRows(dirty_.top, dirty_.bottom);
@@ -185,6 +189,32 @@ void DrawingSurface::line(double x1, double y1, double x2, double y2, QRgb color
 // same pixels; with whole-number ends the position is computed exactly. The chain is 8-connected
 // and holds a 4-connected border fill. Only the part inside the image is visited, so far-away ends
 // cost nothing.
+namespace {
+
+// Writes the pixels of one thin line whose major axis is x (XMajor) or y, and marks their chunks.
+// `minorAt` yields the minor coordinate of each successive major position, from `from` to `to`.
+template <bool XMajor, typename MinorSequence>
+void WriteThinLine(QRgb* pixels, std::size_t stride, QRgb value, int from, int to, int minorLimit,
+                   MinorSequence&& minorAt, std::uint64_t* dirtyRows, std::uint64_t* changedRows, int chunkShift,
+                   int& top, int& bottom) {
+    for (int major = from; major <= to; ++major) {
+        const long long minor = minorAt();
+        if (minor < 0 || minor > minorLimit) {
+            continue;
+        }
+        const int x = XMajor ? major : static_cast<int>(minor);
+        const int y = XMajor ? static_cast<int>(minor) : major;
+        pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = value;
+        const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(x) >> chunkShift);
+        dirtyRows[y] |= bit;
+        changedRows[y] |= bit;
+        top = y < top ? y : top;
+        bottom = y > bottom ? y : bottom;
+    }
+}
+
+}  // namespace
+
 void DrawingSurface::thinLine(double x1, double y1, double x2, double y2, QRgb color) {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
         return;
@@ -211,20 +241,17 @@ void DrawingSurface::thinLine(double x1, double y1, double x2, double y2, QRgb c
     const QRgb value = 0xFF000000U | color;
     int top = kHeight;
     int bottom = -1;
-    const auto plot = [&](int major, long long minor) {
-        if (minor < 0 || minor > minorLimit) {
-            return;
-        }
-        const int x = xMajor ? major : static_cast<int>(minor);
-        const int y = xMajor ? static_cast<int>(minor) : major;
-        pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = value;
-        dirty_.markPixel(x, y);
-        changed_.markPixel(x, y);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    };
     const int from = static_cast<int>(first);
     const int to = static_cast<int>(last);
+    const auto write = [&](auto&& minorAt) {
+        if (xMajor) {
+            WriteThinLine<true>(pixels, stride, value, from, to, minorLimit, minorAt, dirty_.rows.data(),
+                                changed_.rows.data(), ChunkRows::kChunkShift, top, bottom);
+        } else {
+            WriteThinLine<false>(pixels, stride, value, from, to, minorLimit, minorAt, dirty_.rows.data(),
+                                 changed_.rows.data(), ChunkRows::kChunkShift, top, bottom);
+        }
+    };
     const auto whole = [](double v) { return std::abs(v) <= 1.0e8 && v == std::floor(v); };
     if (whole(majorStart) && whole(majorEnd) && whole(minorStart) && whole(minorEnd)) {
         const auto a = static_cast<long long>(majorStart);
@@ -232,7 +259,7 @@ void DrawingSurface::thinLine(double x1, double y1, double x2, double y2, QRgb c
         const auto run = static_cast<long long>(majorEnd) - a;
         const auto rise = static_cast<long long>(minorEnd) - b;
         if (run == 0) {
-            plot(from, b);  // a single point
+            write([b] { return b; });  // a single point
         } else {
             // minor = b + floor((2·(major − a)·rise + run) / (2·run)), exactly: one division for the
             // first pixel, then the remainder is carried along (|rise| ≤ run, so at most one step).
@@ -245,8 +272,8 @@ void DrawingSurface::thinLine(double x1, double y1, double x2, double y2, QRgb c
                 remainder += denominator;
             }
             const long long step = 2 * rise;
-            for (int major = from; major <= to; ++major) {
-                plot(major, b + quotient);
+            write([&] {
+                const long long minor = b + quotient;
                 remainder += step;
                 if (remainder >= denominator) {
                     ++quotient;
@@ -255,17 +282,19 @@ void DrawingSurface::thinLine(double x1, double y1, double x2, double y2, QRgb c
                     --quotient;
                     remainder += denominator;
                 }
-            }
+                return minor;
+            });
         }
     } else {
         const double run = majorEnd - majorStart;
         const double slope = run == 0.0 ? 0.0 : (minorEnd - minorStart) / run;
-        for (int major = from; major <= to; ++major) {
+        int major = from;
+        write([&] {
             const double minor = std::floor(minorStart + (major - majorStart) * slope + 0.5);
-            if (minor >= 0.0 && minor <= minorLimit) {
-                plot(major, static_cast<long long>(minor));
-            }
-        }
+            ++major;
+            // Out-of-range values map to -1, which the writer skips.
+            return minor >= 0.0 && minor <= minorLimit ? static_cast<long long>(minor) : -1LL;
+        });
     }
     if (top <= bottom) {
         dirty_.markRows(top, bottom);
@@ -377,7 +406,7 @@ QRegion DrawingSurface::takeChangedRegion() {
     rects.clear();
     for (int bandTop = changed_.top; bandTop <= changed_.bottom; bandTop += kBandHeight) {
         const int bandBottom = std::min(bandTop + kBandHeight - 1, changed_.bottom);
-        std::uint32_t mask = 0U;
+        ChunkMask mask = 0U;
         int first = kHeight;
         int last = -1;
         for (int y = bandTop; y <= bandBottom; ++y) {
@@ -390,12 +419,12 @@ QRegion DrawingSurface::takeChangedRegion() {
             }
         }
         while (mask != 0U) {
-            const int chunk = __builtin_ctz(mask);
-            const int length = __builtin_ctz(~(mask >> chunk));
+            const int chunk = __builtin_ctzll(mask);
+            const int length = __builtin_ctzll(~(mask >> chunk));
             const int left = chunk << ChunkRows::kChunkShift;
             const int right = std::min(((chunk + length) << ChunkRows::kChunkShift) - 1, kWidth - 1);
             rects.emplace_back(QPoint(left, first), QPoint(right, last));
-            mask &= length >= 32 ? 0U : ~(((1U << length) - 1U) << chunk);
+            mask &= ~(((ChunkMask{1} << length) - 1U) << chunk);
         }
     }
     changed_.top = kHeight;
@@ -405,13 +434,33 @@ QRegion DrawingSurface::takeChangedRegion() {
     return region;
 }
 
+void DrawingSurface::markScreenArea(const QRect& area) {
+    const QRect visible = area.intersected(QRect(0, 0, kWidth, kHeight));
+    if (visible.isEmpty()) {
+        return;
+    }
+    const ChunkMask mask = ChunkRows::SpanMask(visible.left(), visible.right());
+    for (int y = visible.top(); y <= visible.bottom(); ++y) {
+        changed_.rows[static_cast<std::size_t>(y)] |= mask;
+    }
+    changed_.markRows(visible.top(), visible.bottom());
+}
+
+void DrawingSurface::markScreenSegment(double x1, double y1, double x2, double y2, double reach) {
+    Segment segment{x1, y1, x2, y2};
+    if (!ClipSegment(segment, -reach, -reach, kWidth + reach, kHeight + reach)) {
+        return;
+    }
+    markSegment(segment.x1, segment.y1, segment.x2, segment.y2, reach, false);
+}
+
 QRect DrawingSurface::dirtyBounds() const {
     QRect bounds;
     for (int y = std::max(dirty_.top, 0); y <= dirty_.bottom; ++y) {
-        const std::uint32_t mask = dirty_.rows[static_cast<std::size_t>(y)];
+        const ChunkMask mask = dirty_.rows[static_cast<std::size_t>(y)];
         if (mask != 0U) {
-            const int left = __builtin_ctz(mask) << ChunkRows::kChunkShift;
-            const int right = std::min(((32 - __builtin_clz(mask)) << ChunkRows::kChunkShift) - 1, kWidth - 1);
+            const int left = __builtin_ctzll(mask) << ChunkRows::kChunkShift;
+            const int right = std::min(((64 - __builtin_clzll(mask)) << ChunkRows::kChunkShift) - 1, kWidth - 1);
             bounds = bounds.united(QRect(QPoint(left, y), QPoint(right, y)));
         }
     }

@@ -84,38 +84,44 @@ public:
     QRegion takeChangedRegion();
     // The same as one bounding rectangle.
     QRect takeChangedArea() { return takeChangedRegion().boundingRect(); }
+    // Areas of the screen to repaint although the image did not change there (overlay objects that
+    // moved); they come back with the next takeChangedRegion().
+    void markScreenArea(const QRect& area);
+    void markScreenSegment(double x1, double y1, double x2, double y2, double reach);
     // Every pixel that may differ from the background, as a bounding box (empty after a clear).
     QRect dirtyBounds() const;
 
 private:
-    // Per row, a bit for each run of 32 pixels that may hold a change. Coarse enough that marking a
+    // Per row, a bit for each run of 16 pixels that may hold a change. Coarse enough that marking a
     // pixel is one OR, fine enough that a long diagonal line or two far-apart sides in one row do not
     // make the whole row dirty.
+    using ChunkMask = std::uint64_t;
     struct ChunkRows {
-        static constexpr int kChunkShift = 5;
+        static constexpr int kChunkShift = 4;
         static constexpr int kChunkWidth = 1 << kChunkShift;
-        std::array<std::uint32_t, kHeight> rows{};
+        std::array<ChunkMask, kHeight> rows{};
         int top = kHeight;
         int bottom = -1;
         void reset();
-        void markPixel(int x, int y) { rows[static_cast<std::size_t>(y)] |= 1U << (static_cast<unsigned>(x) >> kChunkShift); }
+        void markPixel(int x, int y) { rows[static_cast<std::size_t>(y)] |= ChunkMask{1} << (static_cast<unsigned>(x) >> kChunkShift); }
         void markSpan(int y, int left, int right) { rows[static_cast<std::size_t>(y)] |= SpanMask(left, right); }
         void markRows(int firstRow, int lastRow) {
             top = firstRow < top ? firstRow : top;
             bottom = lastRow > bottom ? lastRow : bottom;
         }
-        static std::uint32_t SpanMask(int left, int right) {
+        static ChunkMask SpanMask(int left, int right) {
             const unsigned first = static_cast<unsigned>(left) >> kChunkShift;
             const unsigned last = static_cast<unsigned>(right) >> kChunkShift;
-            const std::uint32_t upTo = last >= 31 ? ~0U : ((1U << (last + 1)) - 1U);
-            return upTo & ~((1U << first) - 1U);
+            const ChunkMask upTo = last >= 63 ? ~ChunkMask{0} : ((ChunkMask{1} << (last + 1)) - 1U);
+            return upTo & ~((ChunkMask{1} << first) - 1U);
         }
     };
-    static_assert((kWidth + ChunkRows::kChunkWidth - 1) / ChunkRows::kChunkWidth <= 32, "a row's chunks fit in 32 bits");
+    // The top bit stays free, so that a run of set bits always ends below it.
+    static_assert((kWidth + ChunkRows::kChunkWidth - 1) / ChunkRows::kChunkWidth < 64, "a row's chunks fit in 63 bits");
 
     // Marks the rectangle, clamped to the image, in both the dirty and the changed spans.
     void markRect(int top, int bottom, int left, int right);
-    void markSegment(double x1, double y1, double x2, double y2, double reach);
+    void markSegment(double x1, double y1, double x2, double y2, double reach, bool imageChanged = true);
     void thinLine(double x1, double y1, double x2, double y2, QRgb color);
     void thinCircle(double centerX, double centerY, double radius, QRgb color);
     QPainter& painter();

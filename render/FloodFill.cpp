@@ -23,11 +23,6 @@ void BorderFill::prepare(int width, int height) {
     pending_.clear();
 }
 
-void BorderFill::markVisited(int y, int left, int right) {
-    std::uint32_t* row = stamps_.data() + static_cast<std::size_t>(y) * width_;
-    std::fill(row + left, row + right + 1, generation_);
-}
-
 bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, bool paint,
                       const std::function<void(const Span&)>& onSpan) {
     const int width = image.width();
@@ -39,30 +34,32 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
     // Only read access during the search: constScanLine keeps a shared image from detaching twice.
     const auto* pixels = reinterpret_cast<const QRgb*>(image.constBits());
     const auto stride = static_cast<std::size_t>(image.bytesPerLine() / 4);
-    auto isBorder = [&](int px, int py) {
-        return (pixels[static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px)] & 0x00FFFFFFU) == borderRgb;
-    };
-    if (isBorder(x, y)) {
+    if ((pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] & 0x00FFFFFFU) == borderRgb) {
         return false;
     }
 
     prepare(width, height);
+    const std::uint32_t generation = generation_;
+    std::uint32_t* stamps = stamps_.data();
+    const std::size_t maskStride = width_;
     pending_.emplace_back(x, y);
     while (!pending_.empty()) {
         const auto [seedX, seedY] = pending_.back();
         pending_.pop_back();
-        if (visited(seedX, seedY) || isBorder(seedX, seedY)) {
+        const QRgb* row = pixels + static_cast<std::size_t>(seedY) * stride;
+        std::uint32_t* rowStamps = stamps + static_cast<std::size_t>(seedY) * maskStride;
+        if (rowStamps[seedX] == generation || (row[seedX] & 0x00FFFFFFU) == borderRgb) {
             continue;
         }
         int left = seedX;
-        while (left > 0 && !isBorder(left - 1, seedY) && !visited(left - 1, seedY)) {
+        while (left > 0 && (row[left - 1] & 0x00FFFFFFU) != borderRgb && rowStamps[left - 1] != generation) {
             --left;
         }
         int right = seedX;
-        while (right + 1 < width && !isBorder(right + 1, seedY) && !visited(right + 1, seedY)) {
+        while (right + 1 < width && (row[right + 1] & 0x00FFFFFFU) != borderRgb && rowStamps[right + 1] != generation) {
             ++right;
         }
-        markVisited(seedY, left, right);
+        std::fill(rowStamps + left, rowStamps + right + 1, generation);
         region_.push_back({seedY, left, right});
 
         // One new seed per run of fillable, unvisited pixels in each neighbouring row.
@@ -70,9 +67,11 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
             if (rowY < 0 || rowY >= height) {
                 continue;
             }
+            const QRgb* neighbour = pixels + static_cast<std::size_t>(rowY) * stride;
+            const std::uint32_t* neighbourStamps = stamps + static_cast<std::size_t>(rowY) * maskStride;
             bool inRun = false;
             for (int px = left; px <= right; ++px) {
-                const bool open = !isBorder(px, rowY) && !visited(px, rowY);
+                const bool open = (neighbour[px] & 0x00FFFFFFU) != borderRgb && neighbourStamps[px] != generation;
                 if (open && !inRun) {
                     pending_.emplace_back(px, rowY);
                 }

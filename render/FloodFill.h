@@ -49,8 +49,6 @@ public:
     const std::vector<Span>& lastRegion() const { return region_; }
 
 private:
-    bool visited(int x, int y) const { return stamps_[static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(x)] == generation_; }
-    void markVisited(int y, int left, int right);
     void prepare(int width, int height);
 
     std::vector<std::uint32_t> stamps_;

@@ -2,6 +2,7 @@
 
 #include "render/SegmentClipping.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -45,43 +46,34 @@ void DrawingArea::updateArea(const QRectF& area) {
     if (!(left <= right && top <= bottom)) {
         return;  // wholly outside (or not a number)
     }
-    const QRect pixels(QPoint(static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1),
-                       QPoint(static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1));
-    const QRect visible = pixels.intersected(rect());
-    if (!visible.isEmpty()) {
-        update(visible);
-    }
+    surface_.markScreenArea(QRect(QPoint(static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1),
+                                  QPoint(static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1)));
+    requestFlush();
 }
 
 void DrawingArea::updateLine(double x1, double y1, double x2, double y2, double margin) {
-    render::Segment segment{x1, y1, x2, y2};
-    if (!render::ClipSegment(segment, -margin, -margin, width() + margin, height() + margin)) {
-        return;
+    // Only the pixels near the line: a long diagonal must not repaint its whole bounding box.
+    surface_.markScreenSegment(x1, y1, x2, y2, margin + 1.0);
+    requestFlush();
+}
+
+// Repaint requests of overlay objects are gathered with the image's changes and handed to the
+// widget once, at the end of the pointer event or, for changes made elsewhere (a button's handler),
+// from the event loop right after.
+void DrawingArea::requestFlush() {
+    if (!flushPending_) {
+        flushPending_ = true;
+        QCoreApplication::postEvent(this, new QEvent(kFlushEvent));
     }
-    // Pieces about kPiece pixels long in the line's main direction: few enough rectangles to keep
-    // the region cheap, small enough that a diagonal repaints little beside the line.
-    constexpr double kPiece = 96.0;
-    const double dx = segment.x2 - segment.x1;
-    const double dy = segment.y2 - segment.y1;
-    const int pieces = std::max(1, static_cast<int>(std::ceil(std::max(std::abs(dx), std::abs(dy)) / kPiece)));
-    const QRect bounds = rect();
-    QRegion region;
-    for (int i = 0; i < pieces; ++i) {
-        const double t0 = static_cast<double>(i) / pieces;
-        const double t1 = static_cast<double>(i + 1) / pieces;
-        const double ax = segment.x1 + t0 * dx;
-        const double ay = segment.y1 + t0 * dy;
-        const double bx = i + 1 == pieces ? segment.x2 : segment.x1 + t1 * dx;
-        const double by = i + 1 == pieces ? segment.y2 : segment.y1 + t1 * dy;
-        const QRect piece(QPoint(static_cast<int>(std::floor(std::min(ax, bx) - margin)) - 1,
-                                 static_cast<int>(std::floor(std::min(ay, by) - margin)) - 1),
-                          QPoint(static_cast<int>(std::ceil(std::max(ax, bx) + margin)) + 1,
-                                 static_cast<int>(std::ceil(std::max(ay, by) + margin)) + 1));
-        region += piece.intersected(bounds);
+}
+
+bool DrawingArea::event(QEvent* event) {
+    if (event->type() == kFlushEvent) {
+        flushPending_ = false;
+        showImageChanges();
+        return true;
     }
-    if (!region.isEmpty()) {
-        update(region);
-    }
+    return QWidget::event(event);
 }
 
 void DrawingArea::showImageChanges() {

@@ -7,6 +7,7 @@
 #include "render/DrawingSurface.h"
 #include "ui/OverlayObjects.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include <memory>
@@ -51,6 +52,7 @@ public:
     static int buttonCode(Qt::MouseButton button);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -64,7 +66,11 @@ private:
     };
     std::vector<LayeredLine> lines_;
     std::vector<std::unique_ptr<OverlayShape>> shapes_;
+    void requestFlush();
+    static constexpr QEvent::Type kFlushEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+
     PointerHandler* handler_ = nullptr;
+    bool flushPending_ = false;
 };
 
 }  // namespace ui
