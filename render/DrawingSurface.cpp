@@ -68,7 +68,7 @@ void DrawingSurface::markRect(int top, int bottom, int left, int right) {
 // line whose y lies within reach of the row, widened by reach in x. A superset of what a pen of
 // width < 2·reach can touch, and close to it even for diagonal lines. Runs at every line of every
 // wedge, so the row loop does no division and no library call.
-void DrawingSurface::markSegment(double x1, double y1, double x2, double y2, double reach, bool imageChanged) {
+void DrawingSurface::markSegment(double x1, double y1, double x2, double y2, double reach) {
     const double lowY = std::min(y1, y2);
     const double highY = std::max(y1, y2);
     const int top = std::max(floorToInt(lowY - reach), 0);
@@ -101,15 +101,11 @@ void DrawingSurface::markSegment(double x1, double y1, double x2, double y2, dou
         const int l = std::max(fastFloor(left - reach), 0);
         const int r = std::min(fastFloor(right + reach) + 1, kWidth - 1);
         if (l <= r) {
-            if (imageChanged) {
-                dirty_.markSpan(y, l, r);
-            }
+            dirty_.markSpan(y, l, r);
             changed_.markSpan(y, l, r);
         }
     }
-    if (imageChanged) {
-        dirty_.markRows(top, bottom);
-    }
+    dirty_.markRows(top, bottom);
     changed_.markRows(top, bottom);
 }
 
@@ -404,19 +400,19 @@ QRegion DrawingSurface::takeChangedRegion() {
     // right, as QRegion::setRects() wants them.
     std::vector<QRect>& rects = regionRects_;
     rects.clear();
-    for (int bandTop = changed_.top; bandTop <= changed_.bottom; bandTop += kBandHeight) {
-        const int bandBottom = std::min(bandTop + kBandHeight - 1, changed_.bottom);
+    // Bands are aligned to multiples of their height, so that a mark on any row of a band is found.
+    for (int bandStart = changed_.top - changed_.top % kBandHeight; bandStart <= changed_.bottom; bandStart += kBandHeight) {
+        const int bandTop = std::max(bandStart, changed_.top);
+        const int bandBottom = std::min(bandStart + kBandHeight - 1, changed_.bottom);
+        // Every row of the band that lies within the changed rows is covered: a change may be
+        // marked on one row of its band only.
         ChunkMask mask = 0U;
-        int first = kHeight;
-        int last = -1;
+        const int first = bandTop;
+        const int last = bandBottom;
         for (int y = bandTop; y <= bandBottom; ++y) {
             const auto row = static_cast<std::size_t>(y);
-            if (changed_.rows[row] != 0U) {
-                mask |= changed_.rows[row];
-                first = std::min(first, y);
-                last = y;
-                changed_.rows[row] = 0U;
-            }
+            mask |= changed_.rows[row];
+            changed_.rows[row] = 0U;
         }
         while (mask != 0U) {
             const int chunk = __builtin_ctzll(mask);
@@ -451,7 +447,40 @@ void DrawingSurface::markScreenSegment(double x1, double y1, double x2, double y
     if (!ClipSegment(segment, -reach, -reach, kWidth + reach, kHeight + reach)) {
         return;
     }
-    markSegment(segment.x1, segment.y1, segment.x2, segment.y2, reach, false);
+    // The screen is repainted band by band (see takeChangedRegion), so one mark per band of rows
+    // carries the segment's columns within that band.
+    const double lowY = std::min(segment.y1, segment.y2);
+    const double highY = std::max(segment.y1, segment.y2);
+    const int top = std::max(floorToInt(lowY - reach), 0);
+    const int bottom = std::min(floorToInt(highY + reach) + 1, kHeight - 1);
+    if (top > bottom) {
+        return;
+    }
+    const double dy = segment.y2 - segment.y1;
+    const bool level = std::abs(dy) < 1e-9;
+    const double slope = level ? 0.0 : (segment.x2 - segment.x1) / dy;
+    const double lowestX = std::min(segment.x1, segment.x2);
+    const double highestX = std::max(segment.x1, segment.x2);
+    for (int bandTop = top - top % kBandHeight; bandTop <= bottom; bandTop += kBandHeight) {
+        const int first = std::max(bandTop, top);
+        const int last = std::min(bandTop + kBandHeight - 1, bottom);
+        double left = lowestX;
+        double right = highestX;
+        if (!level) {
+            const double from = std::max(first - reach, lowY);
+            const double to = std::min(last + 1.0 + reach, highY);
+            const double xa = segment.x1 + (from - segment.y1) * slope;
+            const double xb = segment.x1 + (to - segment.y1) * slope;
+            left = std::max(std::min(xa, xb), lowestX);
+            right = std::min(std::max(xa, xb), highestX);
+        }
+        const int l = std::max(floorToInt(left - reach), 0);
+        const int r = std::min(floorToInt(right + reach) + 1, kWidth - 1);
+        if (l <= r) {
+            changed_.markSpan(first, l, r);
+        }
+    }
+    changed_.markRows(top, bottom);
 }
 
 QRect DrawingSurface::dirtyBounds() const {

@@ -121,7 +121,7 @@ private:
 
     // Marks the rectangle, clamped to the image, in both the dirty and the changed spans.
     void markRect(int top, int bottom, int left, int right);
-    void markSegment(double x1, double y1, double x2, double y2, double reach, bool imageChanged = true);
+    void markSegment(double x1, double y1, double x2, double y2, double reach);
     void thinLine(double x1, double y1, double x2, double y2, QRgb color);
     void thinCircle(double centerX, double centerY, double radius, QRgb color);
     QPainter& painter();
