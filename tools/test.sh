@@ -69,18 +69,25 @@ run_phase() {
 # "asan" of CMakePresets.json, in build-asan/) and the whole suite in it, the random-gesture driver
 # over 20,000 events on four fixed seeds included. The preset's test settings carry the sanitizer
 # options and the leak suppressions.
+# The benchmarks are no gate (timings vary from run to run); each runs once, briefly, so that
+# they keep building and running.
+phase_benchmarks() {
+  "$repo/tools/bench.sh" --smoke
+}
+
 phase_sanitize() {
   (cd "$repo" && cmake --preset asan)
   cmake --build "$repo/build-asan" --parallel "$jobs"
   (cd "$repo" && ctest --preset asan --parallel "$jobs")
 }
 
-# Phases to come slot in here as phase_<name> functions: a short benchmark smoke run. Keep a ctest
-# run last so that the log closes on its summary.
+# Further phases slot in here as phase_<name> functions. Keep a ctest run last so that the log
+# closes on its summary.
 phases=(
   setup
   build
   tests
+  benchmarks
   sanitize
 )
 

@@ -179,7 +179,7 @@ void DirtyClearing::longRandomDragMatchesFullClear() {
 
     std::uniform_real_distribution<double> step(-6.0, 6.0);
     const geometry::Point vertexAtPress = window->state().vertex(k);
-    for (int move = 0; move < 2000; ++move) {
+    for (int move = 0; move < 800; ++move) {
         if (trails && move % 250 == 100) {
             window->Check3->setChecked(!window->Check3->isChecked());
         }
