@@ -9,7 +9,6 @@
 #include "ui/Fonts.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 #include <cstdio>
 #include <cstring>
@@ -143,9 +142,7 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
     QApplication application(count, arguments.data());
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    ui::InstallInterfaceFonts();
-    ui::InstallJapaneseTranslations();
+    ui::PrepareApplication();
 
     bench::RegisterTrails(bench::gSmoke ? 100 : 10000);
     bench::RegisterStartUp(bench::gSmoke);

@@ -5,15 +5,10 @@
 #include "ui/Form1.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("exterior-angles"));
-    QApplication::setDesktopFileName(QStringLiteral("exterior-angles"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    ui::InstallInterfaceFonts();
-    ui::InstallJapaneseTranslations();
+    ui::PrepareApplication();
 
     ui::Form1 window;
     bench::FirstPaintExit firstPaint;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QStyleFactory>
 #include <QTranslator>
 
 namespace ui {
@@ -34,6 +35,16 @@ void InstallJapaneseTranslations() {
     } else {
         delete translator;
     }
+}
+
+void PrepareApplication() {
+    QApplication::setApplicationName(QStringLiteral("exterior-angles"));
+    // No application display name: on X11 and Wayland Qt appends it to every window title, and the
+    // main window's title must read exactly as it sets it.
+    QApplication::setDesktopFileName(QStringLiteral("exterior-angles"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    InstallInterfaceFonts();
+    InstallJapaneseTranslations();
 }
 
 }  // namespace ui

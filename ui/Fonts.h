@@ -17,4 +17,9 @@ void InstallInterfaceFonts();
 // boxes, file dialogs) speak Japanese. Safe to call more than once; missing files change nothing.
 void InstallJapaneseTranslations();
 
+// Everything the program sets up on its application object before the main window exists: its
+// names, the Fusion style, the interface fonts and the translations. The program, its tests and
+// its benchmarks all start this way.
+void PrepareApplication();
+
 }  // namespace ui

@@ -3,7 +3,6 @@
 #include "ui/Fonts.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 namespace testing {
 
@@ -28,10 +27,6 @@ unsigned PixelRgb(const ui::Form1& form, int x, int y) {
     return const_cast<ui::Form1&>(form).surface().image().pixel(x, y) & 0xFFFFFFU;
 }
 
-void PrepareApplication() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    ui::InstallInterfaceFonts();
-    ui::InstallJapaneseTranslations();
-}
+void PrepareApplication() { ui::PrepareApplication(); }
 
 }  // namespace testing
