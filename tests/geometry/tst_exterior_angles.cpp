@@ -58,10 +58,6 @@ bool InRange(double direction) { return direction >= 0.0 && direction < 360.0; }
 
 }  // namespace
 
-#define COMPARE_TO_TWO_DECIMALS(actual, expected)                                                              \
-    QVERIFY2(std::abs((actual) - (expected)) <= 0.005,                                                         \
-             qPrintable(QStringLiteral("%1 is not %2 to two decimals").arg((actual), 0, 'f', 6).arg(expected)))
-
 class ExteriorAnglesTest : public QObject {
     Q_OBJECT
 private slots:

@@ -5,6 +5,8 @@
 #include "ui/Form1.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QTest>
 #include <QString>
 #include <QStringList>
 
@@ -43,7 +45,22 @@ unsigned PixelRgb(const ui::Form1& form, int x, int y);
 // Prepares the application the way the program's main does (Fusion style, interface fonts).
 void PrepareApplication();
 
+// Real mouse events on the drawing area, and a click on any control.
+inline void press(ui::Form1& form, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mousePress(form.gamen, button, Qt::NoModifier, at);
+}
+inline void moveHeld(ui::Form1& form, QPoint to) { QTest::mouseMove(form.gamen, to); }
+inline void release(ui::Form1& form, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseRelease(form.gamen, button, Qt::NoModifier, at);
+}
+inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
 }  // namespace testing
+
+// Directions and angles are given to two decimals.
+#define COMPARE_TO_TWO_DECIMALS(actual, expected)                                                              \
+    QVERIFY2(std::abs((actual) - (expected)) <= 0.005,                                                         \
+             qPrintable(QStringLiteral("%1 is not %2 to two decimals").arg((actual), 0, 'f', 6).arg(expected)))
 
 // Like QTEST_MAIN, with the application prepared as the program prepares it.
 #define EXTERIOR_ANGLES_TEST_MAIN(TestClass)                 \

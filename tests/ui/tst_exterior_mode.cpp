@@ -18,14 +18,10 @@ using geometry::Point;
 constexpr double kParked = 1000.0;
 const QPoint kMeetingPoint(420, 320);  // inside the default pentagon, clear of its lines
 
-void press(ui::Form1& form, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mousePress(form.gamen, button, Qt::NoModifier, at);
-}
-void moveHeld(ui::Form1& form, QPoint to) { QTest::mouseMove(form.gamen, to); }
-void release(ui::Form1& form, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseRelease(form.gamen, button, Qt::NoModifier, at);
-}
-void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+using testing::click;
+using testing::moveHeld;
+using testing::press;
+using testing::release;
 
 // Press at `from`, move in three steps to `to`, release there.
 void dragTo(ui::Form1& form, QPoint from, QPoint to) {

@@ -12,14 +12,10 @@ namespace {
 
 constexpr double kParked = 1000.0;
 
-void press(ui::Form1& form, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mousePress(form.gamen, button, Qt::NoModifier, at);
-}
-void moveHeld(ui::Form1& form, QPoint to) { QTest::mouseMove(form.gamen, to); }
-void release(ui::Form1& form, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseRelease(form.gamen, button, Qt::NoModifier, at);
-}
-void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+using testing::click;
+using testing::moveHeld;
+using testing::press;
+using testing::release;
 
 // Press at `from`, stretch half way, release at `to`.
 void drawLine(ui::Form1& form, QPoint from, QPoint to) {
