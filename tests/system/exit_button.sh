@@ -9,17 +9,12 @@
 # when Xvfb or xdotool is not installed.
 set -euo pipefail
 
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+test_name=exit_button
+
 program=${1:?usage: exit_button.sh PROGRAM}
-if [[ ! -x $program ]]; then
-  echo "exit_button: $program is not an executable" >&2
-  exit 1
-fi
-for tool in Xvfb xdotool timeout; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "exit_button: SKIPPED, $tool is not installed (packages xvfb, xdotool)"
-    exit 77
-  fi
-done
+require_executable "$program"
+require_tools "packages xvfb, xdotool" Xvfb xdotool timeout
 
 # Window coordinates of the controls used: the centre of each button, and vertex A of the initial
 # pentagon (drawing-area point (400, 100), the drawing area lying at (8, 48)).
@@ -30,74 +25,17 @@ readonly vertex_a="408 148"
 # 直線 (focused when the window becomes active), メモ, 初期画面, 外角, 方眼, 印刷, 終了.
 readonly tabs_to_exit=6
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/exit_button.XXXXXX")
-xvfb_pid=
-app_pid=
-
-stop_process() {
-  local pid=$1
-  kill -TERM "$pid" 2>/dev/null || return 0
-  local i
-  for ((i = 0; i < 30; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-
-cleanup() {
-  local status=$?
+# A drag held when the test stops is released first.
+cleanup_before_stop() {
   xdotool mouseup 1 2>/dev/null || true
-  [[ -n $app_pid ]] && stop_process "$app_pid"
-  [[ -n $xvfb_pid ]] && stop_process "$xvfb_pid"
-  rm -rf "$tmp"
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-fail() {
-  echo "exit_button: FAILED: $*" >&2
-  if [[ -s $tmp/program.log ]]; then
-    echo "--- program output ---" >&2
-    cat "$tmp/program.log" >&2
-  fi
-  exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-  3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 </dev/null &
-xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do
-  [[ -s $tmp/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-  sleep 0.1
-done
-display_number=$(tr -dc '0-9' <"$tmp/display")
-[[ -n $display_number ]] || fail "Xvfb gave no display number within 10 s"
-export DISPLAY=:$display_number
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR=$tmp/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-window=
+begin_test
+start_xvfb
 
 # Starts the program and waits for its window, focused for the keyboard.
-start_program() {
-  "$program" >"$tmp/program.log" 2>&1 </dev/null &
-  app_pid=$!
-  window=
-  local second
-  for ((second = 0; second < 20; second++)); do
-    window=$(timeout 1 xdotool search --sync --onlyvisible --name '多角形と角' 2>/dev/null | head -n 1) || true
-    [[ -n $window ]] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
-  done
-  [[ -n $window ]] || fail "the program's window did not appear within 20 s"
+start_focused_program() {
+  start_program 20 || fail "the program's window did not appear within 20 s"
   xdotool windowfocus --sync "$window"
   sleep 0.5
 }
@@ -122,13 +60,13 @@ expect_exit() {
 }
 
 # --- 終了 on the initial screen.
-start_program
+start_focused_program
 at "$exit_button"
 xdotool click 1
 expect_exit "initial screen"
 
 # --- 終了 with the memo pen on.
-start_program
+start_focused_program
 at "$memo_button"
 xdotool click 1
 sleep 0.3
@@ -139,7 +77,7 @@ expect_exit "memo pen on"
 
 # --- 終了 by the keyboard while the mouse holds vertex A in a drag. A held button keeps every mouse
 # event on the drawing area, so the keyboard is the only way to reach the button then.
-start_program
+start_focused_program
 for ((i = 0; i < tabs_to_exit; i++)); do
   xdotool key Tab
 done

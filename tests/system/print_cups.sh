@@ -12,11 +12,14 @@
 # Exits 0 when the page came out as expected, 1 when not, 77 when skipped.
 set -euo pipefail
 
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+test_name=print_cups
+fail_logs=(program cupsd)
+fail_log_lines=20
+stop_wait_tenths=50
+
 program=${1:?usage: print_cups.sh PROGRAM}
-if [[ ! -x $program ]]; then
-  echo "print_cups: $program is not an executable" >&2
-  exit 1
-fi
+require_executable "$program"
 
 if [[ ${CI:-} != true || $(id -u) -ne 0 ]]; then
   echo "print_cups: SKIPPED, it changes this machine's print set-up; it runs only as root with CI=true"
@@ -27,12 +30,9 @@ cupsd_binary=$(command -v cupsd || true)
 [[ -z $cupsd_binary && -x /usr/sbin/cupsd ]] && cupsd_binary=/usr/sbin/cupsd
 readonly ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 readonly backend=/usr/lib/cups/backend/cups-pdf
-for tool in "$cupsd_binary" lpadmin lpstat Xvfb xdotool pdfinfo pdftoppm convert timeout; do
-  if [[ -z $tool ]] || ! command -v "$tool" >/dev/null 2>&1; then
-    echo "print_cups: SKIPPED, ${tool:-cupsd} is not installed (packages cups, xvfb, xdotool, poppler-utils, imagemagick)"
-    exit 77
-  fi
-done
+cupsd_binary=${cupsd_binary:-cupsd}
+require_tools "packages cups, xvfb, xdotool, poppler-utils, imagemagick" \
+  "$cupsd_binary" lpadmin lpstat Xvfb xdotool pdfinfo pdftoppm convert timeout
 for file in "$ppd" "$backend"; do
   if [[ ! -e $file ]]; then
     echo "print_cups: SKIPPED, $file is missing (package printer-driver-cups-pdf)"
@@ -44,9 +44,6 @@ readonly queue=exterior-angles-test-$$
 readonly name='Yamada Taro'
 readonly page_timeout=60
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/print_cups.XXXXXX")
-xvfb_pid=
-app_pid=
 cupsd_pid=
 queue_added=
 previous_default=
@@ -54,23 +51,8 @@ created_configs=()
 created_out=
 pages=()
 
-# Stops process $1: TERM, a bounded wait, then KILL.
-stop_process() {
-  local pid=$1
-  kill -TERM "$pid" 2>/dev/null || return 0
-  local i
-  for ((i = 0; i < 50; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-
-cleanup() {
-  local status=$?
-  [[ -n $app_pid ]] && stop_process "$app_pid"
-  [[ -n $xvfb_pid ]] && stop_process "$xvfb_pid"
+# Takes down the print set-up made here, after the program and Xvfb are stopped.
+cleanup_after_stop() {
   if [[ -n $queue_added ]]; then
     lpadmin -x "$queue" 2>/dev/null || true
     [[ -n $previous_default ]] && lpadmin -d "$previous_default" 2>/dev/null || true
@@ -88,25 +70,9 @@ cleanup() {
     rm -f "$page"
   done
   [[ -n $created_out ]] && rmdir "$created_out" 2>/dev/null || true
-  rm -rf "$tmp"
-  exit "$status"
 }
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
-fail() {
-  echo "print_cups: FAILED: $*" >&2
-  local log
-  for log in program cupsd; do
-    if [[ -s $tmp/$log.log ]]; then
-      echo "--- $log output (last lines) ---" >&2
-      tail -n 20 "$tmp/$log.log" >&2
-    fi
-  done
-  exit 1
-}
+begin_test
 
 # The program and the tools talk to the scheduler on its default socket.
 unset CUPS_SERVER PRINTER LPDEST
@@ -145,43 +111,15 @@ search=("$out" /var/spool/cups-pdf)
 touch "$tmp/marker"
 
 # --- The program in its own X server.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-  3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 </dev/null &
-xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do
-  [[ -s $tmp/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-  sleep 0.1
-done
-display_number=$(tr -dc '0-9' <"$tmp/display")
-[[ -n $display_number ]] || fail "Xvfb gave no display number within 10 s"
-export DISPLAY=:$display_number
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR=$tmp/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-"$program" >"$tmp/program.log" 2>&1 </dev/null &
-app_pid=$!
-
-window=
-for ((second = 0; second < 20; second++)); do
-  window=$(timeout 1 xdotool search --sync --onlyvisible --name '多角形と角' 2>/dev/null | head -n 1) || true
-  [[ -n $window ]] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
-done
-[[ -n $window ]] || fail "the program's window did not appear within 20 s"
+start_xvfb
+start_program 20 || fail "the program's window did not appear within 20 s"
 sleep 0.5
 
 # --- "印刷" (Command6 at 944, 592, 65 × 33 in the window), the name, OK.
 xdotool mousemove --window "$window" 976 608 click 1
-box=
-for ((second = 0; second < 10; second++)); do
-  box=$(timeout 1 xdotool search --sync --onlyvisible --name '^印刷$' 2>/dev/null | head -n 1) || true
-  [[ -n $box ]] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended when 印刷 was pressed"
-done
-[[ -n $box ]] || fail "no box titled 印刷 appeared within 10 s"
+wait_for_window '^印刷$' 10 "the program ended when 印刷 was pressed" ||
+  fail "no box titled 印刷 appeared within 10 s"
+box=$found_window
 xdotool windowfocus --sync "$box"
 sleep 0.3
 xdotool type --delay 30 "$name"

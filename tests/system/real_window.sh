@@ -9,96 +9,20 @@
 # working directory as real_window-failure.png), 77 when Xvfb or the X tools are not installed.
 set -euo pipefail
 
-program=${1:?usage: real_window.sh PROGRAM}
-if [[ ! -x $program ]]; then
-  echo "real_window: $program is not an executable" >&2
-  exit 1
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+test_name=real_window
+failure_shot_name=real_window-failure.png
 
-for tool in Xvfb xdotool xwininfo import convert timeout; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "real_window: SKIPPED, $tool is not installed (tools/setup.sh test installs it)"
-    exit 77
-  fi
-done
+program=${1:?usage: real_window.sh PROGRAM}
+require_executable "$program"
+require_tools "tools/setup.sh test installs it" Xvfb xdotool xwininfo import convert timeout
 
 readonly title='多角形と角 (by t.Wabri)'
 readonly window_timeout=20
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/real_window.XXXXXX")
-xvfb_pid=
-app_pid=
-failed_shot=
-
-# Stops process $1: TERM, a bounded wait, then KILL.
-stop_process() {
-  local pid=$1
-  kill -TERM "$pid" 2>/dev/null || return 0
-  local i
-  for ((i = 0; i < 30; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-
-cleanup() {
-  local status=$?
-  [[ -n $app_pid ]] && stop_process "$app_pid"
-  [[ -n $xvfb_pid ]] && stop_process "$xvfb_pid"
-  if [[ $status -ne 0 && -n $failed_shot && -f $failed_shot ]]; then
-    cp "$failed_shot" ./real_window-failure.png 2>/dev/null &&
-      echo "real_window: the window as captured: $PWD/real_window-failure.png" >&2
-  fi
-  rm -rf "$tmp"
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-fail() {
-  echo "real_window: FAILED: $*" >&2
-  if [[ -s $tmp/program.log ]]; then
-    echo "--- program output ---" >&2
-    cat "$tmp/program.log" >&2
-  fi
-  exit 1
-}
-
-# Xvfb picks a free display itself and writes its number once it accepts clients, so parallel
-# runs and a desktop's own X server never collide.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-  3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 </dev/null &
-xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do
-  [[ -s $tmp/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
-  sleep 0.1
-done
-display_number=$(tr -dc '0-9' <"$tmp/display")
-[[ -n $display_number ]] || fail "Xvfb gave no display number within 10 s"
-
-export DISPLAY=:$display_number
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR=$tmp/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-"$program" >"$tmp/program.log" 2>&1 </dev/null &
-app_pid=$!
-
-# Waits in one-second slices so that a program that dies early fails the test at once.
-window=
-for ((second = 0; second < window_timeout; second++)); do
-  window=$(timeout 1 xdotool search --sync --onlyvisible --name '多角形と角' 2>/dev/null |
-           head -n 1) || true
-  [[ -n $window ]] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
-done
-[[ -n $window ]] || fail "no visible window named '$title' within $window_timeout s"
+begin_test
+start_xvfb
+start_program "$window_timeout" || fail "no visible window named '$title' within $window_timeout s"
 
 # --- The window's title and inner size. Without a window manager the client window is the
 # inner area itself.

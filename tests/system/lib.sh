@@ -1,0 +1,156 @@
+# Shared pieces of the system test scripts. Sourced, never run; defines functions and a few
+# variables only. A script sets test_name (the prefix of its messages) before calling anything, then:
+#
+#   begin_test        a scratch folder $tmp and the cleanup on every exit
+#   start_xvfb        an X server of its own, with DISPLAY and the rest pointing at it
+#   start_program     the program ($program) in it, and wait_for_window for a window of it
+#
+# Optional settings a script may change before begin_test: failure_shot_name (where a failure
+# screenshot is copied), fail_logs and fail_log_lines (what fail shows), stop_wait_tenths (how long
+# stop_process waits before KILL). Optional hooks it may define: cleanup_before_stop and
+# cleanup_after_stop, run by the cleanup before and after the program and Xvfb are stopped.
+
+test_name=${test_name:-system_test}
+failure_shot_name=${failure_shot_name:-}
+fail_logs=(program)
+fail_log_lines=
+stop_wait_tenths=30
+tmp=
+xvfb_pid=
+app_pid=
+failed_shot=
+window=
+found_window=
+display_number=
+
+# require_executable PATH: exits 1 with a message unless PATH is an executable file.
+require_executable() {
+  if [[ ! -x $1 ]]; then
+    echo "$test_name: $1 is not an executable" >&2
+    exit 1
+  fi
+}
+
+# require_tools HINT TOOL...: exits 77 (skipped), naming the first missing TOOL and HINT (how to
+# install it), unless every TOOL is found as a command.
+require_tools() {
+  local hint=$1 tool
+  shift
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "$test_name: SKIPPED, $tool is not installed ($hint)"
+      exit 77
+    fi
+  done
+}
+
+# stop_process PID: stops process PID: TERM, a wait of at most stop_wait_tenths tenths of a second,
+# then KILL. Returns at once when PID is not running.
+stop_process() {
+  local pid=$1
+  kill -TERM "$pid" 2>/dev/null || return 0
+  local i
+  for ((i = 0; i < stop_wait_tenths; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# cleanup: the EXIT trap. Runs cleanup_before_stop, stops the program and Xvfb, runs
+# cleanup_after_stop, copies the failure screenshot ($failed_shot) to ./$failure_shot_name when the
+# script fails and both are set, removes $tmp and exits with the script's status.
+cleanup() {
+  local status=$?
+  if declare -F cleanup_before_stop >/dev/null; then cleanup_before_stop || true; fi
+  [[ -n $app_pid ]] && stop_process "$app_pid"
+  [[ -n $xvfb_pid ]] && stop_process "$xvfb_pid"
+  if declare -F cleanup_after_stop >/dev/null; then cleanup_after_stop || true; fi
+  if [[ $status -ne 0 && -n $failure_shot_name && -n $failed_shot && -f $failed_shot ]]; then
+    cp "$failed_shot" "./$failure_shot_name" 2>/dev/null &&
+      echo "$test_name: the window as captured: $PWD/$failure_shot_name" >&2
+  fi
+  [[ -n $tmp ]] && rm -rf "$tmp"
+  exit "$status"
+}
+
+# begin_test: creates the scratch folder $tmp and installs cleanup on exit and on HUP, INT, TERM.
+begin_test() {
+  tmp=$(mktemp -d "${TMPDIR:-/tmp}/$test_name.XXXXXX")
+  trap cleanup EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+# fail MESSAGE...: reports the failure, shows each of the logs $tmp/<fail_logs>.log that is not
+# empty (its last fail_log_lines lines when that is set, else all of it) and exits 1.
+fail() {
+  echo "$test_name: FAILED: $*" >&2
+  local log
+  for log in "${fail_logs[@]}"; do
+    if [[ -s $tmp/$log.log ]]; then
+      if [[ -n $fail_log_lines ]]; then
+        echo "--- $log output (last lines) ---" >&2
+        tail -n "$fail_log_lines" "$tmp/$log.log" >&2
+      else
+        echo "--- $log output ---" >&2
+        cat "$tmp/$log.log" >&2
+      fi
+    fi
+  done
+  exit 1
+}
+
+# start_xvfb: starts Xvfb (pid in xvfb_pid) and waits at most 10 s for its display number
+# (display_number); then points DISPLAY, QT_QPA_PLATFORM and XDG_RUNTIME_DIR at it and drops
+# WAYLAND_DISPLAY. Fails when Xvfb ends or gives no number. Xvfb picks a free display itself and
+# writes its number once it accepts clients, so parallel runs and a desktop's own X server never
+# collide.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 </dev/null &
+  xvfb_pid=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -s $tmp/display ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+    sleep 0.1
+  done
+  display_number=$(tr -dc '0-9' <"$tmp/display")
+  [[ -n $display_number ]] || fail "Xvfb gave no display number within 10 s"
+
+  export DISPLAY=:$display_number
+  export QT_QPA_PLATFORM=xcb
+  unset WAYLAND_DISPLAY
+  export XDG_RUNTIME_DIR=$tmp/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# wait_for_window PATTERN SECONDS DIED: waits at most SECONDS, in one-second slices, for a visible
+# window whose name matches PATTERN and sets found_window to its id; returns 1 (found_window empty)
+# when none appeared. Fails with the message DIED as soon as the program ($app_pid) has ended, so
+# that a program that dies early fails the test at once.
+wait_for_window() {
+  local pattern=$1 seconds=$2 died=$3 second
+  found_window=
+  for ((second = 0; second < seconds; second++)); do
+    found_window=$(timeout 1 xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null |
+                   head -n 1) || true
+    [[ -n $found_window ]] && return 0
+    kill -0 "$app_pid" 2>/dev/null || fail "$died"
+  done
+  return 1
+}
+
+# start_program SECONDS: starts $program (pid in app_pid, output in $tmp/program.log) and waits at
+# most SECONDS for its main window, setting window to its id; returns 1 (window empty) when it did
+# not appear. Fails at once when the program ends first.
+start_program() {
+  "$program" >"$tmp/program.log" 2>&1 </dev/null &
+  app_pid=$!
+  window=
+  wait_for_window '多角形と角' "$1" "the program ended before its window appeared" || return 1
+  window=$found_window
+}
