@@ -30,6 +30,52 @@ int floorToInt(double value) {
     return static_cast<int>(std::clamp(std::floor(value), -1.0e9, 1.0e9));
 }
 
+// For the rows within `reach` of the segment, taken `group` rows at a time (groups aligned to
+// multiples of `group`), calls mark(firstRow, lastRow, left, right) with the columns, clamped to the
+// image, that lie within reach of the part of the centre line near those rows. Returns whether any
+// row lies in the image. The row loop does no division and no library call: it runs for every wide
+// stroke and every overlay line that moves.
+template <typename Mark>
+bool ForEachRowGroup(double x1, double y1, double x2, double y2, double reach, int group, Mark&& mark) {
+    const double lowY = std::min(y1, y2);
+    const double highY = std::max(y1, y2);
+    const int top = std::max(floorToInt(lowY - reach), 0);
+    const int bottom = std::min(floorToInt(highY + reach) + 1, DrawingSurface::kHeight - 1);
+    if (top > bottom) {
+        return false;
+    }
+    const double dy = y2 - y1;
+    const bool level = std::abs(dy) < 1e-9;
+    const double slope = level ? 0.0 : (x2 - x1) / dy;  // x per unit of y along the centre line
+    const double lowestX = std::min(x1, x2);
+    const double highestX = std::max(x1, x2);
+    // Callers clip to a few widths around the image first, so values stay far inside int.
+    const auto fastFloor = [](double value) {
+        const int truncated = static_cast<int>(value);
+        return truncated - (value < truncated ? 1 : 0);
+    };
+    for (int groupTop = top - top % group; groupTop <= bottom; groupTop += group) {
+        const int first = std::max(groupTop, top);
+        const int last = std::min(groupTop + group - 1, bottom);
+        double left = lowestX;
+        double right = highestX;
+        if (!level) {
+            const double from = std::max(first - reach, lowY);
+            const double to = std::min(last + 1.0 + reach, highY);
+            const double xa = x1 + (from - y1) * slope;
+            const double xb = x1 + (to - y1) * slope;
+            left = std::max(std::min(xa, xb), lowestX);
+            right = std::min(std::max(xa, xb), highestX);
+        }
+        const int l = std::max(fastFloor(left - reach), 0);
+        const int r = std::min(fastFloor(right + reach) + 1, DrawingSurface::kWidth - 1);
+        if (l <= r) {
+            mark(first, last, l, r);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void DrawingSurface::ChunkRows::reset() {
@@ -64,49 +110,19 @@ void DrawingSurface::markRect(int top, int bottom, int left, int right) {
     changed_.markRows(top, bottom);
 }
 
-// Marks every pixel within `reach` of the segment, row by row: for each row, the part of the centre
-// line whose y lies within reach of the row, widened by reach in x. A superset of what a pen of
-// width < 2·reach can touch, and close to it even for diagonal lines. Runs at every line of every
-// wedge, so the row loop does no division and no library call.
+// Marks every pixel within `reach` of the segment, row by row. A superset of what a pen of width
+// < 2·reach can touch, and close to it even for diagonal lines.
 void DrawingSurface::markSegment(double x1, double y1, double x2, double y2, double reach) {
-    const double lowY = std::min(y1, y2);
-    const double highY = std::max(y1, y2);
-    const int top = std::max(floorToInt(lowY - reach), 0);
-    const int bottom = std::min(floorToInt(highY + reach) + 1, kHeight - 1);
-    if (top > bottom) {
-        return;
+    const bool any = ForEachRowGroup(x1, y1, x2, y2, reach, 1, [this](int first, int /*last*/, int left, int right) {
+        dirty_.markSpan(first, left, right);
+        changed_.markSpan(first, left, right);
+    });
+    if (any) {
+        const int top = std::max(floorToInt(std::min(y1, y2) - reach), 0);
+        const int bottom = std::min(floorToInt(std::max(y1, y2) + reach) + 1, kHeight - 1);
+        dirty_.markRows(top, bottom);
+        changed_.markRows(top, bottom);
     }
-    const double dy = y2 - y1;
-    const bool level = std::abs(dy) < 1e-9;
-    const double slope = level ? 0.0 : (x2 - x1) / dy;  // x per unit of y along the centre line
-    const double lowestX = std::min(x1, x2);
-    const double highestX = std::max(x1, x2);
-    // Values here stay within a few widths of the image, or within the reach of thin lines that are
-    // not clipped, far inside int.
-    const auto fastFloor = [](double value) {
-        const int truncated = static_cast<int>(value);
-        return truncated - (value < truncated ? 1 : 0);
-    };
-    for (int y = top; y <= bottom; ++y) {
-        double left = lowestX;
-        double right = highestX;
-        if (!level) {
-            const double from = std::max(y - reach, lowY);
-            const double to = std::min(y + 1.0 + reach, highY);
-            const double xa = x1 + (from - y1) * slope;
-            const double xb = x1 + (to - y1) * slope;
-            left = std::max(std::min(xa, xb), lowestX);
-            right = std::min(std::max(xa, xb), highestX);
-        }
-        const int l = std::max(fastFloor(left - reach), 0);
-        const int r = std::min(fastFloor(right + reach) + 1, kWidth - 1);
-        if (l <= r) {
-            dirty_.markSpan(y, l, r);
-            changed_.markSpan(y, l, r);
-        }
-    }
-    dirty_.markRows(top, bottom);
-    changed_.markRows(top, bottom);
 }
 
 void DrawingSurface::clear() {
@@ -449,38 +465,17 @@ void DrawingSurface::markScreenSegment(double x1, double y1, double x2, double y
     }
     // The screen is repainted band by band (see takeChangedRegion), so one mark per band of rows
     // carries the segment's columns within that band.
-    const double lowY = std::min(segment.y1, segment.y2);
-    const double highY = std::max(segment.y1, segment.y2);
-    const int top = std::max(floorToInt(lowY - reach), 0);
-    const int bottom = std::min(floorToInt(highY + reach) + 1, kHeight - 1);
-    if (top > bottom) {
-        return;
+    int top = kHeight;
+    int bottom = -1;
+    ForEachRowGroup(segment.x1, segment.y1, segment.x2, segment.y2, reach, kBandHeight,
+                    [&](int first, int last, int left, int right) {
+                        changed_.markSpan(first, left, right);
+                        top = std::min(top, first);
+                        bottom = std::max(bottom, last);
+                    });
+    if (top <= bottom) {
+        changed_.markRows(top, bottom);
     }
-    const double dy = segment.y2 - segment.y1;
-    const bool level = std::abs(dy) < 1e-9;
-    const double slope = level ? 0.0 : (segment.x2 - segment.x1) / dy;
-    const double lowestX = std::min(segment.x1, segment.x2);
-    const double highestX = std::max(segment.x1, segment.x2);
-    for (int bandTop = top - top % kBandHeight; bandTop <= bottom; bandTop += kBandHeight) {
-        const int first = std::max(bandTop, top);
-        const int last = std::min(bandTop + kBandHeight - 1, bottom);
-        double left = lowestX;
-        double right = highestX;
-        if (!level) {
-            const double from = std::max(first - reach, lowY);
-            const double to = std::min(last + 1.0 + reach, highY);
-            const double xa = segment.x1 + (from - segment.y1) * slope;
-            const double xb = segment.x1 + (to - segment.y1) * slope;
-            left = std::max(std::min(xa, xb), lowestX);
-            right = std::min(std::max(xa, xb), highestX);
-        }
-        const int l = std::max(floorToInt(left - reach), 0);
-        const int r = std::min(floorToInt(right + reach) + 1, kWidth - 1);
-        if (l <= r) {
-            changed_.markSpan(first, l, r);
-        }
-    }
-    changed_.markRows(top, bottom);
 }
 
 QRect DrawingSurface::dirtyBounds() const {
