@@ -10,13 +10,13 @@ void BorderFill::prepare(int width, int height) {
     if (w != width_ || h != height_) {
         width_ = w;
         height_ = h;
-        stamps_.assign(w * h, 0U);
+        stamps_.assign(w * h, std::uint8_t{0});
         generation_ = 0;
     }
     ++generation_;
     if (generation_ == 0) {
-        // The stamp wrapped after four billion fills: start the mask afresh once.
-        std::fill(stamps_.begin(), stamps_.end(), 0U);
+        // The one-byte stamp wrapped: start the mask afresh, once every 255 fills.
+        std::fill(stamps_.begin(), stamps_.end(), std::uint8_t{0});
         generation_ = 1;
     }
     region_.clear();
@@ -39,15 +39,15 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
     }
 
     prepare(width, height);
-    const std::uint32_t generation = generation_;
-    std::uint32_t* stamps = stamps_.data();
+    const std::uint8_t generation = generation_;
+    std::uint8_t* stamps = stamps_.data();
     const std::size_t maskStride = width_;
     pending_.emplace_back(x, y);
     while (!pending_.empty()) {
         const auto [seedX, seedY] = pending_.back();
         pending_.pop_back();
         const QRgb* row = pixels + static_cast<std::size_t>(seedY) * stride;
-        std::uint32_t* rowStamps = stamps + static_cast<std::size_t>(seedY) * maskStride;
+        std::uint8_t* rowStamps = stamps + static_cast<std::size_t>(seedY) * maskStride;
         if (rowStamps[seedX] == generation || (row[seedX] & 0x00FFFFFFU) == borderRgb) {
             continue;
         }
@@ -68,7 +68,7 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
                 continue;
             }
             const QRgb* neighbour = pixels + static_cast<std::size_t>(rowY) * stride;
-            const std::uint32_t* neighbourStamps = stamps + static_cast<std::size_t>(rowY) * maskStride;
+            const std::uint8_t* neighbourStamps = stamps + static_cast<std::size_t>(rowY) * maskStride;
             bool inRun = false;
             for (int px = left; px <= right; ++px) {
                 const bool open = (neighbour[px] & 0x00FFFFFFU) != borderRgb && neighbourStamps[px] != generation;

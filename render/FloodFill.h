@@ -19,9 +19,9 @@
 //  2. Paint: every span found is written with the fill colour, unless painting is switched off (the
 //     transparent fill style), and handed to the caller's sink.
 //
-// Cost: proportional to the region found. The visited mask and the span lists are kept between calls
-// and stamped with a generation number, so no call allocates or clears anything proportional to the
-// whole image once the buffers have grown to the image's size.
+// Cost: proportional to the region found. The visited mask and the span lists are kept between calls;
+// the mask holds one byte per pixel stamped with a generation number, so a call clears nothing but
+// once every 255 fills, and allocates nothing once the buffers have grown to the image's size.
 
 #include <QImage>
 
@@ -51,10 +51,10 @@ public:
 private:
     void prepare(int width, int height);
 
-    std::vector<std::uint32_t> stamps_;
+    std::vector<std::uint8_t> stamps_;  // the generation that last reached each pixel
     std::size_t width_ = 0;
     std::size_t height_ = 0;
-    std::uint32_t generation_ = 0;
+    std::uint8_t generation_ = 0;
     std::vector<Span> region_;
     std::vector<std::pair<int, int>> pending_;  // seeds (x, y) still to grow
 };
