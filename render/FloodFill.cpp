@@ -42,10 +42,12 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
     const std::uint8_t generation = generation_;
     std::uint8_t* stamps = stamps_.data();
     const std::size_t maskStride = width_;
-    pending_.emplace_back(x, y);
+    pending_.push_back({x, y, -1, 0, -1});
     while (!pending_.empty()) {
-        const auto [seedX, seedY] = pending_.back();
+        const Seed seed = pending_.back();
         pending_.pop_back();
+        const int seedX = seed.x;
+        const int seedY = seed.y;
         const QRgb* row = pixels + static_cast<std::size_t>(seedY) * stride;
         std::uint8_t* rowStamps = stamps + static_cast<std::size_t>(seedY) * maskStride;
         if (rowStamps[seedX] == generation || (row[seedX] & 0x00FFFFFFU) == borderRgb) {
@@ -62,20 +64,31 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
         std::fill(rowStamps + left, rowStamps + right + 1, generation);
         region_.push_back({seedY, left, right});
 
-        // One new seed per run of fillable, unvisited pixels in each neighbouring row.
+        // One new seed per run of fillable, unvisited pixels in each neighbouring row. The part of
+        // the row this span was seeded from that lies under its parent span is visited already and
+        // is not scanned again.
         for (const int rowY : {seedY - 1, seedY + 1}) {
             if (rowY < 0 || rowY >= height) {
                 continue;
             }
             const QRgb* neighbour = pixels + static_cast<std::size_t>(rowY) * stride;
             const std::uint8_t* neighbourStamps = stamps + static_cast<std::size_t>(rowY) * maskStride;
-            bool inRun = false;
-            for (int px = left; px <= right; ++px) {
-                const bool open = (neighbour[px] & 0x00FFFFFFU) != borderRgb && neighbourStamps[px] != generation;
-                if (open && !inRun) {
-                    pending_.emplace_back(px, rowY);
+            const bool parentRow = rowY == seed.parentY;
+            const auto scan = [&](int from, int to) {
+                bool inRun = false;
+                for (int px = from; px <= to; ++px) {
+                    const bool open = (neighbour[px] & 0x00FFFFFFU) != borderRgb && neighbourStamps[px] != generation;
+                    if (open && !inRun) {
+                        pending_.push_back({px, rowY, seedY, left, right});
+                    }
+                    inRun = open;
                 }
-                inRun = open;
+            };
+            if (parentRow) {
+                scan(left, std::min(right, seed.parentLeft - 1));
+                scan(std::max(left, seed.parentRight + 1), right);
+            } else {
+                scan(left, right);
             }
         }
     }

@@ -56,7 +56,14 @@ private:
     std::size_t height_ = 0;
     std::uint8_t generation_ = 0;
     std::vector<Span> region_;
-    std::vector<std::pair<int, int>> pending_;  // seeds (x, y) still to grow
+    struct Seed {
+        int x;
+        int y;
+        int parentY;  // the row of the span that found this seed (-1 for the first seed)
+        int parentLeft;
+        int parentRight;
+    };
+    std::vector<Seed> pending_;  // seeds still to grow
 };
 
 }  // namespace render
