@@ -15,15 +15,7 @@ using geometry::ReadoutCaptions;
 
 namespace {
 
-// Rows 0..n-1 from the points, row n the closing copy of row 0.
-void SetFigure(FigureState& state, const QList<QPointF>& points) {
-    state.VertexCount = static_cast<std::int16_t>(points.size());
-    for (int row = 0; row <= points.size(); ++row) {
-        const QPointF& point = points[row % points.size()];
-        state.VertexX[static_cast<std::size_t>(row)] = static_cast<float>(point.x());
-        state.VertexY[static_cast<std::size_t>(row)] = static_cast<float>(point.y());
-    }
-}
+using testing::SetFigure;
 
 FigureState DefaultFigure(int n) {
     FigureState state;

@@ -15,14 +15,7 @@ using geometry::ReadoutCaptions;
 
 namespace {
 
-void SetFigure(FigureState& state, const QList<QPointF>& points) {
-    state.VertexCount = static_cast<std::int16_t>(points.size());
-    for (int row = 0; row <= points.size(); ++row) {
-        const QPointF& point = points[row % points.size()];
-        state.VertexX[static_cast<std::size_t>(row)] = static_cast<float>(point.x());
-        state.VertexY[static_cast<std::size_t>(row)] = static_cast<float>(point.y());
-    }
-}
+using testing::SetFigure;
 
 Point ToPoint(const QPointF& p) { return {static_cast<float>(p.x()), static_cast<float>(p.y())}; }
 QPointF ToQPointF(Point p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }

@@ -27,6 +27,15 @@ unsigned PixelRgb(const ui::Form1& form, int x, int y) {
     return const_cast<ui::Form1&>(form).surface().image().pixel(x, y) & 0xFFFFFFU;
 }
 
+void SetFigure(geometry::FigureState& state, const QList<QPointF>& points) {
+    state.VertexCount = static_cast<std::int16_t>(points.size());
+    for (int row = 0; row <= points.size(); ++row) {
+        const QPointF& point = points[row % points.size()];
+        state.VertexX[static_cast<std::size_t>(row)] = static_cast<float>(point.x());
+        state.VertexY[static_cast<std::size_t>(row)] = static_cast<float>(point.y());
+    }
+}
+
 void PrepareApplication() { ui::PrepareApplication(); }
 
 }  // namespace testing

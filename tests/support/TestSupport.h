@@ -5,7 +5,9 @@
 #include "ui/Form1.h"
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
+#include <QPointF>
 #include <QTest>
 #include <QString>
 #include <QStringList>
@@ -44,6 +46,9 @@ unsigned PixelRgb(const ui::Form1& form, int x, int y);
 
 // Prepares the application the way the program's main does (Fusion style, interface fonts).
 void PrepareApplication();
+
+// Rows 0..n-1 of the vertex tables from the points, row n the closing copy of row 0.
+void SetFigure(geometry::FigureState& state, const QList<QPointF>& points);
 
 // Real mouse events on the drawing area, and a click on any control.
 inline void press(ui::Form1& form, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
