@@ -6,7 +6,11 @@
 #   tools/bench.sh            full run (a few minutes)
 #   tools/bench.sh --smoke    build, run each benchmark for a token time, print the table; exits 0
 #                             unless a benchmark crashed or failed (the targets are not checked)
-#   further arguments go to the benchmark binary (e.g. --benchmark_filter=DragMove)
+#   further arguments go to the benchmark binary (e.g. --benchmark_filter=DragMove); with a
+#   --benchmark_filter the drag on a real X server (tools/bench-x.sh, the table's last row) is left out
+#
+# The drag on a real X server runs 3 rounds of 2,000 moves, or under --smoke one round of 100; its
+# report goes to build-bench/bench-x-output.txt.
 #
 #   EXTERIOR_ANGLES_BENCH_DIR   build directory (default: build-bench/ in the repository)
 set -euo pipefail
@@ -36,5 +40,25 @@ QT_QPA_PLATFORM=offscreen "$binary" "$@" 2>"$log" || status=$?
 if [[ $status -ne 0 ]]; then
   echo "bench.sh: the benchmark binary failed (exit status $status); its output:" >&2
   tail -n 40 "$log" >&2
+  exit "$status"
+fi
+
+smoke=false
+for argument in "$@"; do
+  case "$argument" in
+    --smoke) smoke=true ;;
+    --benchmark_filter=*) exit 0 ;;
+  esac
+done
+x_arguments=()
+$smoke && x_arguments=(--moves 100 --rounds 1)
+x_log=$build/bench-x-output.txt
+EXTERIOR_ANGLES_BENCH_DIR=$build "$repo/tools/bench-x.sh" "${x_arguments[@]}" 2>"$x_log" || status=$?
+if [[ $status -eq 77 ]]; then
+  echo "bench.sh: the drag on a real X server was not run: $(tail -n 1 "$x_log")" >&2
+  status=0
+elif [[ $status -ne 0 ]]; then
+  echo "bench.sh: the drag on a real X server failed (exit status $status); its output:" >&2
+  tail -n 40 "$x_log" >&2
 fi
 exit "$status"

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# The vertex drag on a real X server: the whole program's CPU time per pointer move (utime + stime of
+# all its threads, from /proc/PID/stat) while a left-button drag arrives through XTest, against a
+# bare window that repaints the same image in full at every move, on the same Xvfb with the same
+# moves. Prints one row of the benchmark table (the format of tools/bench.sh); the rounds' figures go
+# to standard error.
+#
+#   tools/bench-x.sh [--moves N] [--rate R] [--rounds K]
+#
+#   --moves N    moves per drag (default 2000)
+#   --rate R     moves per second (default 200)
+#   --rounds K   drags of each, program and bare window alternating (default 3); the row gives the
+#                median of the K ratios, each taken within one round
+#
+#   EXTERIOR_ANGLES_BENCH_DIR   build directory, configured in Release (default: build-bench/);
+#                               the three programs are built there when missing or out of date
+#
+# The program runs with "angle" and "ANGLE" ticked, so the readouts are updated at every move. The
+# drag takes vertex Ｂ of the default pentagon, (200, 350) in the drawing area, and rounds an
+# 80 × 50 rectangle up and to the left of it, two pixels a move. The X server's own CPU time is not
+# counted, only the client process's.
+#
+# Exits 0 after printing the row, 1 when a run fails or a check of it does not hold (readouts not
+# shown, vertex not dragged, moves not arriving), 77 when Xvfb or the X tools are missing.
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${EXTERIOR_ANGLES_BENCH_DIR:-$repo/build-bench}
+moves=2000
+rate=200
+rounds=3
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --moves) moves=${2:?}; shift 2 ;;
+    --rate) rate=${2:?}; shift 2 ;;
+    --rounds) rounds=${2:?}; shift 2 ;;
+    *) echo "usage: $0 [--moves N] [--rate R] [--rounds K]" >&2; exit 2 ;;
+  esac
+done
+for value in "$moves" "$rate" "$rounds"; do
+  [[ $value =~ ^[1-9][0-9]*$ ]] || { echo "bench-x.sh: not a positive whole number: $value" >&2; exit 2; }
+done
+
+source "$repo/tests/system/lib.sh"
+test_name=bench-x
+fail_logs=(program bare xvfb)
+fail_log_lines=20
+require_tools "tools/setup.sh test installs it" Xvfb xdotool import compare >&2
+
+cache=$build/CMakeCache.txt
+if [[ ! -f $cache ]] || ! grep -qxF "CMAKE_BUILD_TYPE:STRING=Release" "$cache"; then
+  generator=()
+  [[ -f $cache ]] || generator=(-G Ninja)
+  cmake -S "$repo" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DEXTERIOR_ANGLES_BUILD_BENCHMARKS=ON >/dev/null
+fi
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --build "$build" --parallel "$jobs" --target exterior-angles bench_bare_window bench_xtest_drag >/dev/null ||
+  { echo "bench-x.sh: build failed (libxtst-dev and libbenchmark-dev are needed: tools/setup.sh test)" >&2; exit 1; }
+program=$build/app/exterior-angles
+bare=$build/bench/bench_bare_window
+sender=$build/bench/bench_xtest_drag
+require_executable "$program"
+require_executable "$bare"
+require_executable "$sender"
+
+# Places in the program's window (inner area, origin at its top-left corner): the drawing area, the
+# vertex dragged (Ｂ of the pentagon, in drawing-area pixels), the boxes "angle" and "ANGLE", and the
+# column where the readouts appear.
+readonly area_left=8 area_top=48 area_size=846x630
+readonly vertex_x=200 vertex_y=350
+readonly angle_box_x=908 angle_box_y=548 total_box_x=984 total_box_y=548
+readonly readout_column=160x400+860+150
+
+begin_test
+start_xvfb
+
+# capture WINDOW GEOMETRY FILE: the part GEOMETRY (WxH+X+Y, window coordinates) of WINDOW into FILE.
+capture() {
+  import -window "$1" -crop "$2" +repage "$3" 2>>"$tmp/import.log"
+}
+
+# differing_pixels A B: the number of pixels in which images A and B differ.
+differing_pixels() {
+  local count
+  count=$(compare -metric AE "$1" "$2" null: 2>&1) || true
+  echo "${count%% *}"
+}
+
+# wait_for_change WINDOW GEOMETRY BEFORE MINIMUM: waits at most 5 s for the part GEOMETRY of WINDOW
+# to differ from image BEFORE in at least MINIMUM pixels; returns 1 when it does not.
+wait_for_change() {
+  local attempt count=0
+  for ((attempt = 0; attempt < 25; attempt++)); do
+    capture "$1" "$2" "$tmp/after.png"
+    count=$(differing_pixels "$3" "$tmp/after.png")
+    [[ $count =~ ^[0-9]+$ ]] && ((count >= $4)) && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# launch NAME BINARY: starts BINARY (output in $tmp/NAME.log, pid in app_pid, so that the cleanup
+# stops it) and waits for its visible window (window, its origin on the screen in origin_x/origin_y).
+launch() {
+  "$2" >"$tmp/$1.log" 2>&1 </dev/null &
+  app_pid=$!
+  window=
+  local second
+  for ((second = 0; second < 20; second++)); do
+    window=$(timeout 1 xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1) || true
+    [[ -n $window ]] && break
+    kill -0 "$app_pid" 2>/dev/null || fail "$1 ended before its window appeared"
+  done
+  [[ -n $window ]] || fail "no window of $1 within 20 s"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  origin_x=$X
+  origin_y=$Y
+}
+
+# drag NAME: the drag of the benchmark on the window of app_pid; sets cpu_us to its CPU time per move.
+drag() {
+  local result
+  result=$("$sender" "$app_pid" $((origin_x + area_left + vertex_x)) $((origin_y + area_top + vertex_y)) \
+           "$moves" "$rate" 2>>"$tmp/$1.log") || fail "the XTest drag on $1 failed"
+  echo "bench-x: $1: $result" >&2
+  read -r -a words <<<"$result"
+  cpu_us=${words[7]}
+  [[ ${words[3]} -gt 0 ]] || fail "$1 used no measurable CPU time during $moves moves"
+}
+
+# One drag of the program: readouts switched on, checked to be shown, and the figure checked to
+# have followed the drag (the path does not close, so the vertex ends away from where it started).
+run_program() {
+  launch program "$program"
+  sleep 0.5
+  capture "$window" "$readout_column" "$tmp/readouts.png"
+  xdotool mousemove --window "$window" "$angle_box_x" "$angle_box_y" click 1
+  xdotool mousemove --window "$window" "$total_box_x" "$total_box_y" click 1
+  wait_for_change "$window" "$readout_column" "$tmp/readouts.png" 500 ||
+    fail "the readouts did not appear after ticking \"angle\" and \"ANGLE\""
+  capture "$window" "$area_size+$area_left+$area_top" "$tmp/figure.png"
+  drag program
+  program_us=$cpu_us
+  wait_for_change "$window" "$area_size+$area_left+$area_top" "$tmp/figure.png" 200 ||
+    fail "the figure did not follow the drag (was vertex Ｂ taken?)"
+  stop_process "$app_pid"
+  app_pid=
+}
+
+# One drag of the bare window, which reports the moves and paints it saw when the button goes up.
+run_bare() {
+  launch bare "$bare"
+  sleep 0.5
+  drag bare
+  bare_us=$cpu_us
+  local i
+  for ((i = 0; i < 50; i++)); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  stop_process "$app_pid"
+  app_pid=
+  local seen
+  read -r -a seen < <(grep -m1 '^moves ' "$tmp/bare.log" || true)
+  [[ ${#seen[@]} -ge 4 ]] || fail "the bare window did not report the moves it saw"
+  echo "bench-x: bare window saw ${seen[1]} of $moves moves and painted ${seen[3]} times" >&2
+  ((seen[1] * 2 >= moves)) || fail "the bare window saw only ${seen[1]} of $moves moves"
+}
+
+ratios=()
+program_all=()
+bare_all=()
+for ((round = 1; round <= rounds; round++)); do
+  # Alternate which goes first, so that a drift of the machine's state does not favour either.
+  if ((round % 2 == 1)); then
+    run_program
+    run_bare
+  else
+    run_bare
+    run_program
+  fi
+  ratio=$(awk -v a="$program_us" -v b="$bare_us" 'BEGIN { printf "%.3f", a / b }')
+  echo "bench-x: round $round: program $program_us µs, bare window $bare_us µs per move, ratio $ratio" >&2
+  ratios+=("$ratio")
+  program_all+=("$program_us")
+  bare_all+=("$bare_us")
+done
+
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+ratio=$(median "${ratios[@]}")
+spread=$(printf '%s\n' "${ratios[@]}" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print lo "–" hi }')
+echo "bench-x: $rounds rounds of $moves moves at $rate per second: median ratio $ratio, range $spread" >&2
+met=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.2) ? "yes" : "NO" }')
+printf '| 6 | drag on a real X server, CPU per move, readouts shown | %.1f µs | %.1f µs, bare widget, full repaint | %.3f | ≤ 1.2 | %s |\n' \
+  "$(median "${program_all[@]}")" "$(median "${bare_all[@]}")" "$ratio" "$met"
