@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running or testing the program needs.
 #
-#   tools/setup.sh run    compiler, CMake, Ninja, Qt 6 and the Japanese fonts and translations
+#   tools/setup.sh run    compiler, CMake, Ninja, Qt 6, libcups and the Japanese fonts and translations
 #   tools/setup.sh test   the run set, plus Google Benchmark, Xvfb, xdotool, xwininfo, ImageMagick,
 #                         poppler-utils and valgrind; with CI=true also CUPS and its PDF printer
 #
@@ -16,6 +16,7 @@ run_packages=(
   cmake
   ninja-build
   qt6-base-dev
+  libcups2-dev
   qt6-translations-l10n
   fonts-ipafont-gothic
   fonts-ipafont-mincho
