@@ -30,10 +30,12 @@ test_packages=(
   poppler-utils
   valgrind
 )
-# A real print queue for the printing tests: only CI sets one up, a developer's machine keeps its own.
+# A real print service for the printing tests (a private scheduler the tests start; ps2pdf reads
+# its PostScript pages back): only CI installs it.
 ci_test_packages=(
   cups
   printer-driver-cups-pdf
+  ghostscript
 )
 
 usage() {
