@@ -30,16 +30,19 @@ session=("tst_reliability_monkey randomGestures" "tst_reliability_extreme_geomet
 if command -v valgrind > /dev/null; then
   build=$repo/build-rel
   [[ -f $build/CMakeCache.txt ]] || (cd "$repo" && cmake --preset release)
-  cmake --build "$build" --target "${targets[@]}" --parallel "$(nproc 2>/dev/null || echo 2)"
+  cmake --build "$build" --target "${targets[@]}" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"
   for run in "${session[@]}"; do
     read -r -a command <<< "$run"
     echo "==> leakcheck.sh: valgrind memcheck: ${command[*]}"
+    # valgrind's status is the pipeline's (pipefail; the filter itself always succeeds): 99 for a
+    # memory error or a definite leak, the test's own status otherwise.
+    status=0
     valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect \
       --errors-for-leak-kinds=definite --error-exitcode=99 --num-callers=40 \
       --suppressions="$repo/tests/reliability/valgrind.supp" \
       "$build/tests/${command[0]}" "${command[@]:1}" 2>&1 |
-      grep -E '^(QINFO|Totals|FAIL)|==[0-9]+== +(definitely|indirectly|possibly) lost|ERROR SUMMARY|Invalid|uninitialised' || true
-    status=${PIPESTATUS[0]}
+      { grep -E '^(QINFO|Totals|FAIL)|==[0-9]+== +(definitely|indirectly|possibly) lost|ERROR SUMMARY|Invalid|uninitialised' || true; } ||
+      status=$?
     if [[ $status -ne 0 ]]; then
       echo "leakcheck.sh: ${command[0]} failed under valgrind (exit status $status)" >&2
       exit 1
@@ -48,7 +51,7 @@ if command -v valgrind > /dev/null; then
 else
   build=$repo/build-asan
   [[ -f $build/CMakeCache.txt ]] || (cd "$repo" && cmake --preset asan)
-  cmake --build "$build" --target "${targets[@]}" --parallel "$(nproc 2>/dev/null || echo 2)"
+  cmake --build "$build" --target "${targets[@]}" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"
   export ASAN_OPTIONS=detect_leaks=1
   export LSAN_OPTIONS=suppressions=$repo/tests/reliability/lsan.supp:print_suppressions=1
   for run in "${session[@]}"; do

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running or testing the program needs.
 #
-#   tools/setup.sh run    compiler, CMake, Ninja, Qt 6 and the Japanese fonts and translations
+#   tools/setup.sh run    compiler, CMake, Ninja, Qt 6, libcups and the Japanese fonts and translations
 #   tools/setup.sh test   the run set, plus Google Benchmark, Xvfb, xdotool, xwininfo, ImageMagick,
 #                         poppler-utils, valgrind and the XTest library (the drag benchmark on a
 #                         real X server); with CI=true also CUPS and its PDF printer
@@ -17,6 +17,7 @@ run_packages=(
   cmake
   ninja-build
   qt6-base-dev
+  libcups2-dev
   qt6-translations-l10n
   fonts-ipafont-gothic
   fonts-ipafont-mincho
@@ -31,10 +32,12 @@ test_packages=(
   valgrind
   libxtst-dev
 )
-# A real print queue for the printing tests: only CI sets one up, a developer's machine keeps its own.
+# A real print service for the printing tests (a private scheduler the tests start; ps2pdf reads
+# its PostScript pages back): only CI installs it.
 ci_test_packages=(
   cups
   printer-driver-cups-pdf
+  ghostscript
 )
 
 usage() {

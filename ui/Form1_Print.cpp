@@ -12,8 +12,9 @@ void Form1::Command6_Click() {
         return;
     }
     // The name and the snapshot are in place before the printer is first used, so they keep their new
-    // values whatever happens at the printer.
-    Label7->setCaption(QStringLiteral("名前：") + answer);
+    // values whatever happens at the printer. A pasted name with line breaks would make the label a
+    // tall white block over the figure.
+    Label7->setCaption(QStringLiteral("名前：") + OneLineName(answer));
     Label7->setVisible(true);
     gamen->surface().setBackgroundFromImage();
     lastPrintOutcome_ = services_->PrintWindow(this);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 
 namespace ui {
 
@@ -12,6 +13,35 @@ QString PromptLines(const QString& prompt) {
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return lines;
+}
+
+QString OneLineName(const QString& name) {
+    QString line;
+    line.reserve(std::min<qsizetype>(name.size(), kNameMaxLength));
+    bool inBreak = false;
+    for (const QChar c : name) {
+        // Control characters (tabs, CR, LF, ...) and the Unicode line and paragraph separators.
+        const bool breaks = c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+                            c.category() == QChar::Separator_Paragraph;
+        if (breaks) {
+            if (!inBreak) {
+                line.append(QLatin1Char(' '));
+            }
+            inBreak = true;
+        } else {
+            line.append(c);
+            inBreak = false;
+        }
+        if (line.size() >= kNameMaxLength) {
+            break;
+        }
+    }
+    line.truncate(kNameMaxLength);
+    // Never half of a character that takes two UTF-16 units.
+    if (!line.isEmpty() && line.back().isHighSurrogate() && line.size() < name.size()) {
+        line.chop(1);
+    }
+    return line;
 }
 
 DesktopServices::DesktopServices() : printing_(std::make_unique<WindowPrinting>()) {}
@@ -25,8 +55,14 @@ QString DesktopServices::InputBox(QWidget* owner, const QString& prompt, const Q
     // The box's label turns "&" into a mnemonic; a prompt shows its ampersands as typed.
     QString shown = PromptLines(prompt);
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    // The field stops at the longest name the name label can show on one line, and says so, so that
+    // a long paste is never cut without a word.
+    shown += QStringLiteral("\n（%1 文字まで）").arg(kNameMaxLength);
     dialog.setLabelText(shown);
     dialog.setTextValue(QString());
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
+        field->setMaxLength(kNameMaxLength);
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return QString();
     }

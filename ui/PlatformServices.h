@@ -13,6 +13,7 @@ namespace ui {
 
 enum class PrintOutcome {
     Printed,      // the page went to the printer
+    Queued,       // the print service took the page, but holds it: the printer is paused
     SavedAsPdf,   // no printer could take it; the user saved it as a PDF file instead
     NotPrinted,   // nothing went out (the user was told why)
 };
@@ -48,6 +49,14 @@ public:
 private:
     std::unique_ptr<WindowPrinting> printing_;
 };
+
+// The longest name the name box takes. "名前：" and this many of the widest characters (full-width
+// ones) fit on one line across the drawing area in the name label's font.
+constexpr int kNameMaxLength = 60;
+
+// The name as the name label shows it: on one line (every run of line breaks, tabs and other control
+// characters becomes one space) and at most kNameMaxLength characters long.
+QString OneLineName(const QString& name);
 
 // Turns every carriage return into a line break, a CR LF pair into one: Qt's labels draw a lone
 // carriage return as a space.

@@ -1,16 +1,25 @@
 #include "ui/WindowPrinting.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 namespace ui {
 
@@ -21,18 +30,91 @@ namespace {
 const QString kDocumentName = QStringLiteral("多角形の外角");
 const QString kBoxTitle = QStringLiteral("印刷");
 
+const QString kNoPrinter = QStringLiteral(
+    "使えるプリンターが見つからないため、印刷できませんでした。\n"
+    "プリンターをつないで電源を入れ、このパソコンにプリンターが設定されているか確かめてから、"
+    "もう一度「印刷」を押してください。");
+const QString kNoDefault = QStringLiteral(
+    "プリンターは設定されていますが、いつも使うプリンター（既定のプリンター）が決まっていないため、"
+    "印刷できませんでした。\n"
+    "システムのプリンターの設定で既定のプリンターを選んでから、もう一度「印刷」を押してください。");
+// %1: the printer's name.
+const QString kNotAccepting = QStringLiteral(
+    "プリンター「%1」は今、印刷を受け付けない設定になっているため、印刷できませんでした。\n"
+    "システムのプリンターの設定でこのプリンターの受け付けを再開してから、もう一度「印刷」を押してください。");
+const QString kNotReady = QStringLiteral(
+    "プリンター「%1」を使う準備ができていないため、印刷できませんでした。\n"
+    "プリンターの設定を確かめてから、もう一度「印刷」を押してください。");
+const QString kPageRefused = QStringLiteral(
+    "プリンター「%1」がページを受け付けなかったため、印刷できませんでした。\n"
+    "プリンターの電源と設定を確かめてから、もう一度「印刷」を押してください。");
+// %1: the printer's name, %2: what the print service said.
+const QString kJobRefused = QStringLiteral(
+    "プリンター「%1」の印刷サービスがページを受け付けなかったため、印刷できませんでした（%2）。\n"
+    "プリンターの設定を確かめてから、もう一度「印刷」を押してください。");
+const QString kPaused = QStringLiteral(
+    "ページはプリンター「%1」の順番待ちに入りましたが、プリンターが一時停止しているため、まだ印刷されていません。\n"
+    "システムのプリンターの設定でこのプリンターを再開すると印刷されます。");
+// %1: the file's name.
+const QString kPdfNotWritten = QStringLiteral(
+    "PDF ファイル「%1」を書き込めなかったため、ページは保存されていません。\n"
+    "保存先を変えて、もう一度「印刷」を押してください。");
+
+// Runs `work` on a thread of its own while this thread's event loop goes on (the window repaints,
+// its timers run), and returns its result. `cancel` becomes true if the loop is asked to end.
+template <typename Result, typename Work>
+Result WhileTheWindowRuns(Work work) {
+    std::atomic<bool> cancel{false};
+    Result result{};
+    QThread* thread = QThread::create([&] { result = work(&cancel); });
+    QEventLoop loop;
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, [&] { cancel = true; });
+    thread->start();
+    loop.exec();
+    thread->wait();
+    delete thread;
+    return result;
+}
+
+// "印刷しています…" over the window while the print service is asked and the page handed over.
+class PrintingUnderWay {
+public:
+    explicit PrintingUnderWay(QWidget* window)
+        : dialog_(QStringLiteral("印刷しています…"), QString(), 0, 0, window) {
+        dialog_.setObjectName(QStringLiteral("printingUnderWay"));
+        dialog_.setWindowTitle(kBoxTitle);
+        dialog_.setCancelButton(nullptr);
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(0);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.show();
+    }
+    void close() { dialog_.hide(); }
+
+private:
+    QProgressDialog dialog_;
+};
+
+void ShowPlainMessage(QWidget* window, QMessageBox::Icon icon, const QString& message) {
+    QMessageBox box(icon, kBoxTitle, message, QMessageBox::Ok, window);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 }  // namespace
 
-bool RenderWindowOnPage(QWidget* window, QPrinter& printer) {
-    printer.setPageOrientation(QPageLayout::Landscape);
+bool RenderWindowOnPage(QWidget* window, QPagedPaintDevice& device, int resolution) {
+    device.setPageOrientation(QPageLayout::Landscape);
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (!painter.begin(&device)) {
         return false;
     }
     // The drawing area's picture is exact pixels: JPEG would smear its one-pixel lines and colours.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     // The painter's origin is the top-left corner of the printable area.
-    const QRect printable = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRect printable = device.pageLayout().paintRectPixels(resolution);
     const QSize size = window->size();
     const double scale = std::min(static_cast<double>(printable.width()) / size.width(),
                                   static_cast<double>(printable.height()) / size.height());
@@ -42,15 +124,40 @@ bool RenderWindowOnPage(QWidget* window, QPrinter& printer) {
     // lines. A picture plays itself enlarged by the ratio of the device's resolution to its own.
     QPicture picture;
     window->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    painter.scale(scale * picture.logicalDpiX() / printer.logicalDpiX(), scale * picture.logicalDpiY() / printer.logicalDpiY());
+    painter.scale(scale * picture.logicalDpiX() / device.logicalDpiX(), scale * picture.logicalDpiY() / device.logicalDpiY());
     painter.drawPicture(0, 0, picture);
-    return painter.end() && printer.printerState() != QPrinter::Error;
+    return painter.end();
+}
+
+bool RenderWindowOnPage(QWidget* window, QPrinter& printer) {
+    return RenderWindowOnPage(window, printer, printer.resolution()) && printer.printerState() != QPrinter::Error;
+}
+
+bool SaveWindowAsPdf(QWidget* window, const QString& fileName) {
+    // The page as a PDF printer would lay it out: its paper and resolution.
+    QPrinter reference(QPrinter::HighResolution);
+    reference.setOutputFormat(QPrinter::PdfFormat);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    bool rendered = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(kDocumentName);
+        writer.setResolution(reference.resolution());
+        writer.setPageLayout(reference.pageLayout());
+        rendered = RenderWindowOnPage(window, writer, writer.resolution());
+    }
+    // Without a commit the temporary file goes and the target stays as it was.
+    return rendered && file.error() == QFileDevice::NoError && file.commit();
 }
 
 PrintDialogs DesktopPrintDialogs() {
     PrintDialogs dialogs;
     dialogs.offerPdf = [](QWidget* window, const QString& message) {
         QMessageBox box(QMessageBox::Warning, kBoxTitle, message, QMessageBox::NoButton, window);
+        box.setTextFormat(Qt::PlainText);
         QPushButton* save = box.addButton(QStringLiteral("PDF ファイルに保存"), QMessageBox::AcceptRole);
         QPushButton* skip = box.addButton(QStringLiteral("保存しない"), QMessageBox::RejectRole);
         box.setDefaultButton(save);
@@ -71,12 +178,13 @@ PrintDialogs DesktopPrintDialogs() {
         return dialog.selectedFiles().constFirst();
     };
     dialogs.tell = [](QWidget* window, const QString& message) {
-        QMessageBox::warning(window, kBoxTitle, message);
+        ShowPlainMessage(window, QMessageBox::Warning, message);
     };
     return dialogs;
 }
 
-WindowPrinting::WindowPrinting(PrintDialogs dialogs) : dialogs_(std::move(dialogs)) {}
+WindowPrinting::WindowPrinting(PrintDialogs dialogs)
+    : dialogs_(std::move(dialogs)), serviceTimeoutMs_(kPrintServiceTimeoutMs) {}
 
 PrintOutcome WindowPrinting::PrintWindow(QWidget* window) {
     if (!outputFile_.isEmpty()) {
@@ -86,25 +194,67 @@ PrintOutcome WindowPrinting::PrintWindow(QWidget* window) {
         file.setDocName(kDocumentName);
         return RenderWindowOnPage(window, file) ? PrintOutcome::Printed : PrintOutcome::NotPrinted;
     }
-    // With no printer known, Qt quietly switches to PDF output with no file name, still calls the
-    // printer valid, and only fails when the page is started: ask the print service first.
-    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
-    if (QPrinterInfo::availablePrinterNames().isEmpty() || defaultPrinter.isNull()) {
-        return OfferPdf(window, QStringLiteral("使えるプリンターが見つからないため、印刷できませんでした。\n"
-                                               "プリンターをつないで電源を入れ、このパソコンにプリンターが設定されているか"
-                                               "確かめてから、もう一度「印刷」を押してください。"));
+    return PrintOnDefault(window);
+}
+
+PrintOutcome WindowPrinting::PrintOnDefault(QWidget* window) {
+    PrintingUnderWay underWay(window);
+    const int timeout = serviceTimeoutMs_;
+    const PrintServiceState state = WhileTheWindowRuns<PrintServiceState>(
+        [timeout](const std::atomic<bool>* cancel) { return AskPrintService(timeout, cancel); });
+    const QString name = state.name;
+    switch (state.answer) {
+        case PrintServiceState::Answer::NoAnswer:
+        case PrintServiceState::Answer::NoPrinters:
+            underWay.close();
+            return OfferPdf(window, kNoPrinter);
+        case PrintServiceState::Answer::NoDefault:
+            underWay.close();
+            return OfferPdf(window, kNoDefault);
+        case PrintServiceState::Answer::Default:
+            break;
     }
-    QPrinter printer(defaultPrinter, QPrinter::HighResolution);
+    if (!state.accepting) {
+        underWay.close();
+        return OfferPdf(window, kNotAccepting.arg(name));
+    }
+    // The service has just answered: the toolkit's own questions to it (the printer's paper and
+    // options, and the job itself when the page ends) go to a service that is there.
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (info.isNull()) {
+        underWay.close();
+        return OfferPdf(window, kNotReady.arg(name));
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(kDocumentName);
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat) {
-        return OfferPdf(window, QStringLiteral("プリンター「%1」を使う準備ができていないため、印刷できませんでした。\n"
-                                               "プリンターの設定を確かめてから、もう一度「印刷」を押してください。")
-                                    .arg(defaultPrinter.printerName()));
+        underWay.close();
+        return OfferPdf(window, kNotReady.arg(name));
     }
     if (!RenderWindowOnPage(window, printer)) {
-        return OfferPdf(window, QStringLiteral("プリンター「%1」がページを受け付けなかったため、印刷できませんでした。\n"
-                                               "プリンターの電源と設定を確かめてから、もう一度「印刷」を押してください。")
-                                    .arg(defaultPrinter.printerName()));
+        underWay.close();
+        return OfferPdf(window, kPageRefused.arg(name));
+    }
+    // The toolkit hands the page over when the document ends and keeps the answer to itself: the
+    // page went out only if the service raised no error and a new job of this user is in the queue.
+    const QString refusal = LastServiceError();
+    const int before = state.latestJobId;
+    const int newest = refusal.isEmpty() ? WhileTheWindowRuns<int>([timeout, name](const std::atomic<bool>* cancel) {
+        return LatestJobId(name, timeout, cancel);
+    })
+                                         : -1;
+    underWay.close();
+    if (!refusal.isEmpty()) {
+        return OfferPdf(window, kJobRefused.arg(name, refusal));
+    }
+    if (newest <= before) {
+        return OfferPdf(window, kPageRefused.arg(name));
+    }
+    if (state.stopped) {
+        if (dialogs_.tell) {
+            dialogs_.tell(window, kPaused.arg(name));
+        }
+        return PrintOutcome::Queued;
     }
     return PrintOutcome::Printed;
 }
@@ -118,15 +268,9 @@ PrintOutcome WindowPrinting::OfferPdf(QWidget* window, const QString& what) {
     if (fileName.isEmpty()) {
         return PrintOutcome::NotPrinted;
     }
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(fileName);
-    pdf.setDocName(kDocumentName);
-    if (!RenderWindowOnPage(window, pdf)) {
+    if (!SaveWindowAsPdf(window, fileName)) {
         if (dialogs_.tell) {
-            dialogs_.tell(window, QStringLiteral("PDF ファイル「%1」を書き込めなかったため、ページは保存されていません。\n"
-                                                 "保存先を変えて、もう一度「印刷」を押してください。")
-                                      .arg(QDir::toNativeSeparators(fileName)));
+            dialogs_.tell(window, kPdfNotWritten.arg(QDir::toNativeSeparators(fileName)));
         }
         return PrintOutcome::NotPrinted;
     }

@@ -3,11 +3,13 @@
 // user is told and offered when the page cannot go out.
 
 #include "ui/PlatformServices.h"
+#include "ui/PrintService.h"
 
 #include <QString>
 
 #include <functional>
 
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
@@ -18,6 +20,13 @@ namespace ui {
 // painter, so text and lines stay vector instead of becoming a screen-resolution bitmap. Ends the
 // document. False when the page could not be started or finished.
 bool RenderWindowOnPage(QWidget* window, QPrinter& printer);
+// The same onto any paged device (a PDF writer), whose resolution is `resolution` dots per inch.
+bool RenderWindowOnPage(QWidget* window, QPagedPaintDevice& device, int resolution);
+
+// Writes one landscape page showing `window` into the PDF file `fileName`, through a temporary file
+// that replaces it only once the whole page is written: a file system that is full or read-only
+// leaves no empty or partial file behind. False when the file could not be written.
+bool SaveWindowAsPdf(QWidget* window, const QString& fileName);
 
 // How the print path speaks to the user when a page cannot go out. Each member may be left empty:
 // an empty `offerPdf` declines, an empty `choosePdfFile` cancels, an empty `tell` says nothing, so a
@@ -28,11 +37,12 @@ struct PrintDialogs {
     std::function<bool(QWidget* window, const QString& message)> offerPdf;
     // The PDF file to write the page into; "" when the user cancels.
     std::function<QString(QWidget* window)> choosePdfFile;
-    // Reports a failure after which nothing more is offered.
+    // Reports a failure after which nothing more is offered, or a page that waits at the printer.
     std::function<void(QWidget* window, const QString& message)> tell;
 };
 
-// Message boxes and the save dialog, in Japanese.
+// Message boxes and the save dialog, in Japanese. The boxes show their messages as plain text, so a
+// file or printer name in them is shown as it is spelled.
 PrintDialogs DesktopPrintDialogs();
 
 class WindowPrinting {
@@ -43,15 +53,23 @@ public:
     // Lets a test catch the page exactly as the print path lays it out.
     void setOutputFile(const QString& pdfFile) { outputFile_ = pdfFile; }
 
-    // One landscape page showing `window` to the default printer. Printed only once the page has
-    // been handed to the print service; otherwise the user is told why and offered a PDF file.
+    // One landscape page showing `window` to the default printer. Printed only once the print
+    // service has taken the job; Queued when it took it for a paused printer (the user is told);
+    // otherwise the user is told why and offered a PDF file. The print service is asked off the
+    // window's thread, with a time limit, while the window shows that printing is under way.
     PrintOutcome PrintWindow(QWidget* window);
+
+    // How long to wait for the print service, each time it is asked.
+    void setServiceTimeout(int milliseconds) { serviceTimeoutMs_ = milliseconds; }
 
 private:
     PrintOutcome OfferPdf(QWidget* window, const QString& what);
 
+    PrintOutcome PrintOnDefault(QWidget* window);
+
     PrintDialogs dialogs_;
     QString outputFile_;
+    int serviceTimeoutMs_;
 };
 
 }  // namespace ui

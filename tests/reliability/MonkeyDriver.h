@@ -417,7 +417,7 @@ inline QStringList CheckWindow(const testing::TestWindow& window, const Snapshot
         if (asked != !event.answer.isEmpty() || print.answered != asked) {
             fail("print", QStringLiteral("asked %1 for an answer of %2 characters").arg(asked).arg(event.answer.size()));
         }
-        const QString expectedCaption = event.answer.isEmpty() ? before.nameCaption : QStringLiteral("名前：") + event.answer;
+        const QString expectedCaption = event.answer.isEmpty() ? before.nameCaption : QStringLiteral("名前：") + ui::OneLineName(event.answer);
         if (f.Label7->caption() != expectedCaption) {
             fail("print", QStringLiteral("name label reads '%1'").arg(f.Label7->caption().left(40)));
         }

@@ -1,13 +1,15 @@
-#!/usr/bin/env bash
-# "印刷" through the system's real print service: the program, in its own Xvfb, prints to the
-# default CUPS queue, and one landscape page showing the whole window comes out of it.
+# "印刷" through a real print service: the program, in its own Xvfb, prints to the default queue of
+# a scheduler this test starts for itself (tests/system/private_cupsd.sh: its own configuration,
+# spool, log and cache folders under a scratch folder, and its own Unix socket, which CUPS_SERVER
+# points at), and one landscape page showing the whole window comes out of it.
 #
 #   print_cups.sh PROGRAM
 #
-# The queue is a PDF printer (Debian's printer-driver-cups-pdf), so the page can be read back. The
-# test changes the machine's print set-up while it runs (it starts cupsd, adds a queue and makes it
-# the default), so it runs only where that is wanted: as root with CI=true. Everything it set up is
-# taken down again at the end: the queue, the previous default, the scheduler it started, the page.
+# The queue has the PDF printer's description (Debian's printer-driver-cups-pdf) so the page goes
+# through the system's real filters, and a backend of the test's own that writes each job into a
+# file, so the page can be read back. The machine's own print set-up is neither used nor changed.
+# The scheduler's filters run as the unprivileged "lp" user only when started by root, so the test
+# runs as root with CI=true.
 #
 # Exits 0 when the page came out as expected, 1 when not, 77 when skipped.
 set -euo pipefail
@@ -22,93 +24,56 @@ program=${1:?usage: print_cups.sh PROGRAM}
 require_executable "$program"
 
 if [[ ${CI:-} != true || $(id -u) -ne 0 ]]; then
-  echo "print_cups: SKIPPED, it changes this machine's print set-up; it runs only as root with CI=true"
+  echo "print_cups: SKIPPED, it runs only as root with CI=true"
   exit 77
 fi
 
 cupsd_binary=$(command -v cupsd || true)
 [[ -z $cupsd_binary && -x /usr/sbin/cupsd ]] && cupsd_binary=/usr/sbin/cupsd
 readonly ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-readonly backend=/usr/lib/cups/backend/cups-pdf
 cupsd_binary=${cupsd_binary:-cupsd}
 require_tools "packages cups, xvfb, xdotool, poppler-utils, imagemagick" \
-  "$cupsd_binary" lpadmin lpstat Xvfb xdotool pdfinfo pdftoppm convert timeout
-for file in "$ppd" "$backend"; do
-  if [[ ! -e $file ]]; then
-    echo "print_cups: SKIPPED, $file is missing (package printer-driver-cups-pdf)"
-    exit 77
-  fi
-done
+  "$cupsd_binary" lpadmin lpstat Xvfb xdotool pdfinfo pdftoppm convert ps2pdf timeout
+if [[ ! -e $ppd ]]; then
+  echo "print_cups: SKIPPED, $ppd is missing (package printer-driver-cups-pdf)"
+  exit 77
+fi
 
-readonly queue=exterior-angles-test-$$
+readonly queue=exterior-angles-test
 readonly name='Yamada Taro'
 readonly page_timeout=60
 
 cupsd_pid=
-queue_added=
-previous_default=
-created_configs=()
-created_out=
-pages=()
 
-# Takes down the print set-up made here, after the program and Xvfb are stopped.
+# The scheduler goes with its scratch folder.
 cleanup_after_stop() {
-  if [[ -n $queue_added ]]; then
-    lpadmin -x "$queue" 2>/dev/null || true
-    [[ -n $previous_default ]] && lpadmin -d "$previous_default" 2>/dev/null || true
-  fi
-  if [[ -n $cupsd_pid ]]; then
-    stop_process "$cupsd_pid"
-    # The scheduler writes these on its first run; leave /etc/cups as it was found.
-    local config
-    for config in "${created_configs[@]}"; do
-      rm -f "/etc/cups/$config" "/etc/cups/$config.O"
-    done
-  fi
-  local page
-  for page in "${pages[@]}"; do
-    rm -f "$page"
-  done
-  [[ -n $created_out ]] && rmdir "$created_out" 2>/dev/null || true
+  [[ -n $cupsd_pid ]] && stop_process "$cupsd_pid"
+  return 0
 }
 
 begin_test
 
-# The program and the tools talk to the scheduler on its default socket.
-unset CUPS_SERVER PRINTER LPDEST
+# --- The print service: a scheduler of this test's own and a queue on it as the default printer.
+spool=$tmp/cups
+mkdir "$spool"
+# The filters run as "lp": they must be able to pass through the scratch folder.
+chmod 755 "$tmp"
+PATH=$(dirname "$cupsd_binary"):$PATH bash "$(dirname "${BASH_SOURCE[0]}")/private_cupsd.sh" "$spool" \
+  >"$tmp/cupsd.log" 2>&1 </dev/null &
+cupsd_pid=$!
+export CUPS_SERVER=$spool/cups.sock
+unset PRINTER LPDEST
+for ((i = 0; i < 100; i++)); do
+  lpstat -r 2>/dev/null | grep -q 'is running' && break
+  kill -0 "$cupsd_pid" 2>/dev/null || fail "cupsd ended at once"
+  sleep 0.1
+done
+lpstat -r 2>/dev/null | grep -q 'is running' || fail "cupsd did not answer within 10 s"
 
-# --- The print service: a scheduler (started here unless one already runs) and a PDF queue as the
-# default printer.
-if lpstat -r 2>/dev/null | grep -q 'is running'; then
-  previous_default=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')
-else
-  for config in printers.conf classes.conf subscriptions.conf; do
-    [[ -e /etc/cups/$config ]] || created_configs+=("$config")
-  done
-  "$cupsd_binary" -f >"$tmp/cupsd.log" 2>&1 </dev/null &
-  cupsd_pid=$!
-  for ((i = 0; i < 100; i++)); do
-    lpstat -r 2>/dev/null | grep -q 'is running' && break
-    kill -0 "$cupsd_pid" 2>/dev/null || fail "cupsd ended at once"
-    sleep 0.1
-  done
-  lpstat -r 2>/dev/null | grep -q 'is running' || fail "cupsd did not answer within 10 s"
-fi
-
-lpadmin -p "$queue" -v cups-pdf:/ -E -P "$ppd" 2>"$tmp/lpadmin.log" || fail "lpadmin could not add the queue: $(cat "$tmp/lpadmin.log")"
-queue_added=yes
+lpadmin -p "$queue" -v testfile:/ -E -P "$ppd" 2>"$tmp/lpadmin.log" || fail "lpadmin could not add the queue: $(cat "$tmp/lpadmin.log")"
 lpadmin -d "$queue" || fail "lpadmin could not make $queue the default printer"
 [[ $(lpstat -d) == *": $queue" ]] || fail "the default printer is not $queue: $(lpstat -d)"
-
-# cups-pdf writes into its Out folder, ${HOME}/PDF of the printing user by default; anonymous jobs
-# go under /var/spool/cups-pdf. Both are searched for a file newer than this marker.
-home=$(getent passwd "$(id -un)" | cut -d: -f6)
-out=$(sed -n 's/^[[:space:]]*Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf | tail -n 1)
-out=${out:-'${HOME}/PDF'}
-out=${out//'${HOME}'/$home}
-search=("$out" /var/spool/cups-pdf)
-[[ -d $out ]] || created_out=$out
-touch "$tmp/marker"
+search=("$spool/out")
 
 # --- The program in its own X server.
 start_xvfb
@@ -128,19 +93,23 @@ xdotool key Return
 # --- The page in the queue's output.
 found=()
 for ((second = 0; second < page_timeout; second++)); do
-  mapfile -t found < <(find "${search[@]}" -type f -name '*.pdf' -newer "$tmp/marker" 2>/dev/null)
+  mapfile -t found < <(find "${search[@]}" -type f -name 'job-*.prn' 2>/dev/null)
   if ((${#found[@]} > 0)); then
     sleep 2  # another page would have arrived with it
-    mapfile -t found < <(find "${search[@]}" -type f -name '*.pdf' -newer "$tmp/marker" 2>/dev/null)
+    mapfile -t found < <(find "${search[@]}" -type f -name 'job-*.prn' 2>/dev/null)
     break
   fi
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended while printing"
   sleep 1
 done
-pages=("${found[@]}")
-((${#found[@]} > 0)) || fail "no page came out of $queue within $page_timeout s (searched ${search[*]}; jobs: $(lpstat -W all -o 2>&1 | tail -n 3))"
+((${#found[@]} > 0)) || fail "no page came out of $queue within $page_timeout s (jobs: $(lpstat -W all -o 2>&1 | tail -n 3); log: $(tail -n 5 "$spool/log/error_log" 2>&1))"
 ((${#found[@]} == 1)) || fail "${#found[@]} files came out of $queue, expected one: ${found[*]}"
 page=${found[0]}
+# The PDF printer's description sends the page to its device as PostScript; read back as PDF.
+if [[ $(head -c 4 "$page") == '%!PS' ]]; then
+  ps2pdf "$page" "$tmp/page.pdf" || fail "ps2pdf cannot read the job $page"
+  page=$tmp/page.pdf
+fi
 
 info=$(pdfinfo "$page") || fail "pdfinfo cannot read $page"
 page_count=$(awk '/^Pages:/ { print $2 }' <<<"$info")

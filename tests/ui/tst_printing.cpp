@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QLabel>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -21,6 +23,10 @@
 #include <QtTest>
 
 #include <cmath>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -177,6 +183,10 @@ private slots:
         QTest::newRow("confirmed empty") << QString() << true << QString();
         // Cancelling drops what was typed.
         QTest::newRow("typed then cancelled") << QStringLiteral("山田") << false << QString();
+        // A long paste stops at the limit the box states; line breaks are the handler's to mend.
+        QTest::newRow("pasted 100,000 characters") << QString(100000, QChar(0x3042)) << true
+                                                   << QString(ui::kNameMaxLength, QChar(0x3042));
+        QTest::newRow("pasted with line breaks") << QStringLiteral("山田\n太郎\t") << true << QStringLiteral("山田\n太郎\t");
     }
     void desktopInputBox() {
         QFETCH(QString, typed);
@@ -199,7 +209,12 @@ private slots:
             auto* buttons = box->findChild<QDialogButtonBox*>();
             okText = buttons->button(QDialogButtonBox::Ok)->text();
             cancelText = buttons->button(QDialogButtonBox::Cancel)->text();
-            box->findChild<QLineEdit*>()->setText(typed);
+            QLineEdit* edit = box->findChild<QLineEdit*>();
+            edit->clear();
+            if (!typed.isEmpty()) {
+                QGuiApplication::clipboard()->setText(typed);
+                edit->paste();
+            }
             if (confirm) {
                 buttons->button(QDialogButtonBox::Ok)->click();
             } else {
@@ -210,7 +225,8 @@ private slots:
         const QString got = desktop.InputBox(window.form.get(), kPrompt, QStringLiteral("印刷"));
         QCOMPARE(got, answer);
         QCOMPARE(title, QStringLiteral("印刷"));
-        QCOMPARE(label, QStringLiteral("名前を入力してください。\n\n名前を入力しないと印刷できません。"));
+        QCOMPARE(label, QStringLiteral("名前を入力してください。\n\n名前を入力しないと印刷できません。\n（%1 文字まで）")
+                            .arg(ui::kNameMaxLength));
         QCOMPARE(field, QString());
         QVERIFY2(cancelText.contains(QStringLiteral("キャンセル")), qPrintable(cancelText));
         QVERIFY2(okText.contains(QStringLiteral("OK")), qPrintable(okText));
@@ -242,21 +258,35 @@ private slots:
     // Any non-empty answer is printed after "名前：" exactly as typed, never read as markup.
     void nameIsShownAsTyped_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << QStringLiteral("山田太郎");
+        QTest::addColumn<QString>("shown");  // what follows "名前："
+        QTest::newRow("plain") << QStringLiteral("山田太郎") << QStringLiteral("山田太郎");
         // Spaces only are not empty.
-        QTest::newRow("spaces only") << QStringLiteral("   ");
-        QTest::newRow("bold markup") << QStringLiteral("<b>x</b>");
+        QTest::newRow("spaces only") << QStringLiteral("   ") << QStringLiteral("   ");
+        QTest::newRow("bold markup") << QStringLiteral("<b>x</b>") << QStringLiteral("<b>x</b>");
         // Rich text would load a local file into the label.
-        QTest::newRow("image markup") << QStringLiteral("<img src=\"file:///etc/hostname\">");
-        QTest::newRow("ampersand") << QStringLiteral("A&B");
+        QTest::newRow("image markup") << QStringLiteral("<img src=\"file:///etc/hostname\">")
+                                      << QStringLiteral("<img src=\"file:///etc/hostname\">");
+        QTest::newRow("ampersand") << QStringLiteral("A&B") << QStringLiteral("A&B");
+        // The label stays one line: each run of breaks and control characters is one space.
+        QTest::newRow("pasted lines") << QStringLiteral("山田\r\n太郎\n\n花子\r") << QStringLiteral("山田 太郎 花子 ");
+        QTest::newRow("tabs and controls") << QStringLiteral("A\tB\x01\x7F\u2028C") << QStringLiteral("A B C");
+        QTest::newRow("100,000 characters") << QString(100000, QLatin1Char('W')) << QString(ui::kNameMaxLength, QLatin1Char('W'));
+        QTest::newRow("longest full-width") << QString(100000, QChar(0xFF37)) << QString(ui::kNameMaxLength, QChar(0xFF37));
+        QTest::newRow("emoji at the limit") << QString(ui::kNameMaxLength - 1, QLatin1Char('a')) + QStringLiteral("🎉")
+                                            << QString(ui::kNameMaxLength - 1, QLatin1Char('a'));
     }
     void nameIsShownAsTyped() {
         QFETCH(QString, name);
+        QFETCH(QString, shown);
         testing::TestWindow window;
         window.services->answers = {name};
         window->Command6->click();
         QCOMPARE(window.services->printRequests, 1);
-        QCOMPARE(window->Label7->caption(), QStringLiteral("名前：") + name);
+        QCOMPARE(window->Label7->caption(), QStringLiteral("名前：") + shown);
+        // One line, inside the drawing area.
+        QLabel* label = window->Label7->widget();
+        QVERIFY2(label->height() < 2 * label->fontMetrics().lineSpacing(), qPrintable(QString::number(label->height())));
+        QVERIFY2(label->geometry().right() < window->gamen->width(), qPrintable(QString::number(label->geometry().right())));
         QCOMPARE(window->Label7->widget()->textFormat(), Qt::PlainText);
         QVERIFY(window->Label7->isVisible());
         QCOMPARE(window->Label7->widget()->pos(), QPoint(8, 8));
@@ -337,6 +367,42 @@ private slots:
         QCOMPARE(window->Label7->caption(), QStringLiteral("名前：花子"));
     }
 
+    // The desktop's boxes show a message exactly as given: a name in it with markup, entities and
+    // place markers is neither formatted nor substituted.
+    void desktopBoxesShowPlainText_data() {
+        QTest::addColumn<bool>("offer");
+        QTest::newRow("the PDF offer") << true;
+        QTest::newRow("a failure") << false;
+    }
+    void desktopBoxesShowPlainText() {
+        QFETCH(bool, offer);
+        const QString message = QStringLiteral("PDF ファイル「/tmp/%1 %2 <b>x</b>&amp;.pdf」を書き込めませんでした。\n<i>%3</i>");
+        testing::TestWindow window;
+        const ui::PrintDialogs dialogs = ui::DesktopPrintDialogs();
+        QString shown;
+        Qt::TextFormat format = Qt::RichText;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            poll.stop();
+            shown = box->text();
+            format = box->textFormat();
+            box->buttons().constLast()->click();
+        });
+        poll.start();
+        if (offer) {
+            dialogs.offerPdf(window.form.get(), message);
+        } else {
+            dialogs.tell(window.form.get(), message);
+        }
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown, message);
+    }
+
     // With no printer the user is told, may save the same page as a PDF file, and the program goes
     // on with the name and the snapshot set; nothing is ever called printed.
     void noPrinter_data() {
@@ -344,18 +410,56 @@ private slots:
         QTest::addColumn<QString>("file");  // "" cancels the save dialog; relative to a fresh folder
         QTest::addColumn<int>("outcome");
         QTest::addColumn<int>("told");
-        QTest::newRow("declined") << false << QString() << int(ui::PrintOutcome::NotPrinted) << 0;
-        QTest::newRow("save dialog cancelled") << true << QString() << int(ui::PrintOutcome::NotPrinted) << 0;
-        QTest::newRow("saved") << true << QStringLiteral("page.pdf") << int(ui::PrintOutcome::SavedAsPdf) << 0;
+        QTest::addColumn<QString>("where");  // "", or the kind of folder the file goes into
+        QTest::newRow("declined") << false << QString() << int(ui::PrintOutcome::NotPrinted) << 0 << QString();
+        QTest::newRow("save dialog cancelled") << true << QString() << int(ui::PrintOutcome::NotPrinted) << 0 << QString();
+        QTest::newRow("saved") << true << QStringLiteral("page.pdf") << int(ui::PrintOutcome::SavedAsPdf) << 0 << QString();
         // A folder that does not exist: the PDF cannot be written, and the user hears so.
-        QTest::newRow("unwritable file") << true << QStringLiteral("missing/page.pdf") << int(ui::PrintOutcome::NotPrinted) << 1;
+        QTest::newRow("unwritable file") << true << QStringLiteral("missing/page.pdf") << int(ui::PrintOutcome::NotPrinted) << 1
+                                         << QString();
+        // The name is told as it is spelled: no markup, no substitution of its place markers.
+        QTest::newRow("unwritable, name with markup") << true << QStringLiteral("missing/%1 %2 <b>x</b>&amp;.pdf")
+                                                      << int(ui::PrintOutcome::NotPrinted) << 1 << QString();
+        // The page fits in no file system that is full, or lets this process write no more than 8 KiB:
+        // no empty or partial file is left behind.
+        QTest::newRow("full file system") << true << QStringLiteral("page.pdf") << int(ui::PrintOutcome::NotPrinted) << 1
+                                          << QStringLiteral("full");
+        QTest::newRow("file size limit") << true << QStringLiteral("page.pdf") << int(ui::PrintOutcome::NotPrinted) << 1
+                                         << QStringLiteral("size limit");
+        QTest::newRow("read-only folder") << true << QStringLiteral("page.pdf") << int(ui::PrintOutcome::NotPrinted) << 1
+                                          << QStringLiteral("read-only");
     }
     void noPrinter() {
         QFETCH(bool, save);
         QFETCH(QString, file);
         QFETCH(int, outcome);
         QFETCH(int, told);
-        QTemporaryDir folder;
+        QFETCH(QString, where);
+        QTemporaryDir top;
+        // The folder the file goes into: a small or read-only file system of its own where asked.
+        const QString folderPath = top.filePath(QStringLiteral("into"));
+        QVERIFY(QDir().mkpath(folderPath));
+        struct Unmount {
+            QString path;
+            ~Unmount() {
+                if (!path.isEmpty()) {
+                    QProcess::execute(QStringLiteral("umount"), {path});
+                }
+            }
+        } unmount;
+        if (where == QLatin1String("full") || (where == QLatin1String("read-only") && geteuid() == 0)) {
+            // Root writes into any folder whatever its permissions; only a mount stops it.
+            const QString options = where == QLatin1String("full") ? QStringLiteral("size=16k") : QStringLiteral("ro,size=64k");
+            if (geteuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                               QStringLiteral("-o"), options, QStringLiteral("tmpfs"),
+                                                                               folderPath}) != 0) {
+                QSKIP("a small file system of its own needs root and mount");
+            }
+            unmount.path = folderPath;
+        } else if (where == QLatin1String("read-only")) {
+            QVERIFY(QFile::setPermissions(folderPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        const QDir folder(folderPath);
         Answers answers;
         answers.save = save;
         answers.file = file.isEmpty() ? QString() : folder.filePath(file);
@@ -363,7 +467,18 @@ private slots:
         testing::TestWindow window;
         window.services->onPrint = [&](QWidget* shown) { return printing.PrintWindow(shown); };
         window.services->answers = {QStringLiteral("太郎")};
+        rlimit sizeLimit{};
+        if (where == QLatin1String("size limit")) {
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &sizeLimit), 0);
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+            rlimit lowered = sizeLimit;
+            lowered.rlim_cur = 8192;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+        }
         window->Command6->click();
+        if (where == QLatin1String("size limit")) {
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &sizeLimit), 0);
+        }
 
         QCOMPARE(answers.offered.size(), 1);
         QVERIFY2(answers.offered.front().contains(QStringLiteral("プリンターが見つからない")), qPrintable(answers.offered.front()));
@@ -380,7 +495,16 @@ private slots:
             QVERIFY(Near(rasters.front().at(OnWindow(390, 102)), kWedgeYellow));
         } else if (!answers.file.isEmpty()) {
             QVERIFY(!QFileInfo::exists(answers.file));
+            // Nor any temporary file beside it.
+            QCOMPARE(QDir(folderPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                     QStringList());
         }
+        if (told > 0) {
+            QVERIFY2(answers.told.front().contains(QStringLiteral("「") + QDir::toNativeSeparators(answers.file) +
+                                                   QStringLiteral("」")),
+                     qPrintable(answers.told.front()));
+        }
+        QFile::setPermissions(folderPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 };
 
