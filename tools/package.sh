@@ -11,6 +11,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${EXTERIOR_ANGLES_PACKAGE_DIR:-$repo/build-package}
 jobs=$(nproc 2>/dev/null || echo 2)
+jobs=$((jobs > 8 ? 8 : jobs))
 
 case "${1:-}" in
   "") ;;
