@@ -4,8 +4,9 @@
 #   tools/setup.sh run      compiler, CMake, Ninja, Qt 6 and the Japanese fonts and translations
 #   tools/setup.sh package  the run set, plus dpkg-dev and file, which CPack's DEB generator uses
 #   tools/setup.sh test     the package set, plus Google Benchmark, Xvfb, xdotool, xwininfo,
-#                           ImageMagick, poppler-utils, valgrind and the package checkers (appstream,
-#                           desktop-file-utils, lintian); with CI=true also CUPS and its PDF printer
+#                           ImageMagick, poppler-utils, valgrind, the package checkers (appstream,
+#                           desktop-file-utils, lintian) and gio; with CI=true also CUPS and its PDF
+#                           printer
 #
 # Only what is missing is installed, so a second run costs one dpkg-query. apt-get runs as root
 # (through sudo for anyone else), never asks anything and reads no standard input.
@@ -38,6 +39,7 @@ test_packages=(
   appstream
   desktop-file-utils
   lintian
+  libglib2.0-bin
 )
 # A real print queue for the printing tests: only CI sets one up, a developer's machine keeps its own.
 ci_test_packages=(
