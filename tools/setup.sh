@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running or testing the program needs.
 #
-#   tools/setup.sh run    compiler, CMake, Ninja, Qt 6, libcups and the Japanese fonts and translations
-#   tools/setup.sh test   the run set, plus Google Benchmark, Xvfb, xdotool, xwininfo, ImageMagick,
-#                         poppler-utils, valgrind and the XTest library (the drag benchmark on a
-#                         real X server); with CI=true also CUPS and its PDF printer
+#   tools/setup.sh run      compiler, CMake, Ninja, Qt 6, libcups and the Japanese fonts and translations
+#   tools/setup.sh package  the run set, plus dpkg-dev and file, which CPack's DEB generator uses
+#   tools/setup.sh test     the package set, plus Google Benchmark, Xvfb, xdotool, xwininfo,
+#                           ImageMagick, poppler-utils, valgrind, the XTest library (the drag benchmark
+#                           on a real X server), the package checkers (appstream, desktop-file-utils,
+#                           lintian) and gio; with CI=true also CUPS, its PDF printer and ghostscript
 #
 # Only what is missing is installed, so a second run costs one dpkg-query. apt-get runs as root
 # (through sudo for anyone else), never asks anything and reads no standard input.
@@ -22,6 +24,11 @@ run_packages=(
   fonts-ipafont-gothic
   fonts-ipafont-mincho
 )
+# dpkg-shlibdeps and dpkg-buildflags (dpkg-dev) and file, for tools/package.sh.
+package_packages=(
+  dpkg-dev
+  file
+)
 test_packages=(
   libbenchmark-dev
   xvfb
@@ -31,6 +38,10 @@ test_packages=(
   poppler-utils
   valgrind
   libxtst-dev
+  appstream
+  desktop-file-utils
+  lintian
+  libglib2.0-bin
 )
 # A real print service for the printing tests (a private scheduler the tests start; ps2pdf reads
 # its PostScript pages back): only CI installs it.
@@ -41,15 +52,16 @@ ci_test_packages=(
 )
 
 usage() {
-  echo "usage: $0 run|test" >&2
+  echo "usage: $0 run|package|test" >&2
   exit 2
 }
 
 [[ $# -eq 1 ]] || usage
 case "$1" in
   run) wanted=("${run_packages[@]}") ;;
+  package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
   test)
-    wanted=("${run_packages[@]}" "${test_packages[@]}")
+    wanted=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}")
     if [[ "${CI:-}" == "true" ]]; then
       wanted+=("${ci_test_packages[@]}")
     fi

@@ -75,6 +75,16 @@ phase_benchmarks() {
   "$repo/tools/bench.sh" --smoke
 }
 
+# The Debian package: built (Release, in build-package/), checked by lintian, appstreamcli and
+# desktop-file-validate, installed with apt-get, started from its menu entry, removed. It installs
+# into the machine, so it runs only in CI as root and says it is skipped elsewhere.
+phase_package() {
+  local status=0
+  bash "$repo/tests/package/install_remove.sh" || status=$?
+  [[ $status -eq 77 ]] && return 0
+  return "$status"
+}
+
 phase_sanitize() {
   (cd "$repo" && cmake --preset asan)
   cmake --build "$repo/build-asan" --parallel "$jobs"
@@ -87,6 +97,7 @@ phases=(
   setup
   build
   tests
+  package
   benchmarks
   sanitize
 )
