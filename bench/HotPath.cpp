@@ -92,10 +92,15 @@ void MoveToScreen(benchmark::State& state) {
     area->installEventFilter(&counter);
     const double pressX = window->state().VertexX[1];
     const double pressY = window->state().VertexY[1];
-    window->gamen_MouseDown(1, static_cast<float>(pressX), static_cast<float>(pressY));
     BareImageWidget bare(window->surface().image());
     bare.show();
     ProcessPendingEvents();
+    // Taken after the bare widget has come up: a window that loses the focus ends the drag.
+    window->gamen_MouseDown(1, static_cast<float>(pressX), static_cast<float>(pressY));
+    if (window->state().GrabbedVertex == 0) {
+        state.SkipWithError("no vertex taken");
+        return;
+    }
     DragPath path;
     std::int64_t step = 0;
     std::int64_t bareStep = 0;
@@ -207,6 +212,10 @@ void DragGrowth(benchmark::State& state) {
         subjectWindow->Check3->setChecked(true);
     }
     ProcessPendingEvents();
+    if (subjectWindow->state().GrabbedVertex == 0 || floorWindow->state().GrabbedVertex == 0) {
+        state.SkipWithError("a drag ended before it was timed");
+        return;
+    }
     Alternate(state, 1, [&] { subject.step(); }, [&] { floor.step(); }, [] { ProcessPendingEvents(); });
 }
 BENCHMARK(DragGrowth)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include "render/SegmentClipping.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -73,6 +74,14 @@ bool DrawingArea::event(QEvent* event) {
         showImageChanges();
         return true;
     }
+    // While a button is held the toolkit keeps the pointer with the drawing area and holds back its
+    // leave until the release; a leave that comes anyway means a popup has taken the pointer, or
+    // nothing is held any more and the release went elsewhere.
+    if (event->type() == QEvent::Leave && handler_ != nullptr &&
+        (QApplication::activePopupWidget() != nullptr || QGuiApplication::mouseButtons() == Qt::NoButton)) {
+        handler_->pointerLost();
+        showImageChanges();
+    }
     return QWidget::event(event);
 }
 
@@ -123,6 +132,9 @@ void DrawingArea::mousePressEvent(QMouseEvent* event) {
 
 void DrawingArea::mouseMoveEvent(QMouseEvent* event) {
     if (handler_ != nullptr) {
+        if (event->buttons() == Qt::NoButton) {
+            handler_->pointerLost();  // whatever was pressed has come up without its release reaching us
+        }
         const QPointF position = event->position();
         handler_->gamen_MouseMove(buttonCode(event->button()), static_cast<float>(position.x()), static_cast<float>(position.y()));
         showImageChanges();

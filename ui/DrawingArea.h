@@ -3,6 +3,7 @@
 // overlay line objects and the circle shape above it; child labels (vertex letters, the name label)
 // lie above those. Pointer events arrive in pixels of the image as floating-point numbers, with the
 // button as 1 left, 2 right, 4 middle; moves keep arriving while a button is held outside the area.
+// When the release of a press can no longer arrive, the handler is told so (pointerLost).
 
 #include "render/DrawingSurface.h"
 #include "ui/OverlayObjects.h"
@@ -21,6 +22,9 @@ public:
     virtual void gamen_MouseDown(int Button, float X, float Y) = 0;
     virtual void gamen_MouseMove(int Button, float X, float Y) = 0;
     virtual void gamen_MouseUp(int Button, float X, float Y) = 0;
+    // The drawing area will not see the release of whatever is held: a move came with no button
+    // held, or a popup took the pointer. Arrives before the move that showed it.
+    virtual void pointerLost() = 0;
 };
 
 class DrawingArea : public QWidget {

@@ -11,6 +11,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -53,6 +54,17 @@ public:
         }
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+};
+
+// Turning the wheel over the list would step to the next polygon and wipe everything drawn on the
+// figure; a polygon is chosen from the opened list or with the keyboard only. The turn goes on to
+// the window, which has nothing to scroll.
+class PolygonList : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
 
 }  // namespace
@@ -125,6 +137,11 @@ void Form1::BuildControls() {
         palette.setColor(QPalette::ButtonText, Qt::black);
         palette.setColor(QPalette::Base, Qt::white);
         palette.setColor(QPalette::Text, Qt::black);
+        // Black is for captions that work; a disabled option reads as the style draws it disabled.
+        const QPalette styled = style()->standardPalette();
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+            palette.setColor(QPalette::Disabled, role, styled.color(QPalette::Disabled, role));
+        }
         setPalette(palette);
         setAutoFillBackground(true);
     }
@@ -207,7 +224,7 @@ void Form1::BuildControls() {
     // The design's selected option: all seventeen are siblings on the window, one exclusive group.
     Option1[0]->setChecked(true);
 
-    Combo1 = new QComboBox(this);
+    Combo1 = new PolygonList(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setFont(InterfaceFont(kGothic, 18, false));
     Combo1->addItems({QStringLiteral("三角形"), QStringLiteral("四角形"), QStringLiteral("五角形"), QStringLiteral("六角形"),

@@ -121,10 +121,21 @@ public:
     void gamen_MouseMove(int Button, float X, float Y) override;
     void gamen_MouseUp(int Button, float X, float Y) override;
 
+    // Ends the press-and-drag gesture in progress, if any, without the pointer's help: a vertex
+    // drag stops where the vertex stands, a figure drag drops its figure as a release would, a pen
+    // stroke stops, and a line still stretching is removed, its slot left free. Runs whenever the
+    // release could reach the wrong tool or never arrive: a tool switched on or off, the reset, a
+    // modal box, the window deactivated, the pointer lost by the drawing area.
+    void endGesture();
+
     // The outcome of the last print request (for the window's own status and for tests).
     PrintOutcome lastPrintOutcome() const { return lastPrintOutcome_; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void pointerLost() override;
     void BuildControls();
     void Form_Load();
     void ConnectHandlers();

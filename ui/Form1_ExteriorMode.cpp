@@ -15,6 +15,7 @@ void Form1::Command7_Click() {
         ResetScreen();
         return;
     }
+    endGesture();
     state_.ExteriorMode = 1;
     state_.LineMode = 0;
     SetBold(Command5, false);

@@ -24,6 +24,7 @@ constexpr Pen kPens[12] = {
 }  // namespace
 
 void Form1::Command3_Click() {
+    endGesture();
     if (state_.MemoMode == 0) {
         for (QRadioButton* option : Option1) {
             option->setEnabled(true);

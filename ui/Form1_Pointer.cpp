@@ -5,6 +5,7 @@
 #include "ui/Form1.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 
 #include <cmath>
@@ -71,6 +72,39 @@ void Form1::gamen_MouseUp(int /*Button*/, float X, float Y) {
     if (state_.LineMode == 1 && state_.LineDragging == 1) {
         LineEnd(X, Y);
     }
+}
+
+void Form1::endGesture() {
+    bool painted = false;
+    if (state_.GrabbedVertex != 0) {
+        if (state_.ExteriorMode == 1) {
+            FigureDrop();
+            painted = true;
+        }
+        state_.GrabbedVertex = 0;
+    }
+    state_.PenDown = 0;
+    if (state_.LineDragging == 1) {
+        // Never finished, so never ticked: the slot stays free for the next line.
+        if (state_.LineSlot >= 1 && state_.LineSlot <= 8) {
+            Park(state_.LineSlot - 1);
+        }
+        state_.LineDragging = 0;
+    }
+    if (painted) {
+        gamen->showImageChanges();
+    }
+}
+
+void Form1::pointerLost() { endGesture(); }
+
+bool Form1::event(QEvent* event) {
+    // A modal box or another window now has the keyboard and the pointer: the release of a press
+    // on the drawing area would go there.
+    if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::WindowBlocked) {
+        endGesture();
+    }
+    return QWidget::event(event);
 }
 
 void Form1::VertexDrag(float X, float Y) {

@@ -7,6 +7,7 @@ namespace ui {
 void Form1::Command6_Click() {
     const QString prompt = QStringLiteral("名前を入力してください。") + QChar(13) + QChar(13) +
                            QStringLiteral("名前を入力しないと印刷できません。");
+    endGesture();  // the box takes the pointer: a release would not come back here
     const QString answer = services_->InputBox(this, prompt, QStringLiteral("印刷"));
     if (answer.isEmpty()) {
         return;

@@ -45,6 +45,7 @@ void Form1::PlaceLetter(int i) {
 }
 
 void Form1::ResetScreen() {
+    endGesture();
     render::DrawingSurface& surface = gamen->surface();
     surface.setDrawWidth(3);
     surface.clear();

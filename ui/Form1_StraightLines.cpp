@@ -23,8 +23,9 @@ void Form1::Command5_Click() {
             }
         }
         if (state_.LineSlot == 0) {
-            return;
+            return;  // the tool stays off, and whatever the pointer is doing goes on
         }
+        endGesture();
         for (QRadioButton* option : Option2) {
             option->setEnabled(true);
         }
@@ -39,6 +40,7 @@ void Form1::Command5_Click() {
         SetBold(Command7, false);
         state_.MemoMode = 0;
     } else {
+        endGesture();
         for (QRadioButton* option : Option2) {
             option->setEnabled(false);
         }

@@ -143,6 +143,7 @@ struct SentEvent {
     Qt::MouseButton button = Qt::NoButton;
     float x = 0;
     float y = 0;
+    Qt::MouseButtons held;   // the buttons held after a pointer event on the drawing area
     QString answer;          // the name given to the box, for a print request
     bool resets = false;     // the event runs the reset (初期画面, 外角 while on, a polygon chosen)
     QString text;            // readable, for the report
@@ -374,6 +375,17 @@ inline QStringList CheckWindow(const testing::TestWindow& window, const Snapshot
                                   .arg(s.MemoMode).arg(s.PenColor).arg(f.Shape1->Width()).arg(drawWidth));
     }
 
+    // No gesture outlives its tool, nor the button that made it.
+    if ((s.PenDown == 1 && s.MemoMode != 1) || (s.LineDragging == 1 && s.LineMode != 1) ||
+        (s.GrabbedVertex != 0 && (s.MemoMode != 0 || s.LineMode != 0))) {
+        fail("gesture", QStringLiteral("PenDown %1, LineDragging %2, GrabbedVertex %3 with MemoMode %4, LineMode %5")
+                            .arg(s.PenDown).arg(s.LineDragging).arg(s.GrabbedVertex).arg(s.MemoMode).arg(s.LineMode));
+    }
+    if (event.target == SentEvent::Target::Area && event.type == QEvent::MouseMove && event.held == Qt::NoButton &&
+        (s.PenDown != 0 || s.LineDragging != 0 || s.GrabbedVertex != 0)) {
+        fail("lost release", QStringLiteral("a gesture goes on after a move with no button held"));
+    }
+
     // The name label never reads markup.
     if (f.Label7->widget()->textFormat() != Qt::PlainText) {
         fail("Label7", QStringLiteral("not plain text"));
@@ -424,7 +436,12 @@ inline QStringList CheckWindow(const testing::TestWindow& window, const Snapshot
         if (asked && f.lastPrintOutcome() != print.outcome) {
             fail("print", QStringLiteral("the window keeps a different outcome than the printer gave"));
         }
-        if (!SameRecord(b, s)) {
+        // The name box ends a press-and-drag in progress, as a release would; nothing else changes.
+        geometry::FigureState ended = b;
+        ended.GrabbedVertex = 0;
+        ended.PenDown = 0;
+        ended.LineDragging = 0;
+        if (!SameRecord(ended, s)) {
             fail("print", QStringLiteral("printing changed the state record"));
         }
     } else if (window.services->printRequests != before.printRequests || f.Label7->caption() != before.nameCaption) {
@@ -660,6 +677,7 @@ private:
         sent.target = SentEvent::Target::Area;
         sent.type = type;
         sent.button = button;
+        sent.held = buttons_;
         sent.x = static_cast<float>(at.x());
         sent.y = static_cast<float>(at.y());
         const char* verb = type == QEvent::MouseButtonPress     ? "press"

@@ -70,6 +70,9 @@ const std::vector<Corruption>& Corruptions() {
         {"eraser circle", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.Shape1->show(); }},
         {"Label7", Target::Control, QEvent::None, Qt::NoButton,
          [](ui::Form1& f) { f.Label7->widget()->setTextFormat(Qt::AutoText); }},
+        // A stroke that outlived the pen, and a drag that outlived its button.
+        {"gesture", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.state().PenDown = 1; }},
+        {"lost release", Target::Area, QEvent::MouseMove, Qt::NoButton, [](ui::Form1& f) { f.state().GrabbedVertex = 1; }},
         {"figure kept", Target::Control, QEvent::None, Qt::NoButton,
          [](ui::Form1& f) { f.state().VertexY[2] += 0.5F; }},
         // A pixel left behind by a clear shows only in the picture.

@@ -9,6 +9,9 @@ namespace testing {
 QString FakeServices::InputBox(QWidget* /*owner*/, const QString& prompt, const QString& title) {
     prompts.push_back(prompt);
     titles.push_back(title);
+    if (whileInputBoxOpen) {
+        whileInputBoxOpen();
+    }
     return answers.isEmpty() ? QString() : answers.takeFirst();
 }
 

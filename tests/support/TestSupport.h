@@ -27,6 +27,7 @@ public:
     int exitRequests = 0;
     ui::PrintOutcome outcome = ui::PrintOutcome::Printed;
     std::function<ui::PrintOutcome(QWidget*)> onPrint;  // optional: do the printing
+    std::function<void()> whileInputBoxOpen;            // optional: look at the window while the box is up
 
     QString InputBox(QWidget* owner, const QString& prompt, const QString& title) override;
     ui::PrintOutcome PrintWindow(QWidget* window) override;
