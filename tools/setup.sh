@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running or testing the program needs.
 #
-#   tools/setup.sh run    compiler, CMake, Ninja, Qt 6 and the Japanese fonts and translations
-#   tools/setup.sh test   the run set, plus Google Benchmark, Xvfb, xdotool, xwininfo, ImageMagick,
-#                         poppler-utils and valgrind; with CI=true also CUPS and its PDF printer
+#   tools/setup.sh run    compiler, CMake, Ninja, Qt 6 with its SVG plugins (the window's icon) and
+#                         the Japanese fonts and translations
+#   tools/setup.sh test   the run set, plus Google Benchmark, Xvfb, xdotool, xwininfo and xprop,
+#                         ImageMagick, poppler-utils, valgrind and DejaVu's fonts (the font set
+#                         without a Japanese face); with CI=true also CUPS and its PDF printer
 #
 # Only what is missing is installed, so a second run costs one dpkg-query. apt-get runs as root
 # (through sudo for anyone else), never asks anything and reads no standard input.
@@ -16,6 +18,7 @@ run_packages=(
   cmake
   ninja-build
   qt6-base-dev
+  libqt6svg6
   qt6-translations-l10n
   fonts-ipafont-gothic
   fonts-ipafont-mincho
@@ -28,6 +31,7 @@ test_packages=(
   imagemagick
   poppler-utils
   valgrind
+  fonts-dejavu-core
 )
 # A real print queue for the printing tests: only CI sets one up, a developer's machine keeps its own.
 ci_test_packages=(
