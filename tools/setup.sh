@@ -4,8 +4,9 @@
 #   tools/setup.sh run    compiler, CMake, Ninja, Qt 6 with its SVG plugins (the window's icon) and
 #                         the Japanese fonts and translations
 #   tools/setup.sh test   the run set, plus Google Benchmark, Xvfb, xdotool, xwininfo and xprop,
-#                         ImageMagick, poppler-utils, valgrind and DejaVu's fonts (the font set
-#                         without a Japanese face); with CI=true also CUPS and its PDF printer
+#                         ImageMagick, poppler-utils, valgrind, DejaVu's fonts (the font set
+#                         without a Japanese face) and openbox (a window manager that frames the
+#                         window); with CI=true also CUPS and its PDF printer
 #
 # Only what is missing is installed, so a second run costs one dpkg-query. apt-get runs as root
 # (through sudo for anyone else), never asks anything and reads no standard input.
@@ -32,6 +33,7 @@ test_packages=(
   poppler-utils
   valgrind
   fonts-dejavu-core
+  openbox
 )
 # A real print queue for the printing tests: only CI sets one up, a developer's machine keeps its own.
 ci_test_packages=(

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# --fit on real X screens: the window opens at the largest scale (a multiple of 0.05) at which it
-# fits the screen, centred, with the picture scaled; without --fit it keeps its designed size.
-# Each case starts its own Xvfb with the screen size of the case. No window manager runs, so the
-# frame is the window itself.
+# --fit on real X screens: the window opens at the largest scale (a multiple of 0.05) at which its
+# frame fits the screen, centred, with the picture scaled; without --fit it keeps its designed size.
+# Each case starts its own Xvfb with the screen size of the case, and, where the case says so, a
+# window manager (openbox) whose title bar and borders must fit too; without one the frame is the
+# window itself.
 #
 #   fit_screen.sh PROGRAM
 #
@@ -16,22 +17,46 @@ failure_shot_name=fit_screen-failure.png
 
 program=${1:?usage: fit_screen.sh PROGRAM}
 require_executable "$program"
-require_tools "tools/setup.sh test installs it" Xvfb xdotool xwininfo import convert timeout
+require_tools "tools/setup.sh test installs it" Xvfb xdotool xwininfo xprop import convert timeout openbox
 
 cases=(
-  # screen      arguments  scale
-  "3840x2160    --fit      3.10"
-  "1920x1080    --fit      1.55"
-  "3840x2160    -          1.00"
+  # screen      arguments  window manager  scale
+  "3840x2160    --fit      none            3.10"
+  "1920x1080    --fit      none            1.55"
+  "1920x1080    --fit      openbox         1.50"
+  "3840x2160    -          none            1.00"
 )
+
+wm_pid=
+stop_window_manager() {
+  [[ -n $wm_pid ]] && stop_process "$wm_pid"
+  wm_pid=
+}
+cleanup_before_stop() { stop_window_manager; }
+
+# start_window_manager: openbox on $DISPLAY with no configuration of the user's, and a wait of at
+# most 10 s until it manages the screen.
+start_window_manager() {
+  mkdir -p "$tmp/wm-config"
+  XDG_CONFIG_HOME=$tmp/wm-config openbox --sm-disable >"$tmp/wm.log" 2>&1 </dev/null &
+  wm_pid=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$tmp/wm.log")"
+    sleep 0.1
+  done
+  fail "openbox did not manage the screen within 10 s"
+}
 
 begin_test
 for case in "${cases[@]}"; do
-  read -r screen arguments scale <<<"$case"
+  read -r screen arguments manager scale <<<"$case"
   [[ $arguments == - ]] && arguments=
-  label="$screen ${arguments:-(no option)}"
+  label="$screen ${arguments:-(no option)}, window manager: $manager"
   xvfb_screen=${screen}x24
   start_xvfb
+  [[ $manager == openbox ]] && start_window_manager
   # shellcheck disable=SC2086
   start_program 20 $arguments || fail "$label: no window within 20 s"
 
@@ -60,17 +85,29 @@ for case in "${cases[@]}"; do
   ((height - expected_height <= 1 && expected_height - height <= 1)) ||
     fail "$label: window is $width x $height, expected $expected_width x $expected_height (scale $scale)"
 
-  # Inside the screen and centred on it (to a pixel: the program places it in its own,
+  # The frame: the window grown by the decorations the window manager reports (left, right, top,
+  # bottom), none without one.
+  read -r left right top bottom <<<"0 0 0 0"
+  if [[ $manager != none ]]; then
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS)
+    [[ $extents == *=* ]] || fail "$label: the window manager reports no frame: $extents"
+    read -r left right top bottom <<<"$(sed -E 's/^[^=]*= *//; s/,//g' <<<"$extents")"
+  fi
+  frame_x=$((x - left)) frame_y=$((y - top))
+  frame_width=$((width + left + right)) frame_height=$((height + top + bottom))
+
+  # The frame inside the screen and centred on it (to a pixel: the program places it in its own,
   # scaled, coordinates).
   screen_width=${screen%x*}
   screen_height=${screen#*x}
-  ((x >= 0 && y >= 0 && x + width <= screen_width && y + height <= screen_height)) ||
-    fail "$label: the window at $x,$y, $width x $height, leaves the $screen screen"
-  centre_x=$(((screen_width - width) / 2))
-  centre_y=$(((screen_height - height) / 2))
+  ((frame_x >= 0 && frame_y >= 0 && frame_x + frame_width <= screen_width &&
+    frame_y + frame_height <= screen_height)) ||
+    fail "$label: the frame at $frame_x,$frame_y, $frame_width x $frame_height, leaves the $screen screen"
+  centre_x=$(((screen_width - frame_width) / 2))
+  centre_y=$(((screen_height - frame_height) / 2))
   if [[ -n $arguments ]]; then
-    ((x - centre_x <= 1 && centre_x - x <= 1 && y - centre_y <= 1 && centre_y - y <= 1)) ||
-      fail "$label: the window is at $x,$y, centred would be $centre_x,$centre_y"
+    ((frame_x - centre_x <= 1 && centre_x - frame_x <= 1 && frame_y - centre_y <= 1 && centre_y - frame_y <= 1)) ||
+      fail "$label: the frame is at $frame_x,$frame_y, centred would be $centre_x,$centre_y"
   fi
 
   # The picture is scaled with the window: points of the designed window, times the scale.
@@ -99,6 +136,8 @@ for case in "${cases[@]}"; do
   done
   [[ -z $mismatches ]] || fail "$label:$mismatches"
 
-  echo "fit_screen: $label: $width x $height at $x,$y (scale $scale)"
+  echo "fit_screen: $label: $width x $height at $x,$y, frame $frame_width x $frame_height at" \
+    "$frame_x,$frame_y (scale $scale)"
+  stop_window_manager
   stop_xvfb_and_program
 done
