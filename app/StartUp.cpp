@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -120,6 +121,11 @@ PlatformStartGuard::~PlatformStartGuard() {
         }
     }
     gHeldBack.clear();
+}
+
+void SetProgramIcon() {
+    // qt_add_resources links the resource's object file into every program using this library.
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/exterior-angles.svg")));
 }
 
 void ShowFitted(QWidget& window, char** arguments) {

@@ -22,6 +22,10 @@ public:
     PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
 };
 
+// The program's icon for every window (the SVG of data/, built in as a resource), which X11 window
+// managers read as _NET_WM_ICON. Call once after the application object exists.
+void SetProgramIcon();
+
 // Shows `window` as --fit asks: at the largest scale at which its frame fits the available area of
 // its screen, centred there. Qt takes its scale factor only when the application object is made,
 // so a first run measures the screen and the frame around the shown window and, when the scale must

@@ -4,7 +4,6 @@
 #include "ui/Form1.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -44,7 +43,7 @@ int main(int argc, char* argv[]) {
         application = std::make_unique<QApplication>(qtArgc, qtArgv);
     }
     ui::PrepareApplication();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/exterior-angles.svg")));
+    app::SetProgramIcon();
 
     auto services = std::make_unique<ui::DesktopServices>();
     ui::PlatformServices& desktop = *services;
