@@ -76,11 +76,12 @@ bool RunEventsUntil(const std::function<bool()>& done, int milliseconds) {
     return done();
 }
 
-void ShowAndWait(QWidget& window) {
+// Shows the window and waits until it is on the screen and, at most `framingMilliseconds` more,
+// until a window manager has put its frame around it (without one there never is a frame).
+void ShowAndWaitForFrame(QWidget& window, int framingMilliseconds) {
     window.show();
     RunEventsUntil([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }, 3000);
-    // A window manager frames the window before it maps it; its frame extents may follow a moment later.
-    RunEventsUntil([] { return false; }, 150);
+    RunEventsUntil([&] { return window.frameGeometry().size() != window.size(); }, framingMilliseconds);
 }
 
 const char kFitGuard[] = "EXTERIOR_ANGLES_FIT_SCREEN";
@@ -100,6 +101,30 @@ void Centre(QWidget& window, QSize frame) {
         CentredFrame({available.left(), available.top(), available.width(), available.height()}, frame.width(),
                      frame.height());
     window.move(corner.x, corner.y);  // a top-level's position is its frame's
+}
+
+// Centres the window now and again whenever its frame changes size during the next three seconds:
+// a window manager's frame, or its extents, may arrive after the window is shown. A move by the
+// user is left alone.
+void CentreAndKeepCentred(QWidget& window) {
+    Centre(window, window.frameGeometry().size());
+    auto* watch = new QTimer(&window);  // the window owns it until it ends itself
+    QElapsedTimer clock;
+    clock.start();
+    watch->setInterval(50);
+    QObject::connect(watch, &QTimer::timeout, &window,
+                     [&window, watch, clock, centred = window.frameGeometry().size()]() mutable {
+                         const QSize frame = window.frameGeometry().size();
+                         if (frame != centred) {
+                             Centre(window, frame);
+                             centred = frame;
+                         }
+                         if (clock.elapsed() >= 3000) {
+                             watch->stop();
+                             watch->deleteLater();
+                         }
+                     });
+    watch->start();
 }
 
 }  // namespace
@@ -137,8 +162,13 @@ void ShowFitted(QWidget& window, char** arguments) {
             window.setScreen(screen);
         }
         Centre(window, window.size());  // the frame is not known yet: place the inner area first
+        window.show();
+        CentreAndKeepCentred(window);
+        return;
     }
-    ShowAndWait(window);
+    // The scale depends on the frame: wait for it, half a second at most when no window manager
+    // puts one around the window.
+    ShowAndWaitForFrame(window, 500);
 
     QScreen* screen = window.screen();
     const double ratio = window.devicePixelRatioF();
@@ -150,7 +180,7 @@ void ShowFitted(QWidget& window, char** arguments) {
     const double scale = FitScale(device(available.width()), device(available.height()), inner.width(),
                                   inner.height(), device(frame.width() - inner.width()),
                                   device(frame.height() - inner.height()));
-    if (!secondRun && std::abs(scale - ratio) > 1e-3) {
+    if (std::abs(scale - ratio) > 1e-3) {
         // QT_SCALE_FACTOR multiplies the screen's own ratio (a desktop's 2 on a high-density screen).
         const double asked = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
                                  ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
@@ -167,7 +197,7 @@ void ShowFitted(QWidget& window, char** arguments) {
                      program.constData());
         qunsetenv(kFitGuard);
     }
-    Centre(window, window.frameGeometry().size());
+    CentreAndKeepCentred(window);
 }
 
 void WarnAboutMissingFonts(QWidget& window, ui::PlatformServices& services, bool japanese) {

@@ -60,55 +60,53 @@ for case in "${cases[@]}"; do
   # shellcheck disable=SC2086
   start_program 20 $arguments || fail "$label: no window within 20 s"
 
-  # The size settles once the program has started again at the new scale (same process id).
+  # The size settles once the program has started again at the new scale (same process id), and
+  # the place once the window manager has framed the window.
   expected_width=$(awk -v s="$scale" 'BEGIN { printf "%d", 1024 * s + 0.5 }')
   expected_height=$(awk -v s="$scale" 'BEGIN { printf "%d", 687 * s + 0.5 }')
+  screen_width=${screen%x*}
+  screen_height=${screen#*x}
+  near() { (($1 - $2 <= 1 && $2 - $1 <= 1)); }
+  settled=
   for ((attempt = 0; attempt < 50; attempt++)); do
-    window=$(timeout 1 xdotool search --onlyvisible --name '多角形と角' 2>/dev/null | head -n 1) || true
-    if [[ -n $window ]]; then
-      info=$(xwininfo -id "$window" 2>/dev/null) || info=
-      width=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
-      height=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
-      x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
-      y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
-      if [[ -n $width ]] && ((width - expected_width <= 1 && expected_width - width <= 1 &&
-                              height - expected_height <= 1 && expected_height - height <= 1)); then
-        break
-      fi
-    fi
     kill -0 "$app_pid" 2>/dev/null || fail "$label: the program ended"
     sleep 0.2
+    window=$(timeout 1 xdotool search --onlyvisible --name '多角形と角' 2>/dev/null | head -n 1) || true
+    [[ -n $window ]] || continue
+    info=$(xwininfo -id "$window" 2>/dev/null) || continue
+    width=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
+    height=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
+    x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
+    y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+    # The frame: the window grown by the decorations the window manager reports (left, right,
+    # top, bottom), none without one.
+    read -r left right top bottom <<<"0 0 0 0"
+    if [[ $manager != none ]]; then
+      extents=$(xprop -id "$window" _NET_FRAME_EXTENTS)
+      [[ $extents == *=* ]] || continue
+      read -r left right top bottom <<<"$(sed -E 's/^[^=]*= *//; s/,//g' <<<"$extents")"
+    fi
+    frame_x=$((x - left)) frame_y=$((y - top))
+    frame_width=$((width + left + right)) frame_height=$((height + top + bottom))
+    centre_x=$(((screen_width - frame_width) / 2))
+    centre_y=$(((screen_height - frame_height) / 2))
+    if near "$width" "$expected_width" && near "$height" "$expected_height" &&
+       { [[ -z $arguments ]] || { near "$frame_x" "$centre_x" && near "$frame_y" "$centre_y"; }; }; then
+      settled=yes
+      break
+    fi
   done
-  [[ -n $window ]] || fail "$label: the window went away"
-  ((width - expected_width <= 1 && expected_width - width <= 1)) ||
+  [[ -n $window && -n ${width:-} ]] || fail "$label: the window went away"
+  near "$width" "$expected_width" && near "$height" "$expected_height" ||
     fail "$label: window is $width x $height, expected $expected_width x $expected_height (scale $scale)"
-  ((height - expected_height <= 1 && expected_height - height <= 1)) ||
-    fail "$label: window is $width x $height, expected $expected_width x $expected_height (scale $scale)"
-
-  # The frame: the window grown by the decorations the window manager reports (left, right, top,
-  # bottom), none without one.
-  read -r left right top bottom <<<"0 0 0 0"
-  if [[ $manager != none ]]; then
-    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS)
-    [[ $extents == *=* ]] || fail "$label: the window manager reports no frame: $extents"
-    read -r left right top bottom <<<"$(sed -E 's/^[^=]*= *//; s/,//g' <<<"$extents")"
-  fi
-  frame_x=$((x - left)) frame_y=$((y - top))
-  frame_width=$((width + left + right)) frame_height=$((height + top + bottom))
 
   # The frame inside the screen and centred on it (to a pixel: the program places it in its own,
   # scaled, coordinates).
-  screen_width=${screen%x*}
-  screen_height=${screen#*x}
   ((frame_x >= 0 && frame_y >= 0 && frame_x + frame_width <= screen_width &&
     frame_y + frame_height <= screen_height)) ||
     fail "$label: the frame at $frame_x,$frame_y, $frame_width x $frame_height, leaves the $screen screen"
-  centre_x=$(((screen_width - frame_width) / 2))
-  centre_y=$(((screen_height - frame_height) / 2))
-  if [[ -n $arguments ]]; then
-    ((frame_x - centre_x <= 1 && centre_x - frame_x <= 1 && frame_y - centre_y <= 1 && centre_y - frame_y <= 1)) ||
-      fail "$label: the frame is at $frame_x,$frame_y, centred would be $centre_x,$centre_y"
-  fi
+  [[ -n $settled ]] ||
+    fail "$label: the frame is at $frame_x,$frame_y, centred would be $centre_x,$centre_y"
 
   # The picture is scaled with the window: points of the designed window, times the scale.
   checks=(
