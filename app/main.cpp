@@ -1,13 +1,59 @@
+#include "app/CommandLine.h"
+#include "app/StartUp.h"
 #include "ui/Fonts.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    ui::PrepareApplication();
+    const app::Environment environment = app::ProcessEnvironment();
+    const bool japanese = app::JapaneseMessages(environment);
+    const app::CommandLine line = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+    case app::Action::Refuse:
+        std::fputs(app::ErrorLine(line.offending, japanese).c_str(), stderr);
+        return 2;
+    case app::Action::Help:
+        std::fputs(app::HelpText(japanese).c_str(), stdout);
+        return 0;
+    case app::Action::Version:
+        std::fputs(app::VersionText(japanese).c_str(), stdout);
+        return 0;
+    case app::Action::Run:
+        break;
+    }
+    if (const auto missing = app::MissingDisplayLine(environment, japanese)) {
+        std::fputs(missing->c_str(), stderr);
+        return 1;
+    }
 
-    ui::Form1 window;
-    window.show();
+    // Qt sees the program's name only: none of its own options (-reverse, -style, -platform) can
+    // reach it, and the arguments above were all checked.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    std::unique_ptr<QApplication> application;
+    {
+        app::PlatformStartGuard guard(japanese);
+        application = std::make_unique<QApplication>(qtArgc, qtArgv);
+    }
+    ui::PrepareApplication();
+    app::SetProgramIcon();
+
+    auto services = std::make_unique<ui::DesktopServices>();
+    ui::PlatformServices& desktop = *services;
+    ui::Form1 window(std::move(services));
+    if (line.fit) {
+        app::ShowFitted(window, argv);
+    } else {
+        window.show();
+    }
+    // After the window is up, so that the notice lies over it.
+    QTimer::singleShot(0, &window, [&] { app::WarnAboutMissingFonts(window, desktop, japanese); });
     return QApplication::exec();
 }

@@ -17,6 +17,7 @@ public:
     QString InputBox(QWidget*, const QString&, const QString&) override { return QString(); }
     ui::PrintOutcome PrintWindow(QWidget*) override { return ui::PrintOutcome::NotPrinted; }
     void EndProgram() override {}
+    void ShowNotice(QWidget*, const QString&, const QString&) override {}
 };
 
 }  // namespace

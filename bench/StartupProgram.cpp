@@ -1,19 +1,24 @@
 // The program's start-up as its main does it, ended right after the drawing area's first paint.
 
+#include "app/StartUp.h"
 #include "bench/FirstPaint.h"
 #include "ui/Fonts.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     ui::PrepareApplication();
+    app::SetProgramIcon();
 
     ui::Form1 window;
     bench::FirstPaintExit firstPaint;
     window.gamen->installEventFilter(&firstPaint);
     window.show();
+    // The program asks for its Japanese faces once the window is up (and warns when they are missing).
+    QTimer::singleShot(0, &window, [] { static_cast<void>(ui::MissingJapaneseFontPackages()); });
     const int status = QApplication::exec();
     firstPaint.report();
     return status;

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running or testing the program needs.
 #
-#   tools/setup.sh run      compiler, CMake, Ninja, Qt 6, libcups and the Japanese fonts and translations
+#   tools/setup.sh run      compiler, CMake, Ninja, Qt 6 with its SVG plugins (the window's icon),
+#                           libcups and the Japanese fonts and translations
 #   tools/setup.sh package  the run set, plus dpkg-dev and file, which CPack's DEB generator uses
-#   tools/setup.sh test     the package set, plus Google Benchmark, Xvfb, xdotool, xwininfo,
+#   tools/setup.sh test     the package set, plus Google Benchmark, Xvfb, xdotool, xwininfo and xprop,
 #                           ImageMagick, poppler-utils, valgrind, the XTest library (the drag benchmark
 #                           on a real X server), the package checkers (appstream, desktop-file-utils,
-#                           lintian) and gio; with CI=true also CUPS, its PDF printer and ghostscript
+#                           lintian), gio, DejaVu's fonts (the font set without a Japanese face) and
+#                           openbox (a window manager that frames the window); with CI=true also CUPS,
+#                           its PDF printer and ghostscript
 #
 # Only what is missing is installed, so a second run costs one dpkg-query. apt-get runs as root
 # (through sudo for anyone else), never asks anything and reads no standard input.
@@ -20,6 +23,7 @@ run_packages=(
   ninja-build
   qt6-base-dev
   libcups2-dev
+  libqt6svg6
   qt6-translations-l10n
   fonts-ipafont-gothic
   fonts-ipafont-mincho
@@ -42,6 +46,8 @@ test_packages=(
   desktop-file-utils
   lintian
   libglib2.0-bin
+  fonts-dejavu-core
+  openbox
 )
 # A real print service for the printing tests (a private scheduler the tests start; ps2pdf reads
 # its PostScript pages back): only CI installs it.

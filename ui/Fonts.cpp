@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -11,11 +12,31 @@ namespace ui {
 const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
 
+namespace {
+
+// The installed faces that stand in for each interface font, in order of preference.
+QStringList GothicFaces() { return {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")}; }
+QStringList MinchoFaces() { return {QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP")}; }
+
+bool AnyInstalled(const QStringList& faces) {
+    // The families fontconfig really has: QFontDatabase::hasFamily would accept a name that
+    // fontconfig only maps onto some other face.
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& face : faces) {
+        if (installed.contains(face, Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void InstallInterfaceFonts() {
-    QFont::insertSubstitutions(kGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-    QFont::insertSubstitutions(kMincho, {QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP")});
-    QFont::insertSubstitutions(QStringLiteral("MS PMincho"), {QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP")});
+    QFont::insertSubstitutions(kGothic, GothicFaces());
+    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), GothicFaces());
+    QFont::insertSubstitutions(kMincho, MinchoFaces());
+    QFont::insertSubstitutions(QStringLiteral("MS PMincho"), MinchoFaces());
     QFont defaultFont(kGothic);
     defaultFont.setPointSizeF(9.0);
     QApplication::setFont(defaultFont);
@@ -37,6 +58,17 @@ void InstallJapaneseTranslations() {
     }
 }
 
+QStringList MissingJapaneseFontPackages() {
+    QStringList packages;
+    if (!AnyInstalled(GothicFaces())) {
+        packages << QStringLiteral("fonts-ipafont-gothic");
+    }
+    if (!AnyInstalled(MinchoFaces())) {
+        packages << QStringLiteral("fonts-ipafont-mincho");
+    }
+    return packages;
+}
+
 void PrepareApplication() {
     QApplication::setApplicationName(QStringLiteral("exterior-angles"));
     // No application display name: on X11 and Wayland Qt appends it to every window title, and the
@@ -45,6 +77,10 @@ void PrepareApplication() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     InstallInterfaceFonts();
     InstallJapaneseTranslations();
+    // The window's controls stand where the design puts them, read from left to right. A
+    // translation that asks for right to left (its QT_LAYOUT_DIRECTION) does not mirror them:
+    // a direction set explicitly is kept when the language changes.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 }  // namespace ui

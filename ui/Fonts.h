@@ -3,6 +3,7 @@
 // Debian's IPA fonts, then to Noto CJK, so that sizes given in points look as designed.
 
 #include <QString>
+#include <QStringList>
 
 namespace ui {
 
@@ -17,9 +18,14 @@ void InstallInterfaceFonts();
 // boxes, file dialogs) speak Japanese. Safe to call more than once; missing files change nothing.
 void InstallJapaneseTranslations();
 
+// The Debian packages that would give the interface a Japanese face where none of the faces that
+// stand in for one of its two fonts is installed (fonts-ipafont-gothic for the gothic,
+// fonts-ipafont-mincho for the mincho); empty when both have one. Needs the application object.
+QStringList MissingJapaneseFontPackages();
+
 // Everything the program sets up on its application object before the main window exists: its
-// names, the Fusion style, the interface fonts and the translations. The program, its tests and
-// its benchmarks all start this way.
+// names, the Fusion style, the interface fonts and the translations, and a left-to-right layout
+// whatever a translation asks for. The program, its tests and its benchmarks all start this way.
 void PrepareApplication();
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 
 namespace ui {
 
@@ -72,5 +73,17 @@ QString DesktopServices::InputBox(QWidget* owner, const QString& prompt, const Q
 PrintOutcome DesktopServices::PrintWindow(QWidget* window) { return printing_->PrintWindow(window); }
 
 void DesktopServices::EndProgram() { QCoreApplication::exit(0); }
+
+}  // namespace ui
+
+namespace ui {
+
+void DesktopServices::ShowNotice(QWidget* owner, const QString& title, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
 
 }  // namespace ui

@@ -1,6 +1,6 @@
 #pragma once
 // The services the main window asks of the desktop besides drawing: the modal text-input box, the
-// printer and the end of the program. The window reaches them through this interface so that tests
+// printer, the end of the program and a notice that does not stop the program. The window reaches them through this interface so that tests
 // can answer the box and catch the page without a person or a printer.
 
 #include <QString>
@@ -31,6 +31,9 @@ public:
 
     // Ends the program at once.
     virtual void EndProgram() = 0;
+
+    // A warning box over `owner` that returns at once: the window stays usable while it is open.
+    virtual void ShowNotice(QWidget* owner, const QString& title, const QString& text) = 0;
 };
 
 class WindowPrinting;
@@ -45,6 +48,8 @@ public:
     PrintOutcome PrintWindow(QWidget* window) override;
     // Leaves every event loop; the program's main returns 0.
     void EndProgram() override;
+    // A non-modal QMessageBox, deleted when closed.
+    void ShowNotice(QWidget* owner, const QString& title, const QString& text) override;
 
 private:
     std::unique_ptr<WindowPrinting> printing_;

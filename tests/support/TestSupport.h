@@ -32,6 +32,10 @@ public:
     QString InputBox(QWidget* owner, const QString& prompt, const QString& title) override;
     ui::PrintOutcome PrintWindow(QWidget* window) override;
     void EndProgram() override { ++exitRequests; }
+    QStringList notices;        // "title: text" of every notice shown
+    void ShowNotice(QWidget* /*owner*/, const QString& title, const QString& text) override {
+        notices.push_back(title + QStringLiteral(": ") + text);
+    }
 };
 
 // A main window wired to fake services; `services` stays owned by the window.

@@ -6,8 +6,9 @@
 #   start_program     the program ($program) in it, and wait_for_window for a window of it
 #
 # Optional settings a script may change before begin_test: failure_shot_name (where a failure
-# screenshot is copied), fail_logs and fail_log_lines (what fail shows), stop_wait_tenths (how long
-# stop_process waits before KILL). Optional hooks it may define: cleanup_before_stop and
+# screenshot is copied), xvfb_screen (the screen start_xvfb makes, WIDTHxHEIGHTxDEPTH), fail_logs
+# and fail_log_lines (what fail shows), stop_wait_tenths (how long stop_process waits before KILL).
+# Optional hooks it may define: cleanup_before_stop and
 # cleanup_after_stop, run by the cleanup before and after the program and Xvfb are stopped.
 
 test_name=${test_name:-system_test}
@@ -15,6 +16,7 @@ failure_shot_name=${failure_shot_name:-}
 fail_logs=(program)
 fail_log_lines=
 stop_wait_tenths=30
+xvfb_screen=${xvfb_screen:-1280x1024x24}
 tmp=
 xvfb_pid=
 app_pid=
@@ -103,13 +105,14 @@ fail() {
   exit 1
 }
 
-# start_xvfb: starts Xvfb (pid in xvfb_pid) and waits at most 10 s for its display number
-# (display_number); then points DISPLAY, QT_QPA_PLATFORM and XDG_RUNTIME_DIR at it and drops
+# start_xvfb: starts Xvfb (pid in xvfb_pid) with one screen of $xvfb_screen and waits at most 10 s
+# for its display number (display_number); then points DISPLAY, QT_QPA_PLATFORM and XDG_RUNTIME_DIR at it and drops
 # WAYLAND_DISPLAY. Fails when Xvfb ends or gives no number. Xvfb picks a free display itself and
 # writes its number once it accepts clients, so parallel runs and a desktop's own X server never
 # collide.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+  rm -f "$tmp/display"
+  Xvfb -displayfd 3 -screen 0 "$xvfb_screen" -nolisten tcp -noreset \
     3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 </dev/null &
   xvfb_pid=$!
   local i
@@ -125,7 +128,16 @@ start_xvfb() {
   export QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY
   export XDG_RUNTIME_DIR=$tmp/runtime
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# stop_xvfb_and_program: stops the program and Xvfb, so that a script can start them afresh (on
+# another screen size, say).
+stop_xvfb_and_program() {
+  [[ -n $app_pid ]] && stop_process "$app_pid"
+  [[ -n $xvfb_pid ]] && stop_process "$xvfb_pid"
+  app_pid=
+  xvfb_pid=
 }
 
 # wait_for_window PATTERN SECONDS DIED: waits at most SECONDS, in one-second slices, for a visible
@@ -144,13 +156,15 @@ wait_for_window() {
   return 1
 }
 
-# start_program SECONDS: starts $program (pid in app_pid, output in $tmp/program.log) and waits at
-# most SECONDS for its main window, setting window to its id; returns 1 (window empty) when it did
-# not appear. Fails at once when the program ends first.
+# start_program SECONDS [ARGUMENT...]: starts $program with the ARGUMENTs (pid in app_pid, output in
+# $tmp/program.log) and waits at most SECONDS for its main window, setting window to its id;
+# returns 1 (window empty) when it did not appear. Fails at once when the program ends first.
 start_program() {
-  "$program" >"$tmp/program.log" 2>&1 </dev/null &
+  local seconds=$1
+  shift
+  "$program" "$@" >"$tmp/program.log" 2>&1 </dev/null &
   app_pid=$!
   window=
-  wait_for_window '多角形と角' "$1" "the program ended before its window appeared" || return 1
+  wait_for_window '多角形と角' "$seconds" "the program ended before its window appeared" || return 1
   window=$found_window
 }

@@ -1,0 +1,36 @@
+#include "app/FitToScreen.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+// The number of 0.05 steps s with extent * s / 20 <= room, in integers so that 1.55 is not
+// 1.5499999 and a frame of exactly the room still fits.
+int StepsThatFit(int room, int extent) {
+    if (room <= 0 || extent <= 0) {
+        return 0;
+    }
+    return static_cast<int>(static_cast<long long>(room) * kFitSteps / extent);
+}
+
+int CentredStart(int start, int room, int size) {
+    return size >= room ? start : start + (room - size) / 2;
+}
+
+}  // namespace
+
+double FitScale(int availableWidth, int availableHeight, int innerWidth, int innerHeight, int decorationWidth,
+                int decorationHeight) {
+    const int steps = std::min(StepsThatFit(availableWidth - decorationWidth, innerWidth),
+                               StepsThatFit(availableHeight - decorationHeight, innerHeight));
+    return static_cast<double>(std::max(steps, kFitSteps)) / kFitSteps;
+}
+
+Point CentredFrame(const Rect& available, int frameWidth, int frameHeight) {
+    return {CentredStart(available.left, available.width, frameWidth),
+            CentredStart(available.top, available.height, frameHeight)};
+}
+
+}  // namespace app

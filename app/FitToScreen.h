@@ -1,0 +1,35 @@
+#pragma once
+// The scale at which the window fills a screen, and where its frame goes. Plain C++ on device
+// pixels (the screen's own pixels, whatever scale the program runs at).
+
+namespace app {
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point& other) const { return x == other.x && y == other.y; }
+};
+
+// Scales are chosen in steps of 1/kFitSteps (0.05).
+constexpr int kFitSteps = 20;
+
+// The largest multiple of 0.05 at which an inner area of innerWidth x innerHeight, grown by the
+// window manager's decorations (decorationWidth x decorationHeight, which do not scale), fits in an
+// available area of availableWidth x availableHeight; never below 1, the size the window was
+// designed at: a screen too small for it gets the window at that size.
+double FitScale(int availableWidth, int availableHeight, int innerWidth, int innerHeight, int decorationWidth,
+                int decorationHeight);
+
+// The top-left corner of a frame of frameWidth x frameHeight centred in `available`; along a side
+// where the frame is larger, the frame starts at the available area's edge, so that the title bar
+// stays on the screen.
+Point CentredFrame(const Rect& available, int frameWidth, int frameHeight);
+
+}  // namespace app

@@ -1,0 +1,86 @@
+// The scale --fit opens the window at, and where the frame goes, for screens teachers meet.
+#include "app/FitToScreen.h"
+
+#include <QTest>
+
+class FitToScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void scale_data();
+    void scale();
+    void frameCorner_data();
+    void frameCorner();
+};
+
+void FitToScreenTest::scale_data() {
+    QTest::addColumn<int>("availableWidth");
+    QTest::addColumn<int>("availableHeight");
+    QTest::addColumn<int>("decorationWidth");
+    QTest::addColumn<int>("decorationHeight");
+    QTest::addColumn<double>("expected");
+    // The height decides on every usual screen: 687 / 1024 is flatter than 9 / 16.
+    QTest::newRow("1024x768") << 1024 << 768 << 0 << 0 << 1.00;
+    QTest::newRow("1280x1024") << 1280 << 1024 << 0 << 0 << 1.25;    // width: 1280 / 1024
+    QTest::newRow("1920x1080") << 1920 << 1080 << 0 << 0 << 1.55;    // 1080 / 687 = 1.572
+    QTest::newRow("1920x1080, panel and title bar") << 1920 << 1053 << 2 << 37 << 1.45;  // 1016 / 687
+    QTest::newRow("2560x1440") << 2560 << 1440 << 0 << 0 << 2.05;    // 1440 / 687 = 2.096
+    QTest::newRow("3840x2160") << 3840 << 2160 << 0 << 0 << 3.10;    // 2160 / 687 = 3.144
+    QTest::newRow("3840x2160, title bar") << 3840 << 2160 << 0 << 30 << 3.10;  // 2130 / 687 = 3.100
+    QTest::newRow("3840x2160, title bar 31") << 3840 << 2160 << 0 << 31 << 3.05;  // 3.0990: one pixel short
+    QTest::newRow("exactly twice the frame") << 2048 + 4 << 1374 + 30 << 4 << 30 << 2.00;
+    QTest::newRow("one pixel short of twice") << 2048 + 3 << 1374 + 30 << 4 << 30 << 1.95;
+    QTest::newRow("portrait 1080x1920") << 1080 << 1920 << 0 << 0 << 1.05;  // width: 1080 / 1024
+    // Smaller than the design: the window keeps its designed size rather than shrinking.
+    QTest::newRow("800x600") << 800 << 600 << 0 << 0 << 1.00;
+    QTest::newRow("decorations larger than the screen") << 640 << 480 << 800 << 600 << 1.00;
+}
+
+void FitToScreenTest::scale() {
+    QFETCH(int, availableWidth);
+    QFETCH(int, availableHeight);
+    QFETCH(int, decorationWidth);
+    QFETCH(int, decorationHeight);
+    QFETCH(double, expected);
+    const double scale = app::FitScale(availableWidth, availableHeight, 1024, 687, decorationWidth, decorationHeight);
+    QCOMPARE(scale, expected);
+    if (scale > 1.0) {
+        // It fits, and the next step would not.
+        QVERIFY(1024 * scale + decorationWidth <= availableWidth + 1e-9);
+        QVERIFY(687 * scale + decorationHeight <= availableHeight + 1e-9);
+        const double next = scale + 0.05;
+        QVERIFY(1024 * next + decorationWidth > availableWidth || 687 * next + decorationHeight > availableHeight);
+    }
+}
+
+void FitToScreenTest::frameCorner_data() {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("frameWidth");
+    QTest::addColumn<int>("frameHeight");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::newRow("centred") << 0 << 0 << 3840 << 2160 << 3174 << 2130 << 333 << 15;
+    QTest::newRow("below a top panel") << 0 << 27 << 1920 << 1053 << 1486 << 1058 << 217 << 27;
+    QTest::newRow("second screen") << 1920 << 0 << 1280 << 1024 << 1024 << 687 << 2048 << 168;
+    QTest::newRow("too wide: starts at the left edge") << 0 << 0 << 800 << 800 << 1024 << 687 << 0 << 56;
+    QTest::newRow("too high: the title bar stays") << 0 << 30 << 1280 << 600 << 1030 << 720 << 125 << 30;
+}
+
+void FitToScreenTest::frameCorner() {
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, frameWidth);
+    QFETCH(int, frameHeight);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    const app::Point corner = app::CentredFrame({left, top, width, height}, frameWidth, frameHeight);
+    QCOMPARE(corner.x, x);
+    QCOMPARE(corner.y, y);
+}
+
+QTEST_APPLESS_MAIN(FitToScreenTest)
+#include "tst_fit_to_screen.moc"
