@@ -3,6 +3,7 @@
 #include "render/SegmentClipping.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,6 +20,7 @@ DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);  // the image covers every pixel
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 DrawingArea::~DrawingArea() = default;
@@ -137,6 +139,15 @@ void DrawingArea::mouseReleaseEvent(QMouseEvent* event) {
         showImageChanges();
     }
     event->accept();
+}
+
+void DrawingArea::keyPressEvent(QKeyEvent* event) {
+    if (handler_ != nullptr && handler_->gamen_KeyDown(event->key(), event->modifiers())) {
+        showImageChanges();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 // overlay line objects and the circle shape above it; child labels (vertex letters, the name label)
 // lie above those. Pointer events arrive in pixels of the image as floating-point numbers, with the
 // button as 1 left, 2 right, 4 middle; moves keep arriving while a button is held outside the area.
+// It takes the keyboard focus by Tab only, so that a click on it leaves the focus where it was.
 
 #include "render/DrawingSurface.h"
 #include "ui/OverlayObjects.h"
@@ -21,6 +22,8 @@ public:
     virtual void gamen_MouseDown(int Button, float X, float Y) = 0;
     virtual void gamen_MouseMove(int Button, float X, float Y) = 0;
     virtual void gamen_MouseUp(int Button, float X, float Y) = 0;
+    // A key pressed while the drawing area has the keyboard focus; true when it was used.
+    virtual bool gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) = 0;
 };
 
 class DrawingArea : public QWidget {
@@ -57,6 +60,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     render::DrawingSurface surface_;
