@@ -7,6 +7,7 @@
 #include "ui/Fonts.h"
 #include "ui/KeyboardAccess.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -435,8 +436,13 @@ void Form1::ShowReadoutCaptions() {
             const QString caption = QString::fromLatin1(captions_.rows[row].c_str());
             Label5[row]->setText(caption);
             PlaceValueLabel(static_cast<int>(row));
-            // Announced to assistive technology as the row's new sentence.
+            // Announced to assistive technology as the row's new sentence (Qt 6.4 sends no event
+            // for a changed accessible name by itself).
             Label3[row]->setAccessibleName(ReadoutSentence(static_cast<int>(row), caption));
+            if (QAccessible::isActive()) {
+                QAccessibleEvent changed(Label3[row], QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&changed);
+            }
         }
     }
 }

@@ -47,7 +47,7 @@ void Form1::NameControls() {
     Command4->setAccessibleDescription(QStringLiteral("25 ピクセルの方眼を表示する、消す"));
     Command6->setAccessibleDescription(QStringLiteral("名前を入れて画面を印刷する"));
     Command2->setAccessibleDescription(QStringLiteral("終了する"));
-    Combo1->setAccessibleName(QStringLiteral("多角形の種類"));
+    Combo1->setAccessibleDescription(QStringLiteral("多角形の種類"));
     Check2[0]->setAccessibleDescription(QStringLiteral("各頂点の外角を表示する"));
     Check2[1]->setAccessibleDescription(QStringLiteral("外角の合計を表示する"));
     Check3->setAccessibleDescription(QStringLiteral("頂点を動かした跡を残す"));
