@@ -3,7 +3,8 @@
 #
 #   tools/setup.sh run    compiler, CMake, Ninja, Qt 6 and the Japanese fonts and translations
 #   tools/setup.sh test   the run set, plus Google Benchmark, Xvfb, xdotool, xwininfo, ImageMagick,
-#                         poppler-utils and valgrind; with CI=true also CUPS and its PDF printer
+#                         poppler-utils, valgrind, D-Bus, the accessibility bus (at-spi2-core) and
+#                         its Python client; with CI=true also CUPS and its PDF printer
 #
 # Only what is missing is installed, so a second run costs one dpkg-query. apt-get runs as root
 # (through sudo for anyone else), never asks anything and reads no standard input.
@@ -28,6 +29,9 @@ test_packages=(
   imagemagick
   poppler-utils
   valgrind
+  dbus
+  at-spi2-core
+  python3-pyatspi
 )
 # A real print queue for the printing tests: only CI sets one up, a developer's machine keeps its own.
 ci_test_packages=(
