@@ -383,8 +383,9 @@ void LayoutTest::wideValuesShowEveryGlyph_data() {
 }
 
 void LayoutTest::wideValuesShowEveryGlyph() {
-    // Every label of the readout column drawn alone, and the column as the window shows it: each
-    // pixel of a glyph (anything not the window's green) must show unchanged in the window.
+    // Every label of the readout column drawn alone, and the column as the window shows it: no
+    // pixel of any glyph may be covered by another label's box. (Before, a value's minus sign lay
+    // under the name's box, and the bottom row of each value's digits under the next row's box.)
     QFETCH(QList<QPointF>, figure);
     QFETCH(QStringList, values);
     testing::TestWindow window;
@@ -415,7 +416,7 @@ void LayoutTest::wideValuesShowEveryGlyph() {
         QRgb text;
         bool core(QPoint at) const {  // at in window coordinates
             const QPoint p = at - label->geometry().topLeft();
-            return image.rect().contains(p) && Distance(image.pixel(p), kWindowGreen.rgb()) * 2 >= Distance(text, kWindowGreen.rgb());
+            return image.rect().contains(p) && Distance(image.pixel(p), kWindowGreen.rgb()) * 3 >= Distance(text, kWindowGreen.rgb());
         }
     };
     std::vector<Alone> alone;
@@ -431,7 +432,7 @@ void LayoutTest::wideValuesShowEveryGlyph() {
         for (int y = 0; y < own.image.height(); ++y) {
             for (int x = 0; x < own.image.width(); ++x) {
                 const QPoint at = origin + QPoint(x, y);
-                // The core of a glyph: at least half way from the green to the text colour.
+                // A glyph pixel: at least a third of the way from the green to the text colour.
                 if (!own.core(at)) {
                     continue;
                 }
