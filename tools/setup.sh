@@ -7,9 +7,10 @@
 #   tools/setup.sh test     the package set, plus Google Benchmark, Xvfb, xdotool, xwininfo and xprop,
 #                           ImageMagick, poppler-utils, valgrind, the XTest library (the drag benchmark
 #                           on a real X server), the package checkers (appstream, desktop-file-utils,
-#                           lintian), gio, DejaVu's fonts (the font set without a Japanese face) and
-#                           openbox (a window manager that frames the window); with CI=true also CUPS,
-#                           its PDF printer and ghostscript
+#                           lintian), gio, DejaVu's fonts (the font set without a Japanese face),
+#                           openbox (a window manager that frames the window), D-Bus, the
+#                           accessibility bus (at-spi2-core) and its Python client; with CI=true also
+#                           CUPS, its PDF printer and ghostscript
 #
 # Only what is missing is installed, so a second run costs one dpkg-query. apt-get runs as root
 # (through sudo for anyone else), never asks anything and reads no standard input.
@@ -48,6 +49,9 @@ test_packages=(
   libglib2.0-bin
   fonts-dejavu-core
   openbox
+  dbus
+  at-spi2-core
+  python3-pyatspi
 )
 # A real print service for the printing tests (a private scheduler the tests start; ps2pdf reads
 # its PostScript pages back): only CI installs it.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -20,6 +21,7 @@ DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);  // the image covers every pixel
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 DrawingArea::~DrawingArea() = default;
@@ -149,6 +151,15 @@ void DrawingArea::mouseReleaseEvent(QMouseEvent* event) {
         showImageChanges();
     }
     event->accept();
+}
+
+void DrawingArea::keyPressEvent(QKeyEvent* event) {
+    if (handler_ != nullptr && handler_->gamen_KeyDown(event->key(), event->modifiers())) {
+        showImageChanges();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 // lie above those. Pointer events arrive in pixels of the image as floating-point numbers, with the
 // button as 1 left, 2 right, 4 middle; moves keep arriving while a button is held outside the area.
 // When the release of a press can no longer arrive, the handler is told so (pointerLost).
+// It takes the keyboard focus by Tab only, so that a click on it leaves the focus where it was.
 
 #include "render/DrawingSurface.h"
 #include "ui/OverlayObjects.h"
@@ -25,6 +26,8 @@ public:
     // The drawing area will not see the release of whatever is held: a move came with no button
     // held, or a popup took the pointer. Arrives before the move that showed it.
     virtual void pointerLost() = 0;
+    // A key pressed while the drawing area has the keyboard focus; true when it was used.
+    virtual bool gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) = 0;
 };
 
 class DrawingArea : public QWidget {
@@ -61,6 +64,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     render::DrawingSurface surface_;

@@ -3,8 +3,11 @@
 #include "ui/Form1.h"
 
 #include "render/WedgePainting.h"
+#include "ui/Accessibility.h"
 #include "ui/Fonts.h"
+#include "ui/KeyboardAccess.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -118,9 +121,13 @@ bool OverlayLabel::isVisible() const { return !label_->isHidden(); }
 
 Form1::Form1(std::unique_ptr<PlatformServices> services, QWidget* parent)
     : QWidget(parent), services_(services ? std::move(services) : std::make_unique<DesktopServices>()) {
+    InstallAccessibility();
     BuildControls();
     Form_Load();
     ConnectHandlers();
+    NameControls();
+    SetTabOrder();
+    keyboard_ = new KeyboardAccess(this);
 }
 
 Form1::~Form1() = default;
@@ -254,7 +261,7 @@ void Form1::BuildControls() {
         Label3[row] = new QLabel(total ? QStringLiteral("合計") : QStringLiteral("∠") + QString::fromUtf8(kLetters[row]), this);
         Label3[row]->setObjectName(QStringLiteral("Label3_%1").arg(i));
         Label3[row]->setFont(InterfaceFont(kGothic, total ? 20.25 : 18, !total));
-        SetTextColors(Label3[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, true);
+        SetTextColors(Label3[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, false);
         Label3[row]->move(total ? 872 : 864, total ? 504 : 160 + 40 * i);
         Label3[row]->adjustSize();
 
@@ -268,7 +275,7 @@ void Form1::BuildControls() {
         Label5[row] = new QLabel(QString::fromLatin1(captions_.rows[row].c_str()), this);
         Label5[row]->setObjectName(QStringLiteral("Label5_%1").arg(i));
         Label5[row]->setFont(InterfaceFont(kGothic, 36, false));
-        SetTextColors(Label5[row], Qt::black, kWindowGreen, true);
+        SetTextColors(Label5[row], Qt::black, kWindowGreen, false);
         Label5[row]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Label5[row]->setTextFormat(Qt::PlainText);
         PlaceValueLabel(i);
@@ -281,9 +288,11 @@ void Form1::BuildControls() {
         Label6[row]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     shownCaptions_ = captions_;
-    // A wide value grows to the left over the suffix "の外角" of its row and the row above; the value
-    // labels lie lowest so that names and suffixes stay readable. Each value stays above the one of
-    // the row before, whose lower margin it overlaps, never the digits.
+    // A wide value grows to the left under the name "∠Ａ" and the suffix "の外角" of its row and the
+    // row above, and each value box overlaps the one of the next row by 8 pixels. Names, suffixes
+    // and values draw no background of their own (the window's green is the same colour), so that
+    // every glyph of each shows; the values lie lowest, so that where the edges of two glyphs
+    // touch the name's is drawn last.
     for (auto label = Label5.rbegin(); label != Label5.rend(); ++label) {
         (*label)->lower();
     }
@@ -441,8 +450,16 @@ void Form1::ShowReadoutCaptions() {
     for (std::size_t row = 0; row < captions_.rows.size(); ++row) {
         if (captions_.rows[row] != shownCaptions_.rows[row]) {
             shownCaptions_.rows[row] = captions_.rows[row];
-            Label5[row]->setText(QString::fromLatin1(captions_.rows[row].c_str()));
+            const QString caption = QString::fromLatin1(captions_.rows[row].c_str());
+            Label5[row]->setText(caption);
             PlaceValueLabel(static_cast<int>(row));
+            // Announced to assistive technology as the row's new sentence (Qt 6.4 sends no event
+            // for a changed accessible name by itself).
+            Label3[row]->setAccessibleName(ReadoutSentence(static_cast<int>(row), caption));
+            if (QAccessible::isActive()) {
+                QAccessibleEvent changed(Label3[row], QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&changed);
+            }
         }
     }
 }

@@ -27,6 +27,8 @@ class QRadioButton;
 
 namespace ui {
 
+class KeyboardAccess;
+
 // A label lying on the drawing area whose place is kept with fractions, as the vertex drag moves it
 // by the pointer's fractional movement; the widget itself sits at the nearest whole pixel.
 class OverlayLabel {
@@ -120,6 +122,17 @@ public:
     void gamen_MouseDown(int Button, float X, float Y) override;
     void gamen_MouseMove(int Button, float X, float Y) override;
     void gamen_MouseUp(int Button, float X, float Y) override;
+    // Digits 1..n choose a vertex, the arrow keys move it (by 1 pixel, with Shift by 25) as a
+    // mouse drag of the same distance from the vertex would, Escape ends the choice.
+    bool gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) override;
+    // The vertex chosen from the keyboard, 1..n, or 0 for none.
+    int keyboardVertex() const { return keyboardVertex_; }
+
+    // The window's controls and labels in the order the eye reads them: the title, the top row
+    // from left to right (of two stacked rows the upper first), the right column from top to
+    // bottom (each readout row as name, value, degree sign), then the drawing area. Assistive
+    // technology reads the window in this order; Tab follows it over the controls that take focus.
+    QList<QWidget*> readingOrder() const;
 
     // Ends the press-and-drag gesture in progress, if any, without the pointer's help: a vertex
     // drag stops where the vertex stands, a figure drag drops its figure as a release would, a pen
@@ -151,6 +164,9 @@ private:
     void LineEnd(float X, float Y);
     void PlaceLetter(int i);
     void Park(int slot);
+    void NameControls();
+    void SetTabOrder();
+    void DescribeDrawingArea();
 
     std::unique_ptr<PlatformServices> services_;
     geometry::FigureState state_;
@@ -158,6 +174,8 @@ private:
     geometry::ReadoutCaptions shownCaptions_;  // what the value labels display now
     std::unordered_map<long long, int> valueLabelWidths_;  // caption (value, leading blank) -> width
     PrintOutcome lastPrintOutcome_ = PrintOutcome::NotPrinted;
+    int keyboardVertex_ = 0;
+    KeyboardAccess* keyboard_ = nullptr;
 };
 
 // Sets or clears the bold face of a push button.

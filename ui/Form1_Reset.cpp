@@ -98,6 +98,7 @@ void Form1::ResetScreen() {
         Park(i);
     }
     gamen->showImageChanges();
+    DescribeDrawingArea();
 }
 
 void Form1::Command1_Click() { ResetScreen(); }

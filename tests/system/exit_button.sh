@@ -21,9 +21,10 @@ require_tools "packages xvfb, xdotool" Xvfb xdotool timeout
 readonly exit_button="964 656"   # Command2 "終了" at 920, 640, 89 x 33
 readonly memo_button="572 24"    # Command3 "メモ" at 544, 8, 57 x 33
 readonly vertex_a="408 148"
-# Command2 in the keyboard's focus chain: the window's buttons only take focus by Tab, in the order
-# 直線 (focused when the window becomes active), メモ, 初期画面, 外角, 方眼, 印刷, 終了.
-readonly tabs_to_exit=6
+# Command2 in the keyboard's focus chain, which follows the reading order: 直線 (focused when the
+# window becomes active), the slot boxes 1 to 8, メモ, 初期画面, 外角, 方眼, the polygon list, angle,
+# ANGLE, nonClear, 印刷, 終了 (the option buttons are disabled on the initial screen).
+readonly tabs_to_exit=18
 
 # A drag held when the test stops is released first.
 cleanup_before_stop() {

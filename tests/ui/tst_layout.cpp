@@ -2,6 +2,9 @@
 // hidden readout column and grid, and the state record of the initial screen.
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -59,6 +62,8 @@ private slots:
     void valueEndsWhereTheDegreeSignBegins();
     void degreeSignIsVisible();
     void wideValuesLeaveNamesReadable();
+    void wideValuesShowEveryGlyph_data();
+    void wideValuesShowEveryGlyph();
     void recordAfterStartUp();
     void initialScreen();
 };
@@ -252,8 +257,10 @@ void LayoutTest::readoutColumnHidden() {
     for (int i = 0; i < 8; ++i) {
         QCOMPARE(window->Label3[i]->palette().color(QPalette::WindowText), rowColors[i]);
         QCOMPARE(window->Label8[i]->palette().color(QPalette::WindowText), rowColors[i]);
-        QVERIFY(window->Label3[i]->autoFillBackground());
-        QVERIFY(!window->Label8[i]->autoFillBackground());  // the suffix lies on a transparent background
+        // Name and suffix lie on the window's green without a background of their own, so that a
+        // wide value reaching under them shows whole (wideValuesShowEveryGlyph).
+        QVERIFY(!window->Label3[i]->autoFillBackground());
+        QVERIFY(!window->Label8[i]->autoFillBackground());
     }
     QCOMPARE(window->Label8[8]->palette().color(QPalette::WindowText), QColor(Qt::black));
     QCOMPARE(window->Label3[8]->palette().color(QPalette::WindowText), QColor(Qt::black));
@@ -339,6 +346,115 @@ void LayoutTest::wideValuesLeaveNamesReadable() {
         const QPoint corner(name->geometry().right(), name->geometry().bottom() - 2);
         QVERIFY2(value->geometry().contains(corner), qPrintable(value->objectName()));
         QCOMPARE(window->childAt(corner), name);
+    }
+}
+
+// The largest difference of one colour channel.
+int Distance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The points of a star polygon {n/step} on a circle, running clockwise on the screen (dir = -1) or
+// counterclockwise (dir = 1).
+QList<QPointF> Star(int n, int step, int dir) {
+    QList<QPointF> points;
+    for (int k = 0; k < n; ++k) {
+        const double angle = dir * k * step * 2.0 * M_PI / n;
+        points.append(QPointF(std::lround(425 + 300 * std::cos(angle)), std::lround(315 - 300 * std::sin(angle))));
+    }
+    return points;
+}
+
+void LayoutTest::wideValuesShowEveryGlyph_data() {
+    QTest::addColumn<QList<QPointF>>("figure");
+    QTest::addColumn<QStringList>("values");  // the captions of rows 0..n-1 and of the total
+    QTest::newRow("initial pentagon") << QList<QPointF>{{400, 100}, {200, 350}, {275, 500}, {550, 500}, {650, 250}}
+                                      << QStringList{" 82", " 65", " 63", " 68", "82", "360"};
+    QTest::newRow("notch at C") << QList<QPointF>{{400, 100}, {150, 350}, {640, 110}, {550, 500}, {700, 200}}
+                                << QStringList{" 63", " 161", "-129", " 166", "99", "360"};
+    QTest::newRow("clockwise octagram") << Star(8, 3, -1)
+                                        << QStringList{"-135", "-135", "-135", "-135", "-135", "-135", "-135", "1305", "360"};
+    QTest::newRow("counterclockwise octagram")
+        << Star(8, 3, 1) << QStringList{" 135", " 135", " 135", " 135", " 135", " 135", " 135", "-585", "360"};
+    QTest::newRow("clockwise heptagram") << Star(7, 3, -1)
+                                         << QStringList{"-154", "-154", "-154", "-154", "-154", "-154", "1284", "360"};
+    QTest::newRow("spikes") << QList<QPointF>{{500, 100}, {100, 101}, {500, 102}, {100, 103}, {500, 104}, {100, 105}, {500, 106}, {100, 107}}
+                            << QStringList{" 179", " 180", "-180", " 180", "-180", " 180", "-180", "181", "360"};
+}
+
+void LayoutTest::wideValuesShowEveryGlyph() {
+    // Every label of the readout column drawn alone, and the column as the window shows it: no
+    // pixel of any glyph may be covered by another label's box. (Before, a value's minus sign lay
+    // under the name's box, and the bottom row of each value's digits under the next row's box.)
+    QFETCH(QList<QPointF>, figure);
+    QFETCH(QStringList, values);
+    testing::TestWindow window;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    window->state().VertexCount = static_cast<std::int16_t>(figure.size());
+    testing::SetFigure(window->state(), figure);
+    window->Check2[0]->setChecked(true);
+    window->Check2[1]->setChecked(true);
+    const int n = static_cast<int>(figure.size());
+    QStringList shown;
+    std::vector<QLabel*> labels;
+    for (int row = 0; row < 9; ++row) {
+        if (row < n || row == 8) {
+            shown << window->Label5[row]->text();
+            for (QLabel* label : {window->Label3[row], window->Label8[row], window->Label5[row], window->Label6[row]}) {
+                QVERIFY2(label->isVisible(), qPrintable(label->objectName()));
+                labels.push_back(label);
+            }
+        }
+    }
+    QCOMPARE(shown, values);
+    const QImage screen = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb green = kWindowGreen.rgb();
+    struct Alone {
+        QLabel* label;
+        QImage image;
+        QRgb text;
+        bool core(QPoint at) const {  // at in window coordinates
+            const QPoint p = at - label->geometry().topLeft();
+            return image.rect().contains(p) && Distance(image.pixel(p), kWindowGreen.rgb()) * 3 >= Distance(text, kWindowGreen.rgb());
+        }
+    };
+    std::vector<Alone> alone;
+    for (QLabel* label : labels) {
+        alone.push_back({label, label->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                         label->palette().color(QPalette::WindowText).rgb()});
+    }
+    int touching = 0;
+    for (const Alone& own : alone) {
+        int ink = 0;
+        int hidden = 0;
+        const QPoint origin = own.label->geometry().topLeft();
+        for (int y = 0; y < own.image.height(); ++y) {
+            for (int x = 0; x < own.image.width(); ++x) {
+                const QPoint at = origin + QPoint(x, y);
+                // A glyph pixel: at least a third of the way from the green to the text colour.
+                if (!own.core(at)) {
+                    continue;
+                }
+                ++ink;
+                // A glyph pixel that shows stays at least half as far from the green as when the
+                // label is drawn alone; where a background covers it, it is green.
+                if (Distance(screen.pixel(at), green) * 2 >= Distance(own.image.pixel(x, y), green)) {
+                    continue;
+                }
+                // Where the glyph of another label lies on the same pixel no stacking shows both.
+                const bool glyphOnGlyph = std::any_of(alone.begin(), alone.end(), [&](const Alone& other) {
+                    return other.label != own.label && other.core(at) && !other.label->autoFillBackground();
+                });
+                (glyphOnGlyph ? touching : hidden) += 1;
+            }
+        }
+        QVERIFY2(ink > 0, qPrintable(own.label->objectName()));
+        QVERIFY2(hidden == 0, qPrintable(QStringLiteral("%1 \"%2\": %3 of its %4 glyph pixels are covered")
+                                             .arg(own.label->objectName(), own.label->text()).arg(hidden).arg(ink)));
+    }
+    if (touching > 0) {
+        qInfo("%d glyph pixels of a value lie under a glyph of a name", touching);
     }
 }
 

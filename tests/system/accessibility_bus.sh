@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The real program read through the real accessibility bus: a private D-Bus session with
+# at-spi2-core's bus launcher and registry, the program with Qt's bridge switched on, and a
+# pyatspi client (accessibility_bus.py) that reads the window and follows a vertex drag.
+#
+#   accessibility_bus.sh PROGRAM
+#
+# Exits 0 when the client's checks hold, 1 when one does not, 77 when a package is missing.
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+test_name=accessibility_bus
+fail_logs=(program atspi client)
+
+program=${1:?usage: accessibility_bus.sh PROGRAM}
+require_executable "$program"
+require_tools "packages xvfb, xdotool, dbus" Xvfb xdotool dbus-daemon timeout
+launcher=/usr/libexec/at-spi-bus-launcher
+if [[ ! -x $launcher ]]; then
+  echo "$test_name: SKIPPED, $launcher is not installed (package at-spi2-core)"
+  exit 77
+fi
+# Debian's own interpreter, which python3-pyatspi installs into.
+python=/usr/bin/python3
+if ! "$python" -c 'import pyatspi' 2>/dev/null; then
+  echo "$test_name: SKIPPED, pyatspi is not installed (package python3-pyatspi)"
+  exit 77
+fi
+
+bus_pid=
+launcher_pid=
+# stop_tree PID: stops PID's descendants, deepest first, then PID itself.
+stop_tree() {
+  local child
+  for child in $(pgrep -P "$1" 2>/dev/null || true); do
+    stop_tree "$child"
+  done
+  stop_process "$1"
+}
+# The launcher starts the accessibility bus, which starts the registry: all of them go.
+cleanup_after_stop() {
+  [[ -n $launcher_pid ]] && stop_tree "$launcher_pid"
+  [[ -n $bus_pid ]] && stop_tree "$bus_pid"
+}
+
+begin_test
+start_xvfb
+
+# A session bus of our own: the desktop's bus and its screen reader are left alone.
+dbus-daemon --session --nofork --nosyslog --print-address=3 3>"$tmp/bus" >"$tmp/dbus.log" 2>&1 </dev/null &
+bus_pid=$!
+for ((i = 0; i < 100; i++)); do
+  [[ -s $tmp/bus ]] && break
+  kill -0 "$bus_pid" 2>/dev/null || fail "dbus-daemon did not start: $(cat "$tmp/dbus.log")"
+  sleep 0.1
+done
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus")
+[[ -n $DBUS_SESSION_BUS_ADDRESS ]] || fail "dbus-daemon gave no address"
+export DBUS_SESSION_BUS_ADDRESS
+
+"$launcher" --launch-immediately >"$tmp/atspi.log" 2>&1 </dev/null &
+launcher_pid=$!
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export NO_AT_BRIDGE=0
+
+start_program 20 || fail "the program's window did not appear within 20 s"
+timeout 60 "$python" "$(dirname "${BASH_SOURCE[0]}")/accessibility_bus.py" "$window" >"$tmp/client.log" 2>&1 ||
+  fail "the accessibility client's checks failed"
+cat "$tmp/client.log"
