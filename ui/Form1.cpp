@@ -317,7 +317,7 @@ void Form1::PlaceValueLabel(int row) {
     const std::string_view caption = captions_.rows[static_cast<std::size_t>(row)].view();
     const bool numeric = !caption.empty() && caption.size() < 12 &&
                          caption.find_first_not_of(" -0123456789") == std::string_view::npos;
-    const long long key = numeric ? 2LL * geometry::ParseCaption(caption) + (caption.front() == ' ' ? 1 : 0) : 0;
+    const long long key = numeric ? 2LL * geometry::parseCaption(caption) + (caption.front() == ' ' ? 1 : 0) : 0;
     int width = 0;
     const auto known = numeric ? valueLabelWidths_.find(key) : valueLabelWidths_.end();
     if (known != valueLabelWidths_.end()) {

@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(state.LastY, 0.0F);
     }
 
-    // The last column of the field table: the pentagon loaded, its directions computed, rows above
+    // The record right after start-up: the pentagon loaded, its directions computed, rows above
     // it still 0, every tool off, red pen, black line.
     void startUpLeavesThePentagon() {
         testing::TestWindow window;
@@ -174,10 +174,10 @@ private slots:
     }
 
     void paletteFoldsOutOfRangeIndexes() {
-        QCOMPARE(geometry::PaletteColor(geometry::kRed), 0xFF0000U);
-        QCOMPARE(geometry::PaletteColor(geometry::kWhite), 0xFFFFFFU);
-        QCOMPARE(geometry::PaletteColor(16), geometry::PaletteColor(0));
-        QCOMPARE(geometry::PaletteColor(-1), geometry::PaletteColor(15));
+        QCOMPARE(geometry::paletteColor(geometry::kRed), 0xFF0000U);
+        QCOMPARE(geometry::paletteColor(geometry::kWhite), 0xFFFFFFU);
+        QCOMPARE(geometry::paletteColor(16), geometry::paletteColor(0));
+        QCOMPARE(geometry::paletteColor(-1), geometry::paletteColor(15));
     }
 };
 

@@ -260,7 +260,7 @@ inline QStringList CheckWindow(const testing::TestWindow& window, const Snapshot
         if (!(last ? closing : own).match(text).hasMatch()) {
             fail("readout format", QStringLiteral("row %1 '%2'").arg(i).arg(text));
         }
-        const int value = geometry::ParseCaption(text.toStdString());
+        const int value = geometry::parseCaption(text.toStdString());
         if (!last && (value < -180 || value > 180)) {
             fail("readout range", QStringLiteral("row %1 = %2").arg(i).arg(value));
         }

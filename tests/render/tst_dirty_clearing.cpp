@@ -140,7 +140,7 @@ void DirtyClearing::longRandomDragMatchesFullClear() {
     std::uniform_real_distribution<double> anywhere(20.0, 820.0);
     if (background) {
         window->Command3_Click();  // memo pen on
-        const QRgb penColor = geometry::PaletteColor(window->state().PenColor);
+        const QRgb penColor = geometry::paletteColor(window->state().PenColor);
         reference.setDrawWidth(surface.drawWidth());
         for (int stroke = 0; stroke < 6; ++stroke) {
             float lastX = static_cast<float>(anywhere(random));
@@ -175,7 +175,7 @@ void DirtyClearing::longRandomDragMatchesFullClear() {
         homeX = (seed % 2 == 0) ? -30.0 : 420.0;
         homeY = (seed % 2 == 0) ? 300.0 : 660.0;
     }
-    surface.takeChangedRegion();
+    window->gamen->takeChangedRegion();
 
     std::uniform_real_distribution<double> step(-6.0, 6.0);
     const geometry::Point vertexAtPress = window->state().vertex(k);
@@ -202,7 +202,7 @@ void DirtyClearing::longRandomDragMatchesFullClear() {
                                  .arg(static_cast<double>(window->state().VertexY[static_cast<std::size_t>(k)]))
                                  .arg(FirstDifference(after, reference.image()))));
         }
-        const QPoint missed = ChangeOutside(before, after, surface.takeChangedRegion());
+        const QPoint missed = ChangeOutside(before, after, window->gamen->takeChangedRegion());
         if (missed != QPoint(-1, -1)) {
             QFAIL(qPrintable(QStringLiteral("move %1: pixel (%2, %3) changed outside the region given to the screen")
                                  .arg(move)

@@ -197,7 +197,7 @@ void MemoPenTest::penTable() {
     // A horizontal stroke across a black patch: its band is as many rows high as the pen is wide.
     paintBlack(form, QRect(420, 540, 400, 80));
     stroke(form, {QPointF(480, 580), QPointF(720, 580)});
-    const unsigned rgb = geometry::PaletteColor(penColor);
+    const unsigned rgb = geometry::paletteColor(penColor);
     QCOMPARE(countInColumn(form, 600, 540, 619, rgb), width);
     QCOMPARE(countInColumn(form, 780, 540, 619, 0x000000U), 80);  // beyond the stroke's end
 }

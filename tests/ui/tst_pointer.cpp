@@ -51,7 +51,7 @@ void SetFigure(ui::Form1& form, const QList<QPointF>& figure) {
     form.ResetScreen();
 }
 
-// The readouts worked out afresh from the vertices: directions by the case table with 3.14 for pi,
+// The readouts worked out afresh from the vertices: directions along the axes exact, otherwise by the arctangent, with 3.14 for pi,
 // each vertex 180 minus the rounded interior difference, the last one making the total 360.
 QStringList IndependentReadouts(const geometry::FigureState& state) {
     const int n = state.VertexCount;
@@ -93,10 +93,10 @@ QStringList ShownReadouts(const ui::Form1& form) {
 }
 
 geometry::PixelPoint Seed(const geometry::FigureState& state, int i) {
-    return geometry::FillSeed(state.vertex(i), geometry::WedgeBisector(state, i, false));
+    return geometry::FillSeed(state.vertex(i), geometry::WedgeBisector(state, i, geometry::WedgePlace::InPolygon));
 }
 
-unsigned WedgeRgb(int i) { return geometry::PaletteColor(geometry::WedgeColor(i)); }
+unsigned WedgeRgb(int i) { return geometry::paletteColor(geometry::WedgeColor(i)); }
 
 struct Sides {
     QList<QLineF> lines;
