@@ -3,6 +3,7 @@
 #include "ui/Fonts.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 
 namespace testing {
 
@@ -37,5 +38,22 @@ void SetFigure(geometry::FigureState& state, const QList<QPointF>& points) {
 }
 
 void PrepareApplication() { ui::PrepareApplication(); }
+
+void Pointer::press(QPointF at, Qt::MouseButton button) {
+    held_ |= button;
+    send(QEvent::MouseButtonPress, at, button, held_);
+}
+
+void Pointer::move(QPointF to) { send(QEvent::MouseMove, to, Qt::NoButton, held_); }
+
+void Pointer::release(QPointF at, Qt::MouseButton button) {
+    held_ &= ~Qt::MouseButtons(button);
+    send(QEvent::MouseButtonRelease, at, button, held_);
+}
+
+void Pointer::send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, area_->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(area_, &event);
+}
 
 }  // namespace testing
