@@ -82,8 +82,8 @@ struct FigureState {
     friend bool operator!=(const FigureState& a, const FigureState& b) { return !(a == b); }
 };
 
-// A field added to the record must be added to fields() as well: the record's size (with the
-// padding of the x86-64 and AArch64 layouts) stops this from compiling until it is.
+// A field added to the record must be added to fields() as well: the record's size (as the 64-bit
+// Linux compilers lay it out) stops this from compiling until it is.
 static_assert(sizeof(FigureState) == 472, "FigureState changed: add the new field to fields(), then update this size");
 
 // Writes rows 0..n of the vertex tables with the fixed default figure of n = VertexCount, x before y,

@@ -42,11 +42,12 @@ void DrawingSurface::markRect(int top, int bottom, int left, int right) {
 
 // A superset of what a pen of width < 2·reach can touch, and close to it even for diagonal lines.
 void DrawingSurface::markSegment(double x1, double y1, double x2, double y2, double reach) {
-    const bool any = Mask::forEachRowGroup(x1, y1, x2, y2, reach, 1, [this](int first, int /*last*/, int left, int right) {
-        const Mask::Bits bits = Mask::spanBits(left, right);
-        dirty_.setBits(first, bits);
-        written_.setBits(first, bits);
-    });
+    const bool any =
+        Mask::forEachRowGroup(x1, y1, x2, y2, reach, 1, [this](int first, int /*last*/, int left, int right) {
+            const Mask::Bits bits = Mask::spanBits(left, right);
+            dirty_.setBits(first, bits);
+            written_.setBits(first, bits);
+        });
     if (any) {
         const int top = std::max(floorToInt(std::min(y1, y2) - reach), 0);
         const int bottom = std::min(floorToInt(std::max(y1, y2) + reach) + 1, kHeight - 1);
@@ -141,6 +142,13 @@ struct DrawingSurface::ThinLineTarget {
 // values outside 0..minorLimit are skipped.
 template <bool XMajor, typename MinorSequence>
 void DrawingSurface::writeThinLine(ThinLineTarget& target, int from, int to, int minorLimit, MinorSequence&& minorAt) {
+    // Locals, so that the pixel stores (which may alias any int or QRgb) do not make the loop read
+    // them back from the target at every pixel.
+    QRgb* const pixels = target.pixels;
+    const std::size_t stride = target.stride;
+    const QRgb value = target.value;
+    int top = target.top;
+    int bottom = target.bottom;
     for (int major = from; major <= to; ++major) {
         const long long minor = minorAt();
         if (minor < 0 || minor > minorLimit) {
@@ -148,13 +156,15 @@ void DrawingSurface::writeThinLine(ThinLineTarget& target, int from, int to, int
         }
         const int x = XMajor ? major : static_cast<int>(minor);
         const int y = XMajor ? static_cast<int>(minor) : major;
-        target.pixels[static_cast<std::size_t>(y) * target.stride + static_cast<std::size_t>(x)] = target.value;
+        pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = value;
         const Mask::Bits bit = Mask::pixelBit(x);
         target.dirty.setBits(y, bit);
         target.written.setBits(y, bit);
-        target.top = y < target.top ? y : target.top;
-        target.bottom = y > target.bottom ? y : target.bottom;
+        top = y < top ? y : top;
+        bottom = y > bottom ? y : bottom;
     }
+    target.top = top;
+    target.bottom = bottom;
 }
 
 void DrawingSurface::thinLine(double x1, double y1, double x2, double y2, QRgb color) {

@@ -17,7 +17,7 @@ struct BorderFill::Search {
     const QRgb* pixelRow(int y) const { return pixels + static_cast<std::size_t>(y) * stride; }
     std::uint8_t* stampRow(int y) const { return stamps + static_cast<std::size_t>(y) * stampStride; }
     // A pixel the fill may still reach: not of the border colour and not visited in this fill.
-    bool isOpen(const QRgb* row, const std::uint8_t* rowStamps, int x) const {
+    Q_ALWAYS_INLINE bool isOpen(const QRgb* row, const std::uint8_t* rowStamps, int x) const {
         return (row[x] & RGB_MASK) != borderRgb && rowStamps[x] != generation;
     }
 };
@@ -62,7 +62,39 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
     return true;
 }
 
-void BorderFill::findRegion(const Search& search, int x, int y) {
+// The stages below run per span of every wedge at every move of a drag: inlined into the search.
+Q_ALWAYS_INLINE Span BorderFill::growSpan(const Search& search, int seedX, int seedY) {
+    const QRgb* row = search.pixelRow(seedY);
+    std::uint8_t* rowStamps = search.stampRow(seedY);
+    int left = seedX;
+    while (left > 0 && search.isOpen(row, rowStamps, left - 1)) {
+        --left;
+    }
+    int right = seedX;
+    while (right + 1 < search.width && search.isOpen(row, rowStamps, right + 1)) {
+        ++right;
+    }
+    std::fill(rowStamps + left, rowStamps + right + 1, search.generation);
+    return {seedY, left, right};
+}
+
+// One new seed, found by `span`, for each run of open pixels of row rowY between from and to.
+Q_ALWAYS_INLINE void BorderFill::seedNeighbourRow(const Search& search, const Span& span, int rowY, int from, int to) {
+    const QRgb* row = search.pixelRow(rowY);
+    const std::uint8_t* rowStamps = search.stampRow(rowY);
+    bool inRun = false;
+    for (int x = from; x <= to; ++x) {
+        const bool open = search.isOpen(row, rowStamps, x);
+        if (open && !inRun) {
+            pending_.push_back({x, rowY, span.y, span.left, span.right});
+        }
+        inRun = open;
+    }
+}
+
+void BorderFill::findRegion(const Search& target, int x, int y) {
+    // A copy the compiler can keep in registers: the stamp writes could otherwise alias it.
+    const Search search = target;
     pending_.push_back({x, y, -1, 0, -1});
     while (!pending_.empty()) {
         const Seed seed = pending_.back();
@@ -84,35 +116,6 @@ void BorderFill::findRegion(const Search& search, int x, int y) {
                 seedNeighbourRow(search, span, rowY, span.left, span.right);
             }
         }
-    }
-}
-
-Span BorderFill::growSpan(const Search& search, int seedX, int seedY) {
-    const QRgb* row = search.pixelRow(seedY);
-    std::uint8_t* rowStamps = search.stampRow(seedY);
-    int left = seedX;
-    while (left > 0 && search.isOpen(row, rowStamps, left - 1)) {
-        --left;
-    }
-    int right = seedX;
-    while (right + 1 < search.width && search.isOpen(row, rowStamps, right + 1)) {
-        ++right;
-    }
-    std::fill(rowStamps + left, rowStamps + right + 1, search.generation);
-    return {seedY, left, right};
-}
-
-// One new seed, found by `span`, for each run of open pixels of row rowY between from and to.
-void BorderFill::seedNeighbourRow(const Search& search, const Span& span, int rowY, int from, int to) {
-    const QRgb* row = search.pixelRow(rowY);
-    const std::uint8_t* rowStamps = search.stampRow(rowY);
-    bool inRun = false;
-    for (int x = from; x <= to; ++x) {
-        const bool open = search.isOpen(row, rowStamps, x);
-        if (open && !inRun) {
-            pending_.push_back({x, rowY, span.y, span.left, span.right});
-        }
-        inRun = open;
     }
 }
 

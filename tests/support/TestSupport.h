@@ -83,6 +83,11 @@ inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); 
 
 }  // namespace testing
 
+namespace geometry {
+// How QCOMPARE shows a state record that differs: the polygon and every flag and number.
+char* toString(const FigureState& state);
+}  // namespace geometry
+
 // Directions and angles are given to two decimals.
 #define COMPARE_TO_TWO_DECIMALS(actual, expected)                                                              \
     QVERIFY2(std::abs((actual) - (expected)) <= 0.005,                                                         \
