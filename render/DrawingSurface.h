@@ -14,7 +14,7 @@
 // restoring all of it.
 //
 // The surface also reports what it wrote, in the same form: the runs of every pixel written or
-// restored since the last takeWrittenArea(), which the widget showing the image repaints.
+// restored since the last forgetWrittenArea(), which the widget showing the image repaints.
 //
 // One-pixel lines and circle outlines, all that the wedges draw, are rasterized by the surface
 // itself (8-connected, endpoints and centres rounded to whole pixels), which keeps the per-move
@@ -82,8 +82,9 @@ public:
 
     // The mask of one image of the surface's size.
     using Mask = RowChunkMask<kWidth, kHeight>;
-    // Adds to `into` the pixels written or restored since the previous call, and forgets them here.
-    void takeWrittenArea(Mask& into) { written_.moveInto(into); }
+    // The pixels written or restored since the last forgetWrittenArea(), for the screen to repaint.
+    const Mask& writtenArea() const { return written_; }
+    void forgetWrittenArea() { written_.clear(); }
     // Every pixel that may differ from the background, as a bounding box (empty after a clear).
     QRect dirtyBounds() const;
 
@@ -115,7 +116,7 @@ private:
     QRgb fillColor_ = 0xFF000000U;
 
     Mask dirty_;    // may differ from the background
-    Mask written_;  // written or restored since takeWrittenArea()
+    Mask written_;  // written or restored since forgetWrittenArea()
 };
 
 }  // namespace render

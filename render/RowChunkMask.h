@@ -74,21 +74,6 @@ public:
         top_ = Height;
         bottom_ = -1;
     }
-    // Adds every mark of this mask to `into` and unmarks them here.
-    void moveInto(RowChunkMask& into) {
-        if (isEmpty()) {
-            return;
-        }
-        for (int y = top_; y <= bottom_; ++y) {
-            Bits& bits = rows_[static_cast<std::size_t>(y)];
-            into.setBits(y, bits);
-            bits = 0U;
-        }
-        into.includeRows(top_, bottom_);
-        top_ = Height;
-        bottom_ = -1;
-    }
-
     // Calls run(left, right) for each run of neighbouring set chunks of `bits`, left to right, with
     // the first and last pixel columns of the run (the last one clamped to the image).
     template <typename Run>

@@ -97,8 +97,9 @@ bool DrawingArea::event(QEvent* event) {
 }
 
 QRegion DrawingArea::takeChangedRegion() {
-    surface_.takeWrittenArea(screenChanges_);
-    if (screenChanges_.isEmpty()) {
+    // What the surface wrote is read in place rather than merged first: this runs at every event.
+    const Mask& written = surface_.writtenArea();
+    if (screenChanges_.isEmpty() && written.isEmpty()) {
         return QRegion();
     }
     // Per band of rows, one rectangle for each run of changed chunks anywhere in the band. Bands are
@@ -108,20 +109,22 @@ QRegion DrawingArea::takeChangedRegion() {
     // rows is covered, as a change may be marked on one row of its band only.
     std::vector<QRect>& rects = regionRects_;
     rects.clear();
-    const int top = screenChanges_.top();
-    const int bottom = screenChanges_.bottom();
+    // A mask's rows outside its own top and bottom are clear, so both are read over the union.
+    const int top = std::min(screenChanges_.top(), written.top());
+    const int bottom = std::max(screenChanges_.bottom(), written.bottom());
     for (int bandStart = top - top % kBandHeight; bandStart <= bottom; bandStart += kBandHeight) {
         const int bandTop = std::max(bandStart, top);
         const int bandBottom = std::min(bandStart + kBandHeight - 1, bottom);
         Mask::Bits bits = 0U;
         for (int y = bandTop; y <= bandBottom; ++y) {
-            bits |= screenChanges_.row(y);
+            bits |= screenChanges_.row(y) | written.row(y);
         }
         Mask::forEachRun(bits, [&rects, bandTop, bandBottom](int left, int right) {
             rects.emplace_back(QPoint(left, bandTop), QPoint(right, bandBottom));
         });
     }
     screenChanges_.clear();
+    surface_.forgetWrittenArea();
     QRegion region;
     region.setRects(rects.data(), static_cast<int>(rects.size()));
     return region;
