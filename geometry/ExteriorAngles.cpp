@@ -54,7 +54,7 @@ int ExteriorValue(const FigureState& state, int i) {
     return 180 - static_cast<int>(interior);
 }
 
-int ParseCaption(std::string_view caption) {
+int parseCaption(std::string_view caption) {
     std::size_t i = 0;
     while (i < caption.size() && caption[i] == ' ') {
         ++i;
@@ -80,16 +80,19 @@ int ParseCaption(std::string_view caption) {
 
 namespace {
 
-Caption FormatNumber(int value, bool blankBeforeNonNegative) {
+// Whether a number of 0 or more gets a blank in front, where a negative one has its minus sign.
+enum class SignPlace { Blank, None };
+
+Caption formatNumber(int value, SignPlace signPlace) {
     std::array<char, 16> buffer{};
-    const int length = std::snprintf(buffer.data(), buffer.size(), blankBeforeNonNegative && value >= 0 ? " %d" : "%d", value);
+    const int length = std::snprintf(buffer.data(), buffer.size(), signPlace == SignPlace::Blank && value >= 0 ? " %d" : "%d", value);
     return Caption(std::string_view(buffer.data(), length > 0 ? static_cast<std::size_t>(length) : 0U));
 }
 
 }  // namespace
 
-Caption FormatReadout(int value) { return FormatNumber(value, true); }
-Caption FormatClosingReadout(int value) { return FormatNumber(value, false); }
+Caption formatReadout(int value) { return formatNumber(value, SignPlace::Blank); }
+Caption formatClosingReadout(int value) { return formatNumber(value, SignPlace::None); }
 
 void ComputeExteriorAngles(FigureState& state, ReadoutCaptions& captions) {
     const int n = state.VertexCount;
@@ -103,12 +106,12 @@ void ComputeExteriorAngles(FigureState& state, ReadoutCaptions& captions) {
     forward[0] = EdgeDirection(state.vertex(0), state.vertex(1), forward[0]);
     // Vertex 0 looks back along the closing side, from the closing row to vertex n-1.
     backward[0] = EdgeDirection(state.vertex(n), state.vertex(n - 1), backward[0]);
-    captions.rows[0] = FormatReadout(ExteriorValue(state, 0));
+    captions.rows[0] = formatReadout(ExteriorValue(state, 0));
     for (std::size_t i = 1; i < N; ++i) {
         const int vertex = static_cast<int>(i);
         backward[i] = EdgeDirection(state.vertex(vertex), state.vertex(vertex - 1), backward[i]);
         forward[i] = EdgeDirection(state.vertex(vertex), state.vertex(vertex + 1), forward[i]);
-        captions.rows[i] = FormatReadout(ExteriorValue(state, vertex));
+        captions.rows[i] = formatReadout(ExteriorValue(state, vertex));
     }
     captions.rows[kTotalRow].assign("360");
 
@@ -116,9 +119,9 @@ void ComputeExteriorAngles(FigureState& state, ReadoutCaptions& captions) {
     // column always adds up to the 360 shown beneath it.
     int sum = 0;
     for (std::size_t i = 0; i + 1 < N; ++i) {
-        sum += ParseCaption(captions.rows[i].view());
+        sum += parseCaption(captions.rows[i].view());
     }
-    captions.rows[N - 1] = FormatClosingReadout(360 - sum);
+    captions.rows[N - 1] = formatClosingReadout(360 - sum);
 }
 
 }  // namespace geometry

@@ -33,11 +33,14 @@ private:
 struct ReadoutCaptions {
     ReadoutCaptions();
     std::array<Caption, kRowCount> rows;
+    friend bool operator==(const ReadoutCaptions& a, const ReadoutCaptions& b) { return a.rows == b.rows; }
+    friend bool operator!=(const ReadoutCaptions& a, const ReadoutCaptions& b) { return !(a == b); }
 };
 
 constexpr int kTotalRow = 8;
 
-// Direction from P to Q (see the case table in ExteriorAngles.cpp); previous when P and Q coincide.
+// Direction from P to Q: exactly 0, 90, 180 or 270 along the axes, otherwise the arctangent of the
+// rise over the run brought into its quadrant; `previous` when P and Q coincide.
 double EdgeDirection(Point p, Point q, double previous);
 
 // Whole-degree exterior angle of vertex i from its two stored directions: 180 - round-half-up(D),
@@ -47,12 +50,12 @@ int ExteriorValue(const FigureState& state, int i);
 // A caption parsed as a number: leading blanks skipped, an optional minus sign, then the decimal
 // digits that follow. Anything else ends the number; no digits read as 0, and a run of digits too
 // long for an int reads as the largest int (negated after a minus sign).
-int ParseCaption(std::string_view caption);
+int parseCaption(std::string_view caption);
 
 // " 82", " 0", "-27": a blank before a number of 0 or more.
-Caption FormatReadout(int value);
+Caption formatReadout(int value);
 // "82", "-27": the closing readout of the last vertex, with no blank.
-Caption FormatClosingReadout(int value);
+Caption formatClosingReadout(int value);
 
 // Rows 0..n-1 of ForwardAngle and BackwardAngle and captions 0..n-1 and 8. Requires n in 3..8 and
 // the closing row equal to row 0. Captions n..7 and rows n..8 of the tables are not touched.

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <tuple>
 
 namespace geometry {
 
@@ -38,6 +39,10 @@ struct AngleFigureRow {
     Point Apex;
     Point SideEnd;
     Point RayEnd;
+    friend bool operator==(const AngleFigureRow& a, const AngleFigureRow& b) {
+        return a.Apex == b.Apex && a.SideEnd == b.SideEnd && a.RayEnd == b.RayEnd;
+    }
+    friend bool operator!=(const AngleFigureRow& a, const AngleFigureRow& b) { return !(a == b); }
 };
 
 struct FigureState {
@@ -65,7 +70,21 @@ struct FigureState {
     float LastY = 0.0F;
 
     Point vertex(int row) const { return {VertexX[static_cast<std::size_t>(row)], VertexY[static_cast<std::size_t>(row)]}; }
+
+    // Every field, in declaration order: the one list that comparisons go through.
+    auto fields() const {
+        return std::tie(VertexCount, VertexX, VertexY, ForwardAngle, BackwardAngle, AngleFigure, MemoMode, PenDown,
+                        LineMode, LineDragging, LineSlot, GrabbedVertex, PenColor, LineColor, GridShown, ExteriorMode,
+                        AngleReadoutShown, TotalReadoutShown, LastX, LastY);
+    }
+    // Field by field; numbers compare as numbers (0.0 equals -0.0).
+    friend bool operator==(const FigureState& a, const FigureState& b) { return a.fields() == b.fields(); }
+    friend bool operator!=(const FigureState& a, const FigureState& b) { return !(a == b); }
 };
+
+// A field added to the record must be added to fields() as well: the record's size (as the 64-bit
+// Linux compilers lay it out) stops this from compiling until it is.
+static_assert(sizeof(FigureState) == 472, "FigureState changed: add the new field to fields(), then update this size");
 
 // Writes rows 0..n of the vertex tables with the fixed default figure of n = VertexCount, x before y,
 // row by row. Rows above n keep what they held. A VertexCount outside 3..8 writes nothing.
@@ -81,6 +100,6 @@ constexpr PaletteIndex kRed = 12;
 constexpr PaletteIndex kWhite = 15;
 
 // Colour of a palette index; indexes outside 0..15 fold into the table rather than read past it.
-constexpr std::uint32_t PaletteColor(int index) { return kPalette[static_cast<std::size_t>(index) & 15U]; }
+constexpr std::uint32_t paletteColor(int index) { return kPalette[static_cast<std::size_t>(index) & 15U]; }
 
 }  // namespace geometry

@@ -5,15 +5,15 @@
 
 namespace geometry {
 
-int PreviousVertex(const FigureState& state, int i) { return i >= 1 ? i - 1 : state.VertexCount - 1; }
+int previousVertex(const FigureState& state, int i) { return i >= 1 ? i - 1 : state.VertexCount - 1; }
 
 Point ExtensionPoint(const FigureState& state, int i) {
     const Point here = state.vertex(i);
-    const Point previous = state.vertex(PreviousVertex(state, i));
+    const Point previous = state.vertex(previousVertex(state, i));
     return {2.0F * here.x - previous.x, 2.0F * here.y - previous.y};
 }
 
-double WedgeBisector(const FigureState& state, int i, bool moved) {
+double WedgeBisector(const FigureState& state, int i, WedgePlace place) {
     const auto row = static_cast<std::size_t>(i);
     const double forward = state.ForwardAngle[row];
     const double backward = state.BackwardAngle[row];
@@ -26,18 +26,18 @@ double WedgeBisector(const FigureState& state, int i, bool moved) {
     }
     // Both neighbours in exactly the same direction: the angle is a full half-turn and either side
     // would do; a moved figure of vertex 0 takes the other one.
-    return moved && i == 0 ? middle - 90.0 : middle + 90.0;
+    return place == WedgePlace::MovedFigure && i == 0 ? middle - 90.0 : middle + 90.0;
 }
 
 int WedgeRadius(const ReadoutCaptions& captions, int i) {
-    return ParseCaption(captions.rows[static_cast<std::size_t>(i)].view()) >= 40 ? 30 : 40;
+    return parseCaption(captions.rows[static_cast<std::size_t>(i)].view()) >= 40 ? 30 : 40;
 }
 
 namespace {
 
 // Nearest whole number, halves to the even neighbour, saturated to the int range so that a figure
 // dragged absurdly far away still yields a seed (one that lies outside the image).
-int RoundHalfToEven(double value) {
+int roundHalfToEven(double value) {
     if (!(value > static_cast<double>(INT_MIN))) {
         return INT_MIN;
     }
@@ -59,7 +59,7 @@ PixelPoint FillSeed(Point apex, double bisectorDegrees) {
     const double radians = kPi * bisectorDegrees / 180.0;
     const double x = static_cast<double>(apex.x) + 10.0 * std::cos(radians);
     const double y = static_cast<double>(apex.y) - 10.0 * std::sin(radians);
-    return {RoundHalfToEven(x), RoundHalfToEven(y)};
+    return {roundHalfToEven(x), roundHalfToEven(y)};
 }
 
 PaletteIndex WedgeColor(int i) { return static_cast<PaletteIndex>(14 - i); }

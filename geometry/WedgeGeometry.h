@@ -15,15 +15,19 @@ struct PixelPoint {
 };
 
 // Previous vertex of i: i - 1, and n - 1 for vertex 0.
-int PreviousVertex(const FigureState& state, int i);
+int previousVertex(const FigureState& state, int i);
 
 // 2·P(i) − P(prev(i)): beyond vertex i on the line of the previous side, as far as that side is
 // long. May lie outside the drawing area.
 Point ExtensionPoint(const FigureState& state, int i);
 
+// Where a wedge is painted: at its vertex of the polygon, or at a moved angle figure (exterior-angle
+// mode). Only the tie rule of vertex 0 tells them apart.
+enum class WedgePlace { InPolygon, MovedFigure };
+
 // Direction (degrees, not reduced to 0..360; between -90 and 450) halving the exterior angle of
-// vertex i, pointing into it. `moved` selects the tie rule of a moved figure of vertex 0.
-double WedgeBisector(const FigureState& state, int i, bool moved);
+// vertex i, pointing into it.
+double WedgeBisector(const FigureState& state, int i, WedgePlace place);
 
 // 30 pixels for a readout of 40 or more, otherwise 40 (narrow and reflex angles get the larger one).
 // Reads the readout caption, so the closing readout of the last vertex decides for it.

@@ -8,13 +8,13 @@
 // exact and the border fill can stop at it. Pens wider than one pixel have round caps and joins.
 //
 // Clearing restores the background (white, or the background picture once one is set). To keep a
-// clear cheap at every mouse move, the surface remembers, row by row, which 32-pixel runs any
-// operation may have changed since the last clear, and restores only those; the pixels outside them
-// are known to equal the background already, so the result is the same as restoring all of it.
+// clear cheap at every mouse move, the surface remembers, row by row, which 16-pixel runs any
+// operation may have changed since the last clear (see RowChunkMask.h), and restores only those; the
+// pixels outside them are known to equal the background already, so the result is the same as
+// restoring all of it.
 //
-// The screen is told what changed in the same way: the runs of every pixel written since the last
-// takeChangedRegion(), handed over as rectangles of bands of rows rather than one bounding box, so
-// that a long diagonal line does not make the whole area repaint.
+// The surface also reports what it wrote, in the same form: the runs of every pixel written or
+// restored since the last forgetWrittenArea(), which the widget showing the image repaints.
 //
 // One-pixel lines and circle outlines, all that the wedges draw, are rasterized by the surface
 // itself (8-connected, endpoints and centres rounded to whole pixels), which keeps the per-move
@@ -23,18 +23,18 @@
 // public way to the image ends it first, so callers never see a half-finished state.
 
 #include "render/FloodFill.h"
+#include "render/RowChunkMask.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QRect>
-#include <QRegion>
 #include <QRgb>
 
-#include <array>
-#include <cstdint>
-#include <vector>
-
 namespace render {
+
+// How circles and the border fill treat the inside: transparent leaves it, solid paints it with the
+// fill colour.
+enum class FillStyle { Transparent, Solid };
 
 class DrawingSurface {
 public:
@@ -65,13 +65,14 @@ public:
     int drawWidth() const { return drawWidth_; }
     void setDrawWidth(int width) { drawWidth_ = width < 1 ? 1 : width; }
 
-    bool fillSolid() const { return fillSolid_; }
-    void setFillSolid(bool solid) { fillSolid_ = solid; }
+    FillStyle fillStyle() const { return fillStyle_; }
+    void setFillStyle(FillStyle style) { fillStyle_ = style; }
     QRgb fillColor() const { return fillColor_; }
     void setFillColor(QRgb color) { fillColor_ = color; }
 
     // Border fill from the seed with the fill colour (see FloodFill.h); with the fill style
-    // transparent the region is found but nothing is painted. False when nothing could be filled.
+    // transparent the region is found but nothing is painted (nor marked). False when nothing could
+    // be filled.
     bool floodFill(int x, int y, QRgb border);
 
     // The current image becomes the background picture that every later clear restores.
@@ -79,48 +80,23 @@ public:
     bool hasBackground() const { return !background_.isNull(); }
     const QImage& background() const { return background_; }
 
-    // The pixels of the image that may have changed since the previous call (empty when none), as
-    // bands of rows for the screen; covers every pixel written or restored in between.
-    QRegion takeChangedRegion();
-    // The same as one bounding rectangle.
-    QRect takeChangedArea() { return takeChangedRegion().boundingRect(); }
-    // Areas of the screen to repaint although the image did not change there (overlay objects that
-    // moved); they come back with the next takeChangedRegion().
-    void markScreenArea(const QRect& area);
-    void markScreenSegment(double x1, double y1, double x2, double y2, double reach);
+    // The mask of one image of the surface's size.
+    using Mask = RowChunkMask<kWidth, kHeight>;
+    // The pixels written or restored since the last forgetWrittenArea(), for the screen to repaint.
+    const Mask& writtenArea() const { return written_; }
+    void forgetWrittenArea() { written_.clear(); }
     // Every pixel that may differ from the background, as a bounding box (empty after a clear).
     QRect dirtyBounds() const;
 
 private:
-    // Per row, a bit for each run of 16 pixels that may hold a change. Coarse enough that marking a
-    // pixel is one OR, fine enough that a long diagonal line or two far-apart sides in one row do not
-    // make the whole row dirty.
-    using ChunkMask = std::uint64_t;
-    struct ChunkRows {
-        static constexpr int kChunkShift = 4;
-        static constexpr int kChunkWidth = 1 << kChunkShift;
-        std::array<ChunkMask, kHeight> rows{};
-        int top = kHeight;
-        int bottom = -1;
-        void reset();
-        void markPixel(int x, int y) { rows[static_cast<std::size_t>(y)] |= ChunkMask{1} << (static_cast<unsigned>(x) >> kChunkShift); }
-        void markSpan(int y, int left, int right) { rows[static_cast<std::size_t>(y)] |= SpanMask(left, right); }
-        void markRows(int firstRow, int lastRow) {
-            top = firstRow < top ? firstRow : top;
-            bottom = lastRow > bottom ? lastRow : bottom;
-        }
-        static ChunkMask SpanMask(int left, int right) {
-            const unsigned first = static_cast<unsigned>(left) >> kChunkShift;
-            const unsigned last = static_cast<unsigned>(right) >> kChunkShift;
-            const ChunkMask upTo = last >= 63 ? ~ChunkMask{0} : ((ChunkMask{1} << (last + 1)) - 1U);
-            return upTo & ~((ChunkMask{1} << first) - 1U);
-        }
-    };
-    // The top bit stays free, so that a run of set bits always ends below it.
-    static_assert((kWidth + ChunkRows::kChunkWidth - 1) / ChunkRows::kChunkWidth < 64, "a row's chunks fit in 63 bits");
+    // Where the pixels of a one-pixel line go (defined with the writer).
+    struct ThinLineTarget;
+    template <bool XMajor, typename MinorSequence>
+    static void writeThinLine(ThinLineTarget& target, int from, int to, int minorLimit, MinorSequence&& minorAt);
 
-    // Marks the rectangle, clamped to the image, in both the dirty and the changed spans.
+    // Marks the rectangle, clamped to the image, as dirty and as written.
     void markRect(int top, int bottom, int left, int right);
+    // Marks every pixel within `reach` of the segment, row by row.
     void markSegment(double x1, double y1, double x2, double y2, double reach);
     void thinLine(double x1, double y1, double x2, double y2, QRgb color);
     void thinCircle(double centerX, double centerY, double radius, QRgb color);
@@ -136,12 +112,11 @@ private:
     mutable QPainter painter_;  // after image_: ended before the image goes
     BorderFill borderFill_;
     int drawWidth_ = 1;
-    bool fillSolid_ = false;
+    FillStyle fillStyle_ = FillStyle::Transparent;
     QRgb fillColor_ = 0xFF000000U;
 
-    ChunkRows dirty_;    // may differ from the background
-    ChunkRows changed_;  // written since the screen last asked
-    std::vector<QRect> regionRects_;  // reused by takeChangedRegion()
+    Mask dirty_;    // may differ from the background
+    Mask written_;  // written or restored since forgetWrittenArea()
 };
 
 }  // namespace render

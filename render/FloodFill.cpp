@@ -4,6 +4,24 @@
 
 namespace render {
 
+struct BorderFill::Search {
+    const QRgb* pixels;
+    std::size_t stride;
+    QRgb borderRgb;
+    std::uint8_t* stamps;
+    std::size_t stampStride;
+    std::uint8_t generation;
+    int width;
+    int height;
+
+    const QRgb* pixelRow(int y) const { return pixels + static_cast<std::size_t>(y) * stride; }
+    std::uint8_t* stampRow(int y) const { return stamps + static_cast<std::size_t>(y) * stampStride; }
+    // A pixel the fill may still reach: not of the border colour and not visited in this fill.
+    Q_ALWAYS_INLINE bool isOpen(const QRgb* row, const std::uint8_t* rowStamps, int x) const {
+        return (row[x] & RGB_MASK) != borderRgb && rowStamps[x] != generation;
+    }
+};
+
 void BorderFill::prepare(int width, int height) {
     const auto w = static_cast<std::size_t>(width);
     const auto h = static_cast<std::size_t>(height);
@@ -23,91 +41,92 @@ void BorderFill::prepare(int width, int height) {
     pending_.clear();
 }
 
-bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, bool paint,
-                      const std::function<void(const Span&)>& onSpan) {
+bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, FillMode mode) {
     const int width = image.width();
     const int height = image.height();
     if (x < 0 || y < 0 || x >= width || y >= height || image.depth() != 32) {
         return false;
     }
-    const QRgb borderRgb = border & 0x00FFFFFFU;
-    // Only read access during the search: constScanLine keeps a shared image from detaching twice.
+    // Only read access during the search: constBits keeps a shared image from detaching twice.
     const auto* pixels = reinterpret_cast<const QRgb*>(image.constBits());
     const auto stride = static_cast<std::size_t>(image.bytesPerLine() / 4);
-    if ((pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] & 0x00FFFFFFU) == borderRgb) {
+    const QRgb borderRgb = border & RGB_MASK;
+    if ((pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] & RGB_MASK) == borderRgb) {
         return false;
     }
-
     prepare(width, height);
-    const std::uint8_t generation = generation_;
-    std::uint8_t* stamps = stamps_.data();
-    const std::size_t maskStride = width_;
+    findRegion(Search{pixels, stride, borderRgb, stamps_.data(), width_, generation_, width, height}, x, y);
+    if (mode == FillMode::Paint) {
+        paintRegion(image, fillColor);
+    }
+    return true;
+}
+
+// The stages below run per span of every wedge at every move of a drag: inlined into the search.
+Q_ALWAYS_INLINE Span BorderFill::growSpan(const Search& search, int seedX, int seedY) {
+    const QRgb* row = search.pixelRow(seedY);
+    std::uint8_t* rowStamps = search.stampRow(seedY);
+    int left = seedX;
+    while (left > 0 && search.isOpen(row, rowStamps, left - 1)) {
+        --left;
+    }
+    int right = seedX;
+    while (right + 1 < search.width && search.isOpen(row, rowStamps, right + 1)) {
+        ++right;
+    }
+    std::fill(rowStamps + left, rowStamps + right + 1, search.generation);
+    return {seedY, left, right};
+}
+
+// One new seed, found by `span`, for each run of open pixels of row rowY between from and to.
+Q_ALWAYS_INLINE void BorderFill::seedNeighbourRow(const Search& search, const Span& span, int rowY, int from, int to) {
+    const QRgb* row = search.pixelRow(rowY);
+    const std::uint8_t* rowStamps = search.stampRow(rowY);
+    bool inRun = false;
+    for (int x = from; x <= to; ++x) {
+        const bool open = search.isOpen(row, rowStamps, x);
+        if (open && !inRun) {
+            pending_.push_back({x, rowY, span.y, span.left, span.right});
+        }
+        inRun = open;
+    }
+}
+
+void BorderFill::findRegion(const Search& target, int x, int y) {
+    // A copy the compiler can keep in registers: the stamp writes could otherwise alias it.
+    const Search search = target;
     pending_.push_back({x, y, -1, 0, -1});
     while (!pending_.empty()) {
         const Seed seed = pending_.back();
         pending_.pop_back();
-        const int seedX = seed.x;
-        const int seedY = seed.y;
-        const QRgb* row = pixels + static_cast<std::size_t>(seedY) * stride;
-        std::uint8_t* rowStamps = stamps + static_cast<std::size_t>(seedY) * maskStride;
-        if (rowStamps[seedX] == generation || (row[seedX] & 0x00FFFFFFU) == borderRgb) {
-            continue;
+        if (!search.isOpen(search.pixelRow(seed.y), search.stampRow(seed.y), seed.x)) {
+            continue;  // reached by another span since it was pushed
         }
-        int left = seedX;
-        while (left > 0 && (row[left - 1] & 0x00FFFFFFU) != borderRgb && rowStamps[left - 1] != generation) {
-            --left;
-        }
-        int right = seedX;
-        while (right + 1 < width && (row[right + 1] & 0x00FFFFFFU) != borderRgb && rowStamps[right + 1] != generation) {
-            ++right;
-        }
-        std::fill(rowStamps + left, rowStamps + right + 1, generation);
-        region_.push_back({seedY, left, right});
-
-        // One new seed per run of fillable, unvisited pixels in each neighbouring row. The part of
-        // the row this span was seeded from that lies under its parent span is visited already and
-        // is not scanned again.
-        for (const int rowY : {seedY - 1, seedY + 1}) {
-            if (rowY < 0 || rowY >= height) {
+        const Span span = growSpan(search, seed.x, seed.y);
+        region_.push_back(span);
+        // The part of the parent's row under the parent span is visited already: not scanned again.
+        for (const int rowY : {span.y - 1, span.y + 1}) {
+            if (rowY < 0 || rowY >= search.height) {
                 continue;
             }
-            const QRgb* neighbour = pixels + static_cast<std::size_t>(rowY) * stride;
-            const std::uint8_t* neighbourStamps = stamps + static_cast<std::size_t>(rowY) * maskStride;
-            const bool parentRow = rowY == seed.parentY;
-            const auto scan = [&](int from, int to) {
-                bool inRun = false;
-                for (int px = from; px <= to; ++px) {
-                    const bool open = (neighbour[px] & 0x00FFFFFFU) != borderRgb && neighbourStamps[px] != generation;
-                    if (open && !inRun) {
-                        pending_.push_back({px, rowY, seedY, left, right});
-                    }
-                    inRun = open;
-                }
-            };
-            if (parentRow) {
-                scan(left, std::min(right, seed.parentLeft - 1));
-                scan(std::max(left, seed.parentRight + 1), right);
+            if (rowY == seed.parentY) {
+                seedNeighbourRow(search, span, rowY, span.left, std::min(span.right, seed.parentLeft - 1));
+                seedNeighbourRow(search, span, rowY, std::max(span.left, seed.parentRight + 1), span.right);
             } else {
-                scan(left, right);
+                seedNeighbourRow(search, span, rowY, span.left, span.right);
             }
         }
     }
+}
 
-    if (paint) {
-        const QRgb value = 0xFF000000U | (fillColor & 0x00FFFFFFU);
-        auto* writable = reinterpret_cast<QRgb*>(image.bits());  // detaches a shared copy, once
-        const auto writableStride = static_cast<std::size_t>(image.bytesPerLine() / 4);
-        for (const Span& span : region_) {
-            QRgb* row = writable + static_cast<std::size_t>(span.y) * writableStride;
-            std::fill(row + span.left, row + span.right + 1, value);
-        }
+void BorderFill::paintRegion(QImage& image, QRgb fillColor) const {
+    const QRgb value = 0xFF000000U | (fillColor & RGB_MASK);
+    auto* pixels = reinterpret_cast<QRgb*>(image.bits());  // detaches a shared copy, once
+    const auto stride = static_cast<std::size_t>(image.bytesPerLine() / 4);
+    for (const Span& span : region_) {
+        QRgb* row = pixels + static_cast<std::size_t>(span.y) * stride;
+        std::fill(row + span.left, row + span.right + 1, value);
     }
-    if (onSpan) {
-        for (const Span& span : region_) {
-            onSpan(span);
-        }
-    }
-    return true;
 }
 
 }  // namespace render

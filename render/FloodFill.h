@@ -12,21 +12,24 @@
 //  * Which pixels are reached is decided by a visited mask, never by looking for the fill colour, so
 //    a region that already holds the fill colour is bounded like any other.
 //
-// Stages:
-//  1. Find: scanline spans. A span is grown left and right from its seed, then only the rows directly
-//     above and below are scanned for new seeds, which go on an explicit stack (no recursion: a leaking
-//     outline reaches the whole image).
-//  2. Paint: every span found is written with the fill colour, unless painting is switched off (the
-//     transparent fill style), and handed to the caller's sink.
+// Stages, each its own function:
+//  1. findRegion: scanline spans. growSpan widens a seed into the longest run of open pixels (neither
+//     border nor visited) in its row and marks the run visited; seedNeighbourRow then scans only the
+//     rows directly above and below it, and only the part of the parent's row not under the parent
+//     span, pushing one seed per run of open pixels onto an explicit stack (no recursion: a leaking
+//     outline reaches the whole image). Cost: every pixel of the region is visited once by growSpan
+//     and at most twice by the neighbour scans, plus the border pixels around it.
+//  2. paintRegion: every span found is written with the fill colour, one std::fill per span, unless
+//     the mode is FindOnly (the transparent fill style). Cost: the region's pixels, once.
+// The spans stay available from lastRegion() until the next fill.
 //
-// Cost: proportional to the region found. The visited mask and the span lists are kept between calls;
-// the mask holds one byte per pixel stamped with a generation number, so a call clears nothing but
-// once every 255 fills, and allocates nothing once the buffers have grown to the image's size.
+// Memory: the visited mask and the span lists are kept between calls; the mask holds one byte per
+// pixel stamped with a generation number, so a call clears nothing but once every 255 fills, and
+// allocates nothing once the buffers have grown to the image's size.
 
 #include <QImage>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace render {
@@ -37,25 +40,19 @@ struct Span {
     int right;  // last pixel, inclusive
 };
 
+// Paint: find the region and write the fill colour into it. FindOnly: find it, change no pixel.
+enum class FillMode { Paint, FindOnly };
+
 class BorderFill {
 public:
     // Fills from (x, y) on `image` (Format_RGB32 or ARGB32). Returns false when nothing could be
-    // filled (seed outside or on the border). `paint` false finds the region without changing a pixel.
-    // `onSpan`, when given, sees every span of the region.
-    bool fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, bool paint = true,
-              const std::function<void(const Span&)>& onSpan = {});
+    // filled (seed outside or on the border); otherwise lastRegion() holds the region.
+    bool fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, FillMode mode = FillMode::Paint);
 
     // The spans of the last successful fill, in the order found.
     const std::vector<Span>& lastRegion() const { return region_; }
 
 private:
-    void prepare(int width, int height);
-
-    std::vector<std::uint8_t> stamps_;  // the generation that last reached each pixel
-    std::size_t width_ = 0;
-    std::size_t height_ = 0;
-    std::uint8_t generation_ = 0;
-    std::vector<Span> region_;
     struct Seed {
         int x;
         int y;
@@ -63,6 +60,20 @@ private:
         int parentLeft;
         int parentRight;
     };
+    // The image being searched, read only, and the border colour's RGB bits.
+    struct Search;
+
+    void prepare(int width, int height);
+    void findRegion(const Search& search, int x, int y);
+    Span growSpan(const Search& search, int seedX, int seedY);
+    void seedNeighbourRow(const Search& search, const Span& span, int rowY, int from, int to);
+    void paintRegion(QImage& image, QRgb fillColor) const;
+
+    std::vector<std::uint8_t> stamps_;  // the generation that last reached each pixel
+    std::size_t width_ = 0;
+    std::size_t height_ = 0;
+    std::uint8_t generation_ = 0;
+    std::vector<Span> region_;
     std::vector<Seed> pending_;  // seeds still to grow
 };
 

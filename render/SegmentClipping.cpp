@@ -4,7 +4,7 @@
 
 namespace render {
 
-bool ClipSegment(Segment& segment, double left, double top, double right, double bottom) {
+bool clipSegment(Segment& segment, double left, double top, double right, double bottom) {
     if (!std::isfinite(segment.x1) || !std::isfinite(segment.y1) || !std::isfinite(segment.x2) ||
         !std::isfinite(segment.y2)) {
         return false;

@@ -17,6 +17,6 @@ struct Segment {
 
 // Clips `segment` to [left, right] × [top, bottom]. Returns false when no part of it lies inside;
 // otherwise shortens it in place (direction kept). A degenerate segment is kept when its point is inside.
-bool ClipSegment(Segment& segment, double left, double top, double right, double bottom);
+bool clipSegment(Segment& segment, double left, double top, double right, double bottom);
 
 }  // namespace render

@@ -5,23 +5,24 @@
 namespace render {
 
 using geometry::FigureState;
-using geometry::PaletteColor;
+using geometry::paletteColor;
 using geometry::Point;
 using geometry::ReadoutCaptions;
 
 namespace {
 
-const QRgb kBlackRgb = PaletteColor(geometry::kBlack);
-const QRgb kWhiteRgb = PaletteColor(geometry::kWhite);
+const QRgb kBlackRgb = paletteColor(geometry::kBlack);
+const QRgb kWhiteRgb = paletteColor(geometry::kWhite);
 
-// Black circle, solid fill from the seed, white circle: steps 3 to 8 of every wedge.
-void FillSector(DrawingSurface& surface, const ReadoutCaptions& captions, int vertex, Point apex, double bisector) {
+// The part every wedge shares once its two black lines are drawn: the black circle, the solid fill
+// from the seed inside the sector, the white circle over the outline.
+void fillSector(DrawingSurface& surface, const ReadoutCaptions& captions, int vertex, Point apex, double bisector) {
     surface.circle(apex.x, apex.y, geometry::WedgeRadius(captions, vertex), kBlackRgb);
-    surface.setFillSolid(true);
-    surface.setFillColor(PaletteColor(geometry::WedgeColor(vertex)));
+    surface.setFillStyle(FillStyle::Solid);
+    surface.setFillColor(paletteColor(geometry::WedgeColor(vertex)));
     const geometry::PixelPoint seed = geometry::FillSeed(apex, bisector);
     surface.floodFill(seed.x, seed.y, kBlackRgb);
-    surface.setFillSolid(false);
+    surface.setFillStyle(FillStyle::Transparent);
     // The readout is read again, as the outline was drawn from it.
     surface.circle(apex.x, apex.y, geometry::WedgeRadius(captions, vertex), kWhiteRgb);
 }
@@ -43,7 +44,7 @@ void PaintExteriorWedges(DrawingSurface& surface, const FigureState& state, cons
     const Point beforeClosing = state.vertex(n - 1);
     surface.line(first.x, first.y, second.x, second.y, kBlackRgb);
     surface.line(2.0F * closing.x - beforeClosing.x, 2.0F * closing.y - beforeClosing.y, closing.x, closing.y, kBlackRgb);
-    FillSector(surface, captions, 0, first, geometry::WedgeBisector(state, 0, false));
+    fillSector(surface, captions, 0, first, geometry::WedgeBisector(state, 0, geometry::WedgePlace::InPolygon));
 
     for (int i = 1; i < n; ++i) {
         const Point here = state.vertex(i);
@@ -53,7 +54,7 @@ void PaintExteriorWedges(DrawingSurface& surface, const FigureState& state, cons
         surface.line(here.x, here.y, next.x, next.y, kBlackRgb);
         // One straight line through the vertex: the extension and, once more, the previous side.
         surface.line(extension.x, extension.y, previous.x, previous.y, kBlackRgb);
-        FillSector(surface, captions, i, here, geometry::WedgeBisector(state, i, false));
+        fillSector(surface, captions, i, here, geometry::WedgeBisector(state, i, geometry::WedgePlace::InPolygon));
     }
     surface.setDrawWidth(widthInForce);
 }
@@ -70,7 +71,7 @@ void PaintMovedWedge(DrawingSurface& surface, const FigureState& state, const Re
     surface.setDrawWidth(1);
     surface.line(apex.x, apex.y, side.x, side.y, kBlackRgb);
     surface.line(apex.x, apex.y, ray.x, ray.y, kBlackRgb);
-    FillSector(surface, captions, k, apex, geometry::WedgeBisector(state, k, true));
+    fillSector(surface, captions, k, apex, geometry::WedgeBisector(state, k, geometry::WedgePlace::MovedFigure));
     surface.line(apex.x, apex.y, side.x, side.y, kWhiteRgb);
     surface.line(apex.x, apex.y, ray.x, ray.y, kWhiteRgb);
     surface.setDrawWidth(widthInForce);

@@ -15,17 +15,12 @@
 #   EXTERIOR_ANGLES_BENCH_DIR   build directory (default: build-bench/ in the repository)
 set -euo pipefail
 
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=tools/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=${EXTERIOR_ANGLES_BENCH_DIR:-$repo/build-bench}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cache=$build/CMakeCache.txt
-if [[ ! -f $cache ]] || ! grep -qxF "CMAKE_BUILD_TYPE:STRING=Release" "$cache"; then
-  generator=()
-  [[ -f $cache ]] || generator=(-G Ninja)
-  cmake -S "$repo" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DEXTERIOR_ANGLES_BUILD_BENCHMARKS=ON >/dev/null
-fi
+configure "$build" Release EXTERIOR_ANGLES_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --parallel "$jobs" --target exterior_angles_bench >/dev/null
 
 binary=$build/bench/exterior_angles_bench

@@ -1,30 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (RelWithDebInfo, in build/) and runs the whole test
+# Installs what is missing, builds everything (RelWithDebInfo, in build/, the build run.sh uses
+# too) and runs the whole test
 # suite with CTest. Exits non-zero as soon as a phase fails; a passing run ends with CTest's summary.
 # Needs no standard input, so CI runs it as it stands (as root, CI=true).
 #
 #   EXTERIOR_ANGLES_BUILD_DIR   build directory (default: build/ in the repository)
 set -euo pipefail
 
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${EXTERIOR_ANGLES_BUILD_DIR:-$repo/build}
+# shellcheck source=tools/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 started=$SECONDS
-
-# Configures $1 with build type $2 unless it is configured so already; further arguments are
-# cache settings, and with any of them cmake always runs. Later edits of the CMake files are
-# picked up by the build itself.
-configure() {
-  local dir=$1 type=$2
-  shift 2
-  local cache=$dir/CMakeCache.txt
-  if [[ $# -eq 0 && -f $cache ]] && grep -qxF "CMAKE_BUILD_TYPE:STRING=$type" "$cache"; then
-    return 0
-  fi
-  local generator=()
-  [[ -f $cache ]] || generator=(-G Ninja)
-  cmake -S "$repo" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$type" "$@"
-}
 
 # Runs every test registered in build directory $1; extra arguments go to ctest.
 run_ctest() {
@@ -40,7 +26,7 @@ phase_setup() {
 }
 
 phase_build() {
-  configure "$build" RelWithDebInfo
+  configure "$build" "$build_type"
   cmake --build "$build" --parallel "$jobs"
 }
 

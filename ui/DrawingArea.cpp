@@ -14,6 +14,15 @@
 
 namespace ui {
 
+namespace {
+
+using Mask = render::DrawingSurface::Mask;
+
+// Rows handed to the screen as one rectangle of takeChangedRegion().
+constexpr int kBandHeight = 16;
+
+}  // namespace
+
 DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("gamen"));
     setFixedSize(render::DrawingSurface::kWidth, render::DrawingSurface::kHeight);
@@ -49,14 +58,25 @@ void DrawingArea::updateArea(const QRectF& area) {
     if (!(left <= right && top <= bottom)) {
         return;  // wholly outside (or not a number)
     }
-    surface_.markScreenArea(QRect(QPoint(static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1),
-                                  QPoint(static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1)));
+    screenChanges_.markRect(static_cast<int>(std::floor(top)) - 1, static_cast<int>(std::ceil(bottom)) + 1,
+                            static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::ceil(right)) + 1);
     requestFlush();
 }
 
 void DrawingArea::updateLine(double x1, double y1, double x2, double y2, double margin) {
     // Only the pixels near the line: a long diagonal must not repaint its whole bounding box.
-    surface_.markScreenSegment(x1, y1, x2, y2, margin + 1.0);
+    const double reach = margin + 1.0;
+    render::Segment segment{x1, y1, x2, y2};
+    if (render::clipSegment(segment, -reach, -reach, render::DrawingSurface::kWidth + reach,
+                            render::DrawingSurface::kHeight + reach)) {
+        // The screen is repainted band by band (see takeChangedRegion), so one mark per band of rows
+        // carries the segment's columns within that band.
+        Mask::forEachRowGroup(segment.x1, segment.y1, segment.x2, segment.y2, reach, kBandHeight,
+                              [this](int first, int last, int left, int right) {
+                                  screenChanges_.setBits(first, Mask::spanBits(left, right));
+                                  screenChanges_.includeRows(first, last);
+                              });
+    }
     requestFlush();
 }
 
@@ -87,8 +107,42 @@ bool DrawingArea::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+QRegion DrawingArea::takeChangedRegion() {
+    // What the surface wrote is read in place rather than merged first: this runs at every event.
+    const Mask& written = surface_.writtenArea();
+    if (screenChanges_.isEmpty() && written.isEmpty()) {
+        return QRegion();
+    }
+    // Per band of rows, one rectangle for each run of changed chunks anywhere in the band. Bands are
+    // disjoint and come top to bottom, the rectangles of a band share its rows and come left to
+    // right, as QRegion::setRects() wants them. Bands are aligned to multiples of their height, so
+    // that a mark on any row of a band is found; every row of the band that lies within the changed
+    // rows is covered, as a change may be marked on one row of its band only.
+    std::vector<QRect>& rects = regionRects_;
+    rects.clear();
+    // A mask's rows outside its own top and bottom are clear, so both are read over the union.
+    const int top = std::min(screenChanges_.top(), written.top());
+    const int bottom = std::max(screenChanges_.bottom(), written.bottom());
+    for (int bandStart = top - top % kBandHeight; bandStart <= bottom; bandStart += kBandHeight) {
+        const int bandTop = std::max(bandStart, top);
+        const int bandBottom = std::min(bandStart + kBandHeight - 1, bottom);
+        Mask::Bits bits = 0U;
+        for (int y = bandTop; y <= bandBottom; ++y) {
+            bits |= screenChanges_.row(y) | written.row(y);
+        }
+        Mask::forEachRun(bits, [&rects, bandTop, bandBottom](int left, int right) {
+            rects.emplace_back(QPoint(left, bandTop), QPoint(right, bandBottom));
+        });
+    }
+    screenChanges_.clear();
+    surface_.forgetWrittenArea();
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
 void DrawingArea::showImageChanges() {
-    const QRegion changed = surface_.takeChangedRegion();
+    const QRegion changed = takeChangedRegion();
     if (!changed.isEmpty()) {
         update(changed);
     }

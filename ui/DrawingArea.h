@@ -10,6 +10,8 @@
 #include "ui/OverlayObjects.h"
 
 #include <QEvent>
+#include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <memory>
@@ -46,8 +48,12 @@ public:
     OverlayLine* createLine(QColor color, int width, int layer = 1);
     OverlayShape* createShape(QColor color, double left, double top, double width, double height);
 
-    // Repaints the part of the screen whose image changed since the last call.
+    // Repaints the part of the screen whose image changed since the last call, and the areas marked
+    // by updateArea() and updateLine() since then.
     void showImageChanges();
+    // What showImageChanges() would repaint now, as bands of rows rather than one bounding box (so
+    // that a long diagonal line does not make the whole area repaint); forgets it. Empty when none.
+    QRegion takeChangedRegion();
     // Repaints an area given in image pixels (fractional; widened to whole pixels).
     void updateArea(const QRectF& area);
     // Repaints what a line from (x1, y1) to (x2, y2) covers, `margin` pixels either side of it: a
@@ -68,6 +74,9 @@ protected:
 
 private:
     render::DrawingSurface surface_;
+    // The screen's pixels to repaint: what the surface wrote, and where overlay objects moved.
+    render::DrawingSurface::Mask screenChanges_;
+    std::vector<QRect> regionRects_;  // reused by takeChangedRegion()
     struct LayeredLine {
         int layer;
         std::unique_ptr<OverlayLine> line;

@@ -338,22 +338,13 @@ void Form1::PlaceValueLabel(int row) {
     // The values are right-aligned so that each ends where its degree sign begins, at x = 1008.
     QLabel* label = Label5[static_cast<std::size_t>(row)];
     // Laying out the text is the costly part of a readout that changes at every move of a drag; all
-    // value labels share one font, so each text's width is measured once. A caption is a number,
-    // with or without a leading blank.
-    const std::string_view caption = captions_.rows[static_cast<std::size_t>(row)].view();
-    const bool numeric = !caption.empty() && caption.size() < 12 &&
-                         caption.find_first_not_of(" -0123456789") == std::string_view::npos;
-    const long long key = numeric ? 2LL * geometry::ParseCaption(caption) + (caption.front() == ' ' ? 1 : 0) : 0;
-    int width = 0;
-    const auto known = numeric ? valueLabelWidths_.find(key) : valueLabelWidths_.end();
-    if (known != valueLabelWidths_.end()) {
-        width = known->second;
-    } else {
-        width = label->sizeHint().width();
-        if (numeric) {
-            valueLabelWidths_.emplace(key, width);
-        }
+    // value labels share one font, so each text's width is measured once.
+    const QString text = label->text();
+    auto known = valueLabelWidths_.constFind(text);
+    if (known == valueLabelWidths_.cend()) {
+        known = valueLabelWidths_.insert(text, label->sizeHint().width());
     }
+    const int width = *known;
     const int top = row == 8 ? 488 : 152 + 40 * row;
     label->setGeometry(1008 - width, top, width, 48);
 }

@@ -12,11 +12,12 @@
 #include "ui/OverlayObjects.h"
 #include "ui/PlatformServices.h"
 
+#include <QHash>
+#include <QString>
 #include <QWidget>
 
 #include <array>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class QCheckBox;
@@ -172,7 +173,7 @@ private:
     geometry::FigureState state_;
     geometry::ReadoutCaptions captions_;
     geometry::ReadoutCaptions shownCaptions_;  // what the value labels display now
-    std::unordered_map<long long, int> valueLabelWidths_;  // caption (value, leading blank) -> width
+    QHash<QString, int> valueLabelWidths_;  // a value label's text -> its width
     PrintOutcome lastPrintOutcome_ = PrintOutcome::NotPrinted;
     int keyboardVertex_ = 0;
     KeyboardAccess* keyboard_ = nullptr;

@@ -30,7 +30,7 @@ void Form1::Command7_Click() {
 }
 
 void Form1::LayExteriorRays() {
-    const QColor red = QColor::fromRgb(geometry::PaletteColor(geometry::kRed));
+    const QColor red = QColor::fromRgb(geometry::paletteColor(geometry::kRed));
     for (int i = 0; i < state_.VertexCount; ++i) {
         const auto row = static_cast<std::size_t>(i);
         const geometry::AngleFigureRow& figure = state_.AngleFigure[row];

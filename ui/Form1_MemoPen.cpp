@@ -67,7 +67,7 @@ void Form1::Option1_Click(int Index) {
 }
 
 void Form1::PenStroke(float X, float Y) {
-    gamen->surface().line(state_.LastX, state_.LastY, X, Y, geometry::PaletteColor(state_.PenColor));
+    gamen->surface().line(state_.LastX, state_.LastY, X, Y, geometry::paletteColor(state_.PenColor));
 }
 
 }  // namespace ui

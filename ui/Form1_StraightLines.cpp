@@ -74,7 +74,7 @@ void Form1::LineStart(float X, float Y) {
     }
     state_.LineDragging = 1;
     OverlayLine* line = Line4[static_cast<std::size_t>(state_.LineSlot - 1)];
-    line->setColor(QColor::fromRgb(geometry::PaletteColor(state_.LineColor)));
+    line->setColor(QColor::fromRgb(geometry::paletteColor(state_.LineColor)));
     line->setPoints(X, Y, X, Y);
 }
 

@@ -78,7 +78,7 @@ void OverlayLine::paint(QPainter& painter) const {
     // lie very far away.
     render::Segment segment{x1_, y1_, x2_, y2_};
     const double margin = width_ + 2.0;
-    if (!render::ClipSegment(segment, -margin, -margin, area_->width() + margin, area_->height() + margin)) {
+    if (!render::clipSegment(segment, -margin, -margin, area_->width() + margin, area_->height() + margin)) {
         return;
     }
     QPen pen(color_);

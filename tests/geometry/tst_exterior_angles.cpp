@@ -40,7 +40,7 @@ QStringList VertexCaptions(const ReadoutCaptions& captions, int n) {
 void VerifyTotal(const ReadoutCaptions& captions, int n) {
     int sum = 0;
     for (int i = 0; i < n; ++i) {
-        sum += geometry::ParseCaption(captions.rows[static_cast<std::size_t>(i)].view());
+        sum += geometry::parseCaption(captions.rows[static_cast<std::size_t>(i)].view());
     }
     QCOMPARE(sum, 360);
     QCOMPARE(Text(captions.rows[geometry::kTotalRow]), QStringLiteral("360"));
@@ -141,7 +141,7 @@ private slots:
     void readouts_data() {
         QTest::addColumn<QList<QPointF>>("figure");
         QTest::addColumn<QStringList>("readouts");
-        QTest::addColumn<int>("lastOwnValue");  // ExteriorValue of the last vertex before step 7
+        QTest::addColumn<int>("lastOwnValue");  // ExteriorValue of the last vertex, before its readout is made to close the total
         auto defaultFigure = [](int n) {
             const FigureState state = DefaultFigure(n);
             QList<QPointF> points;
@@ -252,13 +252,13 @@ private slots:
         QFETCH(int, value);
         QFETCH(QString, readout);
         QFETCH(QString, closing);
-        const geometry::Caption formatted = geometry::FormatReadout(value);
-        const geometry::Caption closed = geometry::FormatClosingReadout(value);
+        const geometry::Caption formatted = geometry::formatReadout(value);
+        const geometry::Caption closed = geometry::formatClosingReadout(value);
         QCOMPARE(Text(formatted), readout);
         QCOMPARE(Text(closed), closing);
         QCOMPARE(QString::fromLatin1(formatted.c_str()), readout);
-        QCOMPARE(geometry::ParseCaption(formatted.view()), value);
-        QCOMPARE(geometry::ParseCaption(closed.view()), value);
+        QCOMPARE(geometry::parseCaption(formatted.view()), value);
+        QCOMPARE(geometry::parseCaption(closed.view()), value);
     }
 
     void parseCaption_data() {
@@ -284,7 +284,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(int, expected);
         const QByteArray bytes = caption.toLatin1();
-        QCOMPARE(geometry::ParseCaption(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
+        QCOMPARE(geometry::parseCaption(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
                  expected);
     }
 

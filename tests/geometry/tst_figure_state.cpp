@@ -8,6 +8,9 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using geometry::FigureState;
 using geometry::kRowCount;
@@ -67,7 +70,7 @@ private slots:
         QCOMPARE(state.LastY, 0.0F);
     }
 
-    // The last column of the field table: the pentagon loaded, its directions computed, rows above
+    // The record right after start-up: the pentagon loaded, its directions computed, rows above
     // it still 0, every tool off, red pen, black line.
     void startUpLeavesThePentagon() {
         testing::TestWindow window;
@@ -171,13 +174,57 @@ private slots:
         for (int row = 0; row < kRowCount; ++row) {
             QCOMPARE(Row(state, row), QPointF(kUntouched, kUntouched));
         }
+        QCOMPARE(state, MarkedState(n));  // nor anything else of the record
+    }
+
+    // Two records are equal exactly when every field is: a change to any one of them, in any row,
+    // makes them differ.
+    void equalityLooksAtEveryField() {
+        FigureState base;
+        base.VertexCount = 5;
+        geometry::LoadDefaultPolygon(base);
+        const std::vector<std::pair<const char*, std::function<void(FigureState&)>>> changes = {
+            {"VertexCount", [](FigureState& s) { s.VertexCount = 6; }},
+            {"VertexX", [](FigureState& s) { s.VertexX[8] = 1.0F; }},
+            {"VertexY", [](FigureState& s) { s.VertexY[3] += 0.25F; }},
+            {"ForwardAngle", [](FigureState& s) { s.ForwardAngle[8] = 1e-9; }},
+            {"BackwardAngle", [](FigureState& s) { s.BackwardAngle[0] = 90.0; }},
+            {"AngleFigure Apex", [](FigureState& s) { s.AngleFigure[7].Apex.y = 2.0F; }},
+            {"AngleFigure SideEnd", [](FigureState& s) { s.AngleFigure[0].SideEnd.x = -1.0F; }},
+            {"AngleFigure RayEnd", [](FigureState& s) { s.AngleFigure[4].RayEnd.y = 3.0F; }},
+            {"MemoMode", [](FigureState& s) { s.MemoMode = 1; }},
+            {"PenDown", [](FigureState& s) { s.PenDown = 1; }},
+            {"LineMode", [](FigureState& s) { s.LineMode = 1; }},
+            {"LineDragging", [](FigureState& s) { s.LineDragging = 1; }},
+            {"LineSlot", [](FigureState& s) { s.LineSlot = 8; }},
+            {"GrabbedVertex", [](FigureState& s) { s.GrabbedVertex = 2; }},
+            {"PenColor", [](FigureState& s) { s.PenColor = 12; }},
+            {"LineColor", [](FigureState& s) { s.LineColor = 9; }},
+            {"GridShown", [](FigureState& s) { s.GridShown = 1; }},
+            {"ExteriorMode", [](FigureState& s) { s.ExteriorMode = 1; }},
+            {"AngleReadoutShown", [](FigureState& s) { s.AngleReadoutShown = 1; }},
+            {"TotalReadoutShown", [](FigureState& s) { s.TotalReadoutShown = 1; }},
+            {"LastX", [](FigureState& s) { s.LastX = 0.5F; }},
+            {"LastY", [](FigureState& s) { s.LastY = -0.5F; }},
+        };
+        const FigureState copy = base;
+        QVERIFY(copy == base && !(copy != base));
+        for (const auto& [name, change] : changes) {
+            FigureState changed = base;
+            change(changed);
+            QVERIFY2(changed != base && !(changed == base), name);
+        }
+        // Numbers compare as numbers: a zero of either sign is the same position.
+        FigureState negativeZero = base;
+        negativeZero.LastX = -0.0F;
+        QCOMPARE(negativeZero, base);
     }
 
     void paletteFoldsOutOfRangeIndexes() {
-        QCOMPARE(geometry::PaletteColor(geometry::kRed), 0xFF0000U);
-        QCOMPARE(geometry::PaletteColor(geometry::kWhite), 0xFFFFFFU);
-        QCOMPARE(geometry::PaletteColor(16), geometry::PaletteColor(0));
-        QCOMPARE(geometry::PaletteColor(-1), geometry::PaletteColor(15));
+        QCOMPARE(geometry::paletteColor(geometry::kRed), 0xFF0000U);
+        QCOMPARE(geometry::paletteColor(geometry::kWhite), 0xFFFFFFU);
+        QCOMPARE(geometry::paletteColor(16), geometry::paletteColor(0));
+        QCOMPARE(geometry::paletteColor(-1), geometry::paletteColor(15));
     }
 };
 

@@ -20,6 +20,7 @@ using testing::SetFigure;
 Point ToPoint(const QPointF& p) { return {static_cast<float>(p.x()), static_cast<float>(p.y())}; }
 QPointF ToQPointF(Point p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
 QPoint ToQPoint(geometry::PixelPoint p) { return {p.x, p.y}; }
+geometry::WedgePlace Place(bool moved) { return moved ? geometry::WedgePlace::MovedFigure : geometry::WedgePlace::InPolygon; }
 
 // The default pentagon with its directions and readouts computed.
 struct Pentagon {
@@ -59,9 +60,9 @@ private slots:
         QFETCH(int, colour);
         const Pentagon pentagon;
         QCOMPARE(ToQPointF(geometry::ExtensionPoint(pentagon.state, vertex)), extension);
-        const double computed = geometry::WedgeBisector(pentagon.state, vertex, false);
+        const double computed = geometry::WedgeBisector(pentagon.state, vertex, geometry::WedgePlace::InPolygon);
         COMPARE_TO_TWO_DECIMALS(computed, bisector);
-        QCOMPARE(geometry::WedgeBisector(pentagon.state, vertex, true), computed);  // no tie here
+        QCOMPARE(geometry::WedgeBisector(pentagon.state, vertex, geometry::WedgePlace::MovedFigure), computed);  // no tie here
         QCOMPARE(geometry::WedgeRadius(pentagon.captions, vertex), 30);
         QCOMPARE(ToQPoint(geometry::FillSeed(pentagon.state.vertex(vertex), computed)), seed);
         QCOMPARE(static_cast<int>(geometry::WedgeColor(vertex)), colour);
@@ -74,7 +75,7 @@ private slots:
         geometry::LoadDefaultPolygon(state);
         state.VertexCount = 3;
         geometry::LoadDefaultPolygon(state);
-        QCOMPARE(geometry::PreviousVertex(state, 0), 2);
+        QCOMPARE(geometry::previousVertex(state, 0), 2);
         QCOMPARE(ToQPointF(geometry::ExtensionPoint(state, 0)), QPointF(250, -300));  // 2*(400,100) - (550,500)
     }
 
@@ -159,7 +160,7 @@ private slots:
         QCOMPARE(state.ForwardAngle[static_cast<std::size_t>(vertex)],
                  state.BackwardAngle[static_cast<std::size_t>(vertex)]);
         QCOMPARE(geometry::ExteriorValue(state, vertex), 180);
-        QCOMPARE(geometry::WedgeBisector(state, vertex, moved), bisector);
+        QCOMPARE(geometry::WedgeBisector(state, vertex, Place(moved)), bisector);
     }
 
     // Moved figures 1..7 follow the polygon's rule in a tie; only figure 0 turns the other way.
@@ -168,12 +169,12 @@ private slots:
         state.VertexCount = 8;
         state.ForwardAngle.fill(200.0);
         state.BackwardAngle.fill(200.0);
-        QCOMPARE(geometry::WedgeBisector(state, 0, true), 110.0);
+        QCOMPARE(geometry::WedgeBisector(state, 0, geometry::WedgePlace::MovedFigure), 110.0);
         for (int k = 0; k < 8; ++k) {
-            QCOMPARE(geometry::WedgeBisector(state, k, false), 290.0);
+            QCOMPARE(geometry::WedgeBisector(state, k, geometry::WedgePlace::InPolygon), 290.0);
         }
         for (int k = 1; k < 8; ++k) {
-            QCOMPARE(geometry::WedgeBisector(state, k, true), 290.0);
+            QCOMPARE(geometry::WedgeBisector(state, k, geometry::WedgePlace::MovedFigure), 290.0);
         }
     }
 
@@ -185,7 +186,7 @@ private slots:
         ReadoutCaptions captions;
         geometry::ComputeExteriorAngles(state, captions);
         QCOMPARE(state.ForwardAngle[1], 180.0);
-        QCOMPARE(geometry::WedgeBisector(state, 1, false), state.ForwardAngle[1]);
+        QCOMPARE(geometry::WedgeBisector(state, 1, geometry::WedgePlace::InPolygon), state.ForwardAngle[1]);
         QCOMPARE(ToQPointF(geometry::ExtensionPoint(state, 1)), QPointF(100, 100));  // vertex 2 itself
         QCOMPARE(ToQPoint(geometry::FillSeed(state.vertex(1), 180.0)), QPoint(190, 100));
         QCOMPARE(geometry::WedgeRadius(captions, 1), 40);
@@ -195,7 +196,7 @@ private slots:
         const std::uint32_t expected[] = {0xFFFF00, 0xFF00FF, 0xFF0000, 0x00FFFF,
                                           0x00FF00, 0x0000FF, 0x808080, 0xC0C0C0};
         for (int i = 0; i < 8; ++i) {
-            QCOMPARE(geometry::PaletteColor(geometry::WedgeColor(i)), expected[i]);
+            QCOMPARE(geometry::paletteColor(geometry::WedgeColor(i)), expected[i]);
         }
     }
 
@@ -254,7 +255,7 @@ private slots:
             const Point extension = geometry::ExtensionPoint(state, i);
             QVERIFY(std::isfinite(extension.x) && std::isfinite(extension.y));
             for (bool moved : {false, true}) {
-                const double bisector = geometry::WedgeBisector(state, i, moved);
+                const double bisector = geometry::WedgeBisector(state, i, Place(moved));
                 QVERIFY(bisector >= -90.0 && bisector <= 450.0);
                 const Point apex = state.vertex(i);
                 const geometry::PixelPoint seed = geometry::FillSeed(apex, bisector);

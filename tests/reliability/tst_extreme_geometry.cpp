@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineF>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest>
 
@@ -24,24 +23,19 @@ public:
 
     // Press, moves and release with the left button; the moves' times are kept.
     void drag(QPointF from, QPointF to) {
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        testing::Pointer pointer(*window_.form);
+        pointer.press(from);
         // Whole-pixel steps keep the single-precision sums exact up to 2^24, so a figure dragged
         // out and back lands where it started.
         const QPointF middle(std::round((from.x() + to.x()) / 2), std::round((from.y() + to.y()) / 2));
         for (const QPointF& at : {middle, to}) {
             QElapsedTimer timer;
             timer.start();
-            send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+            pointer.move(at);
             moveNanoseconds.push_back(timer.nsecsElapsed());
             checkReadouts(at);
         }
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
-
-    void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QWidget* area = window_->gamen;
-        QMouseEvent event(type, at, area->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(area, &event);
+        pointer.release(to);
     }
 
     void checkReadouts(QPointF at) {

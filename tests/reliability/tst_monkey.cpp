@@ -7,6 +7,9 @@
 //   EXTERIOR_ANGLES_MONKEY_EVENT_LIMIT_MS  one event taking longer counts as a hang (10000)
 #include "tests/reliability/MonkeyDriver.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QtTest>
 
 namespace {

@@ -11,9 +11,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineF>
 #include <QRegion>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -90,6 +92,9 @@ private slots:
     void longRandomDragMatchesFullClear_data();
     void longRandomDragMatchesFullClear();
     void clearAfterTrailsRestoresBackground();
+    void overlayRepaintCoversItsLine_data();
+    void overlayRepaintCoversItsLine();
+    void overlayRepaintCoversItsArea();
 };
 
 void DirtyClearing::longRandomDragMatchesFullClear_data() {
@@ -140,7 +145,7 @@ void DirtyClearing::longRandomDragMatchesFullClear() {
     std::uniform_real_distribution<double> anywhere(20.0, 820.0);
     if (background) {
         window->Command3_Click();  // memo pen on
-        const QRgb penColor = geometry::PaletteColor(window->state().PenColor);
+        const QRgb penColor = geometry::paletteColor(window->state().PenColor);
         reference.setDrawWidth(surface.drawWidth());
         for (int stroke = 0; stroke < 6; ++stroke) {
             float lastX = static_cast<float>(anywhere(random));
@@ -175,7 +180,7 @@ void DirtyClearing::longRandomDragMatchesFullClear() {
         homeX = (seed % 2 == 0) ? -30.0 : 420.0;
         homeY = (seed % 2 == 0) ? 300.0 : 660.0;
     }
-    surface.takeChangedRegion();
+    window->gamen->takeChangedRegion();
 
     std::uniform_real_distribution<double> step(-6.0, 6.0);
     const geometry::Point vertexAtPress = window->state().vertex(k);
@@ -202,7 +207,7 @@ void DirtyClearing::longRandomDragMatchesFullClear() {
                                  .arg(static_cast<double>(window->state().VertexY[static_cast<std::size_t>(k)]))
                                  .arg(FirstDifference(after, reference.image()))));
         }
-        const QPoint missed = ChangeOutside(before, after, surface.takeChangedRegion());
+        const QPoint missed = ChangeOutside(before, after, window->gamen->takeChangedRegion());
         if (missed != QPoint(-1, -1)) {
             QFAIL(qPrintable(QStringLiteral("move %1: pixel (%2, %3) changed outside the region given to the screen")
                                  .arg(move)
@@ -245,6 +250,73 @@ void DirtyClearing::clearAfterTrailsRestoresBackground() {
     white.fill(0xFFFFFFFFU);
     QVERIFY(SameImage(surface.image(), white));
     QVERIFY(surface.dirtyBounds().isEmpty());
+}
+
+// An overlay line that moves asks the drawing area to repaint what it covered: every pixel of the
+// image within the margin of the segment lies in the region handed to the screen, and a long
+// diagonal repaints a band along itself, not its bounding box.
+void DirtyClearing::overlayRepaintCoversItsLine_data() {
+    QTest::addColumn<QLineF>("segment");
+    QTest::addColumn<double>("margin");
+    QTest::newRow("short") << QLineF(100.5, 200.25, 140, 230) << 1.0;
+    QTest::newRow("long diagonal") << QLineF(0, 0, 845, 629) << 2.0;
+    QTest::newRow("steep, fractional") << QLineF(400.75, 5.5, 430.25, 620.5) << 1.5;
+    QTest::newRow("level") << QLineF(10, 300, 830, 300) << 0.0;
+    QTest::newRow("upright on the edge") << QLineF(845, 0, 845, 629) << 1.0;
+    QTest::newRow("ends far outside") << QLineF(-1e6, 1e6, 1e6, -1e6 + 630) << 2.0;
+    QTest::newRow("one point") << QLineF(300, 300, 300, 300) << 3.0;
+}
+
+void DirtyClearing::overlayRepaintCoversItsLine() {
+    QFETCH(QLineF, segment);
+    QFETCH(double, margin);
+    testing::TestWindow window;
+    ui::DrawingArea& area = *window->gamen;
+    area.takeChangedRegion();
+    QVERIFY(area.takeChangedRegion().isEmpty());
+    area.updateLine(segment.x1(), segment.y1(), segment.x2(), segment.y2(), margin);
+    const QRegion region = area.takeChangedRegion();
+    QVERIFY(!region.isEmpty());
+
+    const QPointF a = segment.p1();
+    const QPointF ab = segment.p2() - a;
+    const double length2 = QPointF::dotProduct(ab, ab);
+    int near = 0;
+    for (int y = 0; y < render::DrawingSurface::kHeight; ++y) {
+        for (int x = 0; x < render::DrawingSurface::kWidth; ++x) {
+            const QPointF p(x + 0.5, y + 0.5);  // the pixel's centre
+            const double t = length2 > 0.0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+            const QPointF d = p - (a + t * ab);
+            if (std::hypot(d.x(), d.y()) <= margin + 0.5) {
+                ++near;
+                if (!region.contains(QPoint(x, y))) {
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) near the line is not repainted").arg(x).arg(y)));
+                }
+            }
+        }
+    }
+    QVERIFY(near > 0);
+    // Bands of 16 rows and runs of 16 columns around the line, far less than the whole area.
+    qint64 repainted = 0;
+    for (const QRect& rect : region) {
+        repainted += qint64(rect.width()) * rect.height();
+    }
+    QVERIFY2(repainted <= qint64(near) * 40 + 4 * 16 * 16,
+             qPrintable(QStringLiteral("%1 pixels repainted for %2 near the line").arg(repainted).arg(near)));
+}
+
+// An area to repaint comes back whole (widened to whole pixels), clamped to the image, once.
+void DirtyClearing::overlayRepaintCoversItsArea() {
+    testing::TestWindow window;
+    ui::DrawingArea& area = *window->gamen;
+    area.takeChangedRegion();
+    area.updateArea(QRectF(-20.5, 600.25, 100, 100));
+    const QRegion region = area.takeChangedRegion();
+    QVERIFY((QRegion(0, 599, 81, 31) - region).isEmpty());  // x from -21.5 to 79.5, y 599.25 on
+    QVERIFY(QRect(0, 0, 846, 630).contains(region.boundingRect()));
+    QVERIFY(area.takeChangedRegion().isEmpty());
+    area.updateArea(QRectF(2000, 2000, 10, 10));  // wholly outside
+    QVERIFY(area.takeChangedRegion().isEmpty());
 }
 
 EXTERIOR_ANGLES_TEST_MAIN(DirtyClearing)

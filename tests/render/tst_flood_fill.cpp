@@ -226,11 +226,8 @@ private slots:
         QImage image = build(Fixture::Box);
         const QImage before = image.copy();
         render::BorderFill fill;
-        int reported = 0;
-        QVERIFY(fill.fill(image, 20, 20, kBlack, kFill, false,
-                          [&](const render::Span& span) { reported += span.right - span.left + 1; }));
+        QVERIFY(fill.fill(image, 20, 20, kBlack, kFill, render::FillMode::FindOnly));
         QCOMPARE(image, before);
-        QCOMPARE(reported, 18 * 18);
         QCOMPARE(regionSize(fill), 18 * 18);
     }
 
@@ -255,7 +252,7 @@ private slots:
                 const int y = random.bounded(height);
                 const PixelSet expected = referenceRegion(image, x, y, kBlack);
                 QImage copy = image.copy();
-                const bool filled = fill.fill(copy, x, y, kBlack, kFill, false);
+                const bool filled = fill.fill(copy, x, y, kBlack, kFill, render::FillMode::FindOnly);
                 QCOMPARE(filled, !expected.empty());
                 if (filled) {
                     QCOMPARE(regionOf(fill), expected);

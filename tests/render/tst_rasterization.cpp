@@ -71,7 +71,7 @@ private slots:
             surface.clear();
             surface.circle(cx, cy, radius, kBlack);
             QImage copy = surface.image();
-            QVERIFY(fill.fill(copy, 400, 300, kBlack, kYellow, false));
+            QVERIFY(fill.fill(copy, 400, 300, kBlack, kYellow, render::FillMode::FindOnly));
             const int size = regionSize(fill);
             QVERIFY2(size > inner && size < outer,
                      qPrintable(QStringLiteral("centre (%1, %2): %3 pixels reached").arg(cx).arg(cy).arg(size)));
@@ -128,9 +128,9 @@ private slots:
         render::BorderFill fill;
         QImage copy = image;
         const int black = countColour(image, kBlack);
-        QVERIFY(fill.fill(copy, 0, steep ? 629 : 0, kBlack, kYellow, true));
+        QVERIFY(fill.fill(copy, 0, steep ? 629 : 0, kBlack, kYellow, render::FillMode::Paint));
         const int first = regionSize(fill);
-        QVERIFY(fill.fill(copy, 845, steep ? 0 : 629, kBlack, kYellow, false));
+        QVERIFY(fill.fill(copy, 845, steep ? 0 : 629, kBlack, kYellow, render::FillMode::FindOnly));
         const int second = regionSize(fill);
         QVERIFY(first > 0 && second > 0);
         QCOMPARE(first + second + black, 846 * 630);  // a leak would count the image twice
@@ -203,7 +203,7 @@ private slots:
     // and makes a circle filled as well as outlined.
     void fillStyleDecidesWhatIsPainted() {
         render::DrawingSurface surface;
-        QVERIFY(!surface.fillSolid());  // transparent at start
+        QVERIFY(surface.fillStyle() == render::FillStyle::Transparent);  // transparent at start
         surface.circle(400.5, 300.5, 30, kBlack);
         const QImage outlined = surface.image().copy();
         surface.setFillColor(kYellow);
@@ -211,14 +211,14 @@ private slots:
         QCOMPARE(surface.image(), outlined);
         QVERIFY(!surface.floodFill(0, -1, kBlack));
 
-        surface.setFillSolid(true);
+        surface.setFillStyle(render::FillStyle::Solid);
         QVERIFY(surface.floodFill(400, 300, kBlack));
         QCOMPARE(surface.image().pixel(400, 300), kYellow);
         QCOMPARE(surface.image().pixel(0, 0), kWhite);
         const int filled = countColour(surface.image(), kYellow);
 
         render::DrawingSurface solid;
-        solid.setFillSolid(true);
+        solid.setFillStyle(render::FillStyle::Solid);
         solid.setFillColor(kYellow);
         solid.circle(400.5, 300.5, 30, kBlack);
         QCOMPARE(solid.image().pixel(400, 300), kYellow);

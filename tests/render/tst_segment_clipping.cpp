@@ -53,7 +53,7 @@ private slots:
         QFETCH(double, y2);
         QFETCH(bool, visible);
         render::Segment segment{x1, y1, x2, y2};
-        QCOMPARE(render::ClipSegment(segment, 0.0, 0.0, 10.0, 10.0), visible);
+        QCOMPARE(render::clipSegment(segment, 0.0, 0.0, 10.0, 10.0), visible);
         if (!visible) {
             return;
         }

@@ -24,7 +24,7 @@ constexpr unsigned kBlackRgb = 0x000000U;
 constexpr unsigned kWhiteRgb = 0xFFFFFFU;
 
 unsigned rgbAt(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFU; }
-unsigned wedgeRgb(int i) { return geometry::PaletteColor(geometry::WedgeColor(i)); }
+unsigned wedgeRgb(int i) { return geometry::paletteColor(geometry::WedgeColor(i)); }
 
 struct Figure {
     geometry::FigureState state;
@@ -233,7 +233,7 @@ private slots:
         testing::TestWindow window;
         const geometry::Point apex = window->state().vertex(vertex);
         const geometry::PixelPoint seed =
-            geometry::FillSeed(apex, geometry::WedgeBisector(window->state(), vertex, false));
+            geometry::FillSeed(apex, geometry::WedgeBisector(window->state(), vertex, geometry::WedgePlace::InPolygon));
         QCOMPARE(seed, (geometry::PixelPoint{seedX, seedY}));
         QCOMPARE(testing::PixelRgb(*window.form, seedX, seedY), rgb);
     }
@@ -288,7 +288,7 @@ private slots:
         };
         for (int i = 0; i < figure.n(); ++i) {
             const geometry::PixelPoint seed =
-                geometry::FillSeed(figure.state.vertex(i), geometry::WedgeBisector(figure.state, i, false));
+                geometry::FillSeed(figure.state.vertex(i), geometry::WedgeBisector(figure.state, i, geometry::WedgePlace::InPolygon));
             QCOMPARE(rgbAt(image, seed.x, seed.y), wedgeRgb(i));
             QString why;
             const auto row = static_cast<std::size_t>(2 * i);
@@ -299,7 +299,7 @@ private slots:
                                 apexes, 45.0, &why, othersThan(row + 1)),
                      qPrintable(QStringLiteral("extension %1: %2").arg(i).arg(why)));
         }
-        QVERIFY(!surface.fillSolid());
+        QVERIFY(surface.fillStyle() == render::FillStyle::Transparent);
         QCOMPARE(surface.fillColor() & 0xFFFFFFU, wedgeRgb(figure.n() - 1));
     }
 
@@ -330,13 +330,13 @@ private slots:
         QFETCH(bool, straight);
         QFETCH(int, readout);
         const Figure figure = figureOf(vertices);
-        QCOMPARE(geometry::ParseCaption(figure.captions.rows[1].view()), readout);
+        QCOMPARE(geometry::parseCaption(figure.captions.rows[1].view()), readout);
         QCOMPARE(geometry::WedgeRadius(figure.captions, 1), 40);
         render::DrawingSurface surface;
         render::PaintExteriorWedges(surface, figure.state, figure.captions);
         const QImage& image = surface.image();
         const geometry::PixelPoint seed =
-            geometry::FillSeed(figure.state.vertex(1), geometry::WedgeBisector(figure.state, 1, false));
+            geometry::FillSeed(figure.state.vertex(1), geometry::WedgeBisector(figure.state, 1, geometry::WedgePlace::InPolygon));
         const unsigned magenta = wedgeRgb(1);
         QCOMPARE(rgbAt(image, seed.x, seed.y), seedOnLine ? kBlackRgb : magenta);
         if (seedOnLine) {
@@ -390,7 +390,7 @@ private slots:
     void blackPixelsInsideASectorBoundTheFill() {
         const Figure figure = defaultFigure(5);
         const Point apex = figure.state.vertex(0);
-        const double bisector = geometry::WedgeBisector(figure.state, 0, false) * geometry::kPi / 180.0;
+        const double bisector = geometry::WedgeBisector(figure.state, 0, geometry::WedgePlace::InPolygon) * geometry::kPi / 180.0;
         const double bx = std::cos(bisector);
         const double by = -std::sin(bisector);
         render::DrawingSurface surface;
@@ -449,12 +449,12 @@ private slots:
         render::PaintMovedWedge(surface, figure.state, figure.captions, k);
 
         QCOMPARE(surface.drawWidth(), width);
-        QVERIFY(!surface.fillSolid());
+        QVERIFY(surface.fillStyle() == render::FillStyle::Transparent);
         QCOMPARE(countRgb(surface.image(), kBlackRgb), 0);
         const Sector sector{row.Apex, row.SideEnd, row.RayEnd, geometry::WedgeRadius(figure.captions, k), wedgeRgb(k)};
         const QString problems = compareWithSectors(surface.image(), {sector});
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
-        const geometry::PixelPoint seed = geometry::FillSeed(row.Apex, geometry::WedgeBisector(figure.state, k, true));
+        const geometry::PixelPoint seed = geometry::FillSeed(row.Apex, geometry::WedgeBisector(figure.state, k, geometry::WedgePlace::MovedFigure));
         QCOMPARE(rgbAt(surface.image(), seed.x, seed.y), wedgeRgb(k));
     }
 

@@ -3,6 +3,7 @@
 #include "ui/Fonts.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 
 namespace testing {
 
@@ -41,4 +42,51 @@ void SetFigure(geometry::FigureState& state, const QList<QPointF>& points) {
 
 void PrepareApplication() { ui::PrepareApplication(); }
 
+void Pointer::press(QPointF at, Qt::MouseButton button) {
+    held_ |= button;
+    send(QEvent::MouseButtonPress, at, button, held_);
+}
+
+void Pointer::move(QPointF to) { send(QEvent::MouseMove, to, Qt::NoButton, held_); }
+
+void Pointer::release(QPointF at, Qt::MouseButton button) {
+    held_ &= ~Qt::MouseButtons(button);
+    send(QEvent::MouseButtonRelease, at, button, held_);
+}
+
+void Pointer::send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, area_->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(area_, &event);
+}
+
 }  // namespace testing
+
+namespace geometry {
+
+char* toString(const FigureState& s) {
+    QStringList vertices;
+    for (std::size_t row = 0; row < static_cast<std::size_t>(kRowCount); ++row) {
+        vertices << QStringLiteral("(%1, %2)").arg(double(s.VertexX[row])).arg(double(s.VertexY[row]));
+    }
+    QStringList directions;
+    for (std::size_t row = 0; row < static_cast<std::size_t>(kRowCount); ++row) {
+        directions << QStringLiteral("%1/%2").arg(s.ForwardAngle[row]).arg(s.BackwardAngle[row]);
+    }
+    QStringList figures;
+    for (const AngleFigureRow& f : s.AngleFigure) {
+        figures << QStringLiteral("(%1, %2)-(%3, %4)-(%5, %6)")
+                       .arg(double(f.Apex.x)).arg(double(f.Apex.y)).arg(double(f.SideEnd.x)).arg(double(f.SideEnd.y))
+                       .arg(double(f.RayEnd.x)).arg(double(f.RayEnd.y));
+    }
+    const QString text =
+        QStringLiteral("VertexCount %1; vertices %2; forward/backward %3; angle figures %4; MemoMode %5 PenDown %6 "
+                       "LineMode %7 LineDragging %8 LineSlot %9 GrabbedVertex %10 PenColor %11 LineColor %12 "
+                       "GridShown %13 ExteriorMode %14 AngleReadoutShown %15 TotalReadoutShown %16 Last (%17, %18)")
+            .arg(s.VertexCount).arg(vertices.join(QLatin1Char(' '))).arg(directions.join(QLatin1Char(' ')))
+            .arg(figures.join(QLatin1Char(' '))).arg(s.MemoMode).arg(s.PenDown).arg(s.LineMode).arg(s.LineDragging)
+            .arg(s.LineSlot).arg(s.GrabbedVertex).arg(s.PenColor).arg(s.LineColor).arg(s.GridShown).arg(s.ExteriorMode)
+            .arg(s.AngleReadoutShown).arg(s.TotalReadoutShown).arg(double(s.LastX)).arg(double(s.LastY));
+    return qstrdup(text.toUtf8().constData());
+}
+
+}  // namespace geometry

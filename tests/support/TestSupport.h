@@ -4,6 +4,7 @@
 
 #include "ui/Form1.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -55,17 +56,42 @@ void PrepareApplication();
 // Rows 0..n-1 of the vertex tables from the points, row n the closing copy of row 0.
 void SetFigure(geometry::FigureState& state, const QList<QPointF>& points);
 
-// Real mouse events on the drawing area, and a click on any control.
-inline void press(ui::Form1& form, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mousePress(form.gamen, button, Qt::NoModifier, at);
+// Real mouse events on the drawing area at positions in its pixels, fractional if need be (a QPoint
+// converts), with the buttons held tracked as the window system tracks them. One pointer per test
+// or per window; the free functions below share one for each call.
+class Pointer {
+public:
+    explicit Pointer(QWidget* area) : area_(area) {}
+    explicit Pointer(ui::Form1& form) : area_(form.gamen) {}
+    void press(QPointF at, Qt::MouseButton button = Qt::LeftButton);
+    void move(QPointF to);  // with whatever buttons are held
+    void release(QPointF at, Qt::MouseButton button = Qt::LeftButton);
+    // Any mouse event, `held` as given (the pointer's own tracking is left alone).
+    void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held);
+    Qt::MouseButtons held() const { return held_; }
+
+private:
+    QWidget* area_;
+    Qt::MouseButtons held_;
+};
+
+// One event each: a press, a move with the left button held, a move with no button, a release.
+inline void press(ui::Form1& form, QPointF at, Qt::MouseButton button = Qt::LeftButton) { Pointer(form).press(at, button); }
+inline void moveHeld(ui::Form1& form, QPointF to) { Pointer(form).send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton); }
+inline void hover(ui::Form1& form, QPointF to) { Pointer(form).send(QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton); }
+inline void release(ui::Form1& form, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+    Pointer(form).send(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
 }
-inline void moveHeld(ui::Form1& form, QPoint to) { QTest::mouseMove(form.gamen, to); }
-inline void release(ui::Form1& form, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseRelease(form.gamen, button, Qt::NoModifier, at);
-}
+
+// A click on any control.
 inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
 }  // namespace testing
+
+namespace geometry {
+// How QCOMPARE shows a state record that differs: the polygon and every flag and number.
+char* toString(const FigureState& state);
+}  // namespace geometry
 
 // Directions and angles are given to two decimals.
 #define COMPARE_TO_TWO_DECIMALS(actual, expected)                                                              \

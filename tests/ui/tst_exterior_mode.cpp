@@ -38,19 +38,19 @@ QPoint vertexAt(const ui::Form1& form, int i) {
     return QPoint(qRound(p.x), qRound(p.y));
 }
 
-unsigned wedgeRgb(int k) { return geometry::PaletteColor(geometry::WedgeColor(k)); }
+unsigned wedgeRgb(int k) { return geometry::paletteColor(geometry::WedgeColor(k)); }
 
 // Colour at the fill seed of moved figure k, wherever its apex lies now.
 unsigned movedSeedRgb(ui::Form1& form, int k) {
     const geometry::PixelPoint seed =
         geometry::FillSeed(form.state().AngleFigure[static_cast<std::size_t>(k)].Apex,
-                           geometry::WedgeBisector(form.state(), k, true));
+                           geometry::WedgeBisector(form.state(), k, geometry::WedgePlace::MovedFigure));
     return testing::PixelRgb(form, seed.x, seed.y);
 }
 
 unsigned vertexSeedRgb(ui::Form1& form, int i) {
     const geometry::PixelPoint seed =
-        geometry::FillSeed(form.state().vertex(i), geometry::WedgeBisector(form.state(), i, false));
+        geometry::FillSeed(form.state().vertex(i), geometry::WedgeBisector(form.state(), i, geometry::WedgePlace::InPolygon));
     return testing::PixelRgb(form, seed.x, seed.y);
 }
 
@@ -220,7 +220,7 @@ void ExteriorModeTest::figureIsTakenUpOnlyAtItsPolygonVertex() {
     // Both drop places keep their wedges.
     QCOMPARE(movedSeedRgb(form, 0), wedgeRgb(0));
     const geometry::PixelPoint firstSeed = geometry::FillSeed(
-        Point{float(kMeetingPoint.x()), float(kMeetingPoint.y())}, geometry::WedgeBisector(form.state(), 0, true));
+        Point{float(kMeetingPoint.x()), float(kMeetingPoint.y())}, geometry::WedgeBisector(form.state(), 0, geometry::WedgePlace::MovedFigure));
     QCOMPARE(testing::PixelRgb(form, firstSeed.x, firstSeed.y), wedgeRgb(0));
 }
 
@@ -294,7 +294,7 @@ void ExteriorModeTest::leavingTheMode() {
     dragTo(form, vertexAt(form, 0), kMeetingPoint);
     QCOMPARE(movedSeedRgb(form, 0), wedgeRgb(0));
     const geometry::PixelPoint dropSeed =
-        geometry::FillSeed(form.state().AngleFigure[0].Apex, geometry::WedgeBisector(form.state(), 0, true));
+        geometry::FillSeed(form.state().AngleFigure[0].Apex, geometry::WedgeBisector(form.state(), 0, geometry::WedgePlace::MovedFigure));
 
     if (way == "command7") {
         click(form.Command7);

@@ -12,25 +12,11 @@
 
 namespace {
 
-void press(ui::Form1& form, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mousePress(form.gamen, button, Qt::NoModifier, at.toPoint());
-}
-void release(ui::Form1& form, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseRelease(form.gamen, button, Qt::NoModifier, at.toPoint());
-}
-// A move with the left button held, at a fractional position if need be.
-void moveHeld(ui::Form1& form, QPointF to) {
-    QMouseEvent event(QEvent::MouseMove, to, form.gamen->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(form.gamen, &event);
-}
-// A move with no button held.
-void hover(ui::Form1& form, QPointF to) {
-    QMouseEvent event(QEvent::MouseMove, to, form.gamen->mapToGlobal(to), Qt::NoButton, Qt::NoButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(form.gamen, &event);
-}
-void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+using testing::click;
+using testing::hover;
+using testing::moveHeld;
+using testing::press;
+using testing::release;
 
 void stroke(ui::Form1& form, const QList<QPointF>& points) {
     press(form, points.front());
@@ -197,7 +183,7 @@ void MemoPenTest::penTable() {
     // A horizontal stroke across a black patch: its band is as many rows high as the pen is wide.
     paintBlack(form, QRect(420, 540, 400, 80));
     stroke(form, {QPointF(480, 580), QPointF(720, 580)});
-    const unsigned rgb = geometry::PaletteColor(penColor);
+    const unsigned rgb = geometry::paletteColor(penColor);
     QCOMPARE(countInColumn(form, 600, 540, 619, rgb), width);
     QCOMPARE(countInColumn(form, 780, 540, 619, 0x000000U), 80);  // beyond the stroke's end
 }

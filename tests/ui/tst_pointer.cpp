@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -15,29 +14,7 @@
 
 namespace {
 
-// Sends mouse events with fractional positions to the drawing area, keeping track of the buttons
-// held as the window system would.
-class Pointer {
-public:
-    explicit Pointer(QWidget* area) : area_(area) {}
-    void press(Qt::MouseButton button, QPointF at) {
-        held_ |= button;
-        send(QEvent::MouseButtonPress, button, at);
-    }
-    void move(QPointF to) { send(QEvent::MouseMove, Qt::NoButton, to); }
-    void release(Qt::MouseButton button, QPointF at) {
-        held_ &= ~Qt::MouseButtons(button);
-        send(QEvent::MouseButtonRelease, button, at);
-    }
-
-private:
-    void send(QEvent::Type type, Qt::MouseButton button, QPointF at) {
-        QMouseEvent event(type, at, area_->mapToGlobal(at), button, held_, Qt::NoModifier);
-        QCoreApplication::sendEvent(area_, &event);
-    }
-    QWidget* area_;
-    Qt::MouseButtons held_;
-};
+using testing::Pointer;
 
 QPointF Vertex(const geometry::FigureState& state, int i) { return {state.VertexX[i], state.VertexY[i]}; }
 
@@ -51,7 +28,7 @@ void SetFigure(ui::Form1& form, const QList<QPointF>& figure) {
     form.ResetScreen();
 }
 
-// The readouts worked out afresh from the vertices: directions by the case table with 3.14 for pi,
+// The readouts worked out afresh from the vertices: directions along the axes exact, otherwise by the arctangent, with 3.14 for pi,
 // each vertex 180 minus the rounded interior difference, the last one making the total 360.
 QStringList IndependentReadouts(const geometry::FigureState& state) {
     const int n = state.VertexCount;
@@ -93,10 +70,10 @@ QStringList ShownReadouts(const ui::Form1& form) {
 }
 
 geometry::PixelPoint Seed(const geometry::FigureState& state, int i) {
-    return geometry::FillSeed(state.vertex(i), geometry::WedgeBisector(state, i, false));
+    return geometry::FillSeed(state.vertex(i), geometry::WedgeBisector(state, i, geometry::WedgePlace::InPolygon));
 }
 
-unsigned WedgeRgb(int i) { return geometry::PaletteColor(geometry::WedgeColor(i)); }
+unsigned WedgeRgb(int i) { return geometry::paletteColor(geometry::WedgeColor(i)); }
 
 struct Sides {
     QList<QLineF> lines;
@@ -174,7 +151,7 @@ void PointerTest::hitTest() {
         QTest::mouseClick(form.Command7, Qt::LeftButton);
     }
     Pointer pointer(form.gamen);
-    pointer.press(Qt::LeftButton, press);
+    pointer.press(press, Qt::LeftButton);
     const geometry::FigureState& state = form.state();
     QCOMPARE(int(state.GrabbedVertex), grabbed);
     QCOMPARE(state.PenDown, static_cast<std::int16_t>(tool == "memo" ? 1 : 0));
@@ -211,7 +188,7 @@ void PointerTest::vertexDrag() {
     const geometry::PixelPoint oldSeed = Seed(state, k);
 
     Pointer pointer(form.gamen);
-    pointer.press(Qt::LeftButton, press);
+    pointer.press(press, Qt::LeftButton);
     QCOMPARE(int(state.GrabbedVertex), k + 1);
     for (const QPointF& to : moves) {
         pointer.move(to);
@@ -220,7 +197,7 @@ void PointerTest::vertexDrag() {
         QCOMPARE(Vertex(state, n), Vertex(state, 0));
         QCOMPARE(ShownReadouts(form), IndependentReadouts(state));
     }
-    pointer.release(Qt::LeftButton, moves.last());
+    pointer.release(moves.last(), Qt::LeftButton);
     QCOMPARE(state.GrabbedVertex, std::int16_t{0});
 
     const QPointF moved = moves.last() - press;
@@ -269,7 +246,7 @@ void PointerTest::nonClearKeepsTrailsUntilTheNextClearingMove() {
     QVERIFY(form.Check3->isChecked());
 
     Pointer pointer(form.gamen);
-    pointer.press(Qt::LeftButton, QPointF(275, 500));
+    pointer.press(QPointF(275, 500), Qt::LeftButton);
     pointer.move(QPointF(335, 440));
     const geometry::PixelPoint second = Seed(state, 2);
     pointer.move(QPointF(395, 380));
@@ -293,12 +270,12 @@ void PointerTest::rightPressRepaintsWithoutEndingADrag() {
     ui::Form1& form = *window_->form;
     const geometry::FigureState& state = form.state();
     Pointer pointer(form.gamen);
-    pointer.press(Qt::LeftButton, QPointF(200, 350));
+    pointer.press(QPointF(200, 350), Qt::LeftButton);
     pointer.move(QPointF(190, 360));
     QCOMPARE(Vertex(state, 1), QPointF(190, 360));
     form.surface().line(700, 600, 800, 600, 0x0000FF);
 
-    pointer.press(Qt::RightButton, QPointF(185, 365));
+    pointer.press(QPointF(185, 365), Qt::RightButton);
     QCOMPARE(testing::PixelRgb(form, 750, 600), 0xFFFFFFU);
     for (int i = 0; i < 5; ++i) {
         const geometry::PixelPoint seed = Seed(state, i);
@@ -324,13 +301,13 @@ void PointerTest::releaseOfAnyButtonEndsADrag() {
     ui::Form1& form = *window_->form;
     const geometry::FigureState& state = form.state();
     Pointer pointer(form.gamen);
-    pointer.press(Qt::LeftButton, QPointF(550, 500));
+    pointer.press(QPointF(550, 500), Qt::LeftButton);
     pointer.move(QPointF(560, 490));
     const Qt::MouseButton released = second == Qt::NoButton ? Qt::LeftButton : second;
     if (second != Qt::NoButton) {
-        pointer.press(second, QPointF(560, 490));
+        pointer.press(QPointF(560, 490), second);
     }
-    pointer.release(released, QPointF(570, 480));
+    pointer.release(QPointF(570, 480), released);
     QCOMPARE(state.GrabbedVertex, std::int16_t{0});
     QCOMPARE(QPointF(state.LastX, state.LastY), QPointF(560, 490));  // a release records nothing
     pointer.move(QPointF(600, 450));
@@ -343,12 +320,12 @@ void PointerTest::middlePressOnlyRecordsThePosition() {
     ui::Form1& form = *window_->form;
     const geometry::FigureState& state = form.state();
     Pointer pointer(form.gamen);
-    pointer.press(Qt::LeftButton, QPointF(650, 250));
+    pointer.press(QPointF(650, 250), Qt::LeftButton);
     pointer.move(QPointF(640, 260.5));
     const QImage image = form.surface().image().copy();
     const geometry::FigureState copy = state;
 
-    pointer.press(Qt::MiddleButton, QPointF(300.5, 200.25));
+    pointer.press(QPointF(300.5, 200.25), Qt::MiddleButton);
     QCOMPARE(QPointF(state.LastX, state.LastY), QPointF(300.5, 200.25));
     QCOMPARE(state.GrabbedVertex, copy.GrabbedVertex);
     QVERIFY(state.VertexX == copy.VertexX && state.VertexY == copy.VertexY);
@@ -379,12 +356,12 @@ void PointerTest::eraserCircleFollowsEveryMove() {
         QVERIFY(form.Shape1->isVisible());
     } else if (mode == "line") {
         QTest::mouseClick(form.Command5, Qt::LeftButton);
-        pointer.press(Qt::LeftButton, QPointF(100, 500));
+        pointer.press(QPointF(100, 500), Qt::LeftButton);
     } else if (mode == "vertex") {
-        pointer.press(Qt::LeftButton, QPointF(200, 350));
+        pointer.press(QPointF(200, 350), Qt::LeftButton);
     } else if (mode == "figure") {
         QTest::mouseClick(form.Command7, Qt::LeftButton);
-        pointer.press(Qt::LeftButton, QPointF(200, 350));
+        pointer.press(QPointF(200, 350), Qt::LeftButton);
     }
     const QImage image = form.surface().image().copy();
     const auto vertexX = state.VertexX;
@@ -411,7 +388,7 @@ void PointerTest::coordinatesOutsideTheAreaAreTakenUnclamped() {
     ui::Form1& form = *window_->form;
     const geometry::FigureState& state = form.state();
     Pointer pointer(form.gamen);
-    pointer.press(Qt::LeftButton, QPointF(400, 100));
+    pointer.press(QPointF(400, 100), Qt::LeftButton);
     pointer.move(QPointF(200, 40));
     pointer.move(QPointF(-30.5, -20.25));
     QCOMPARE(Vertex(state, 0), QPointF(-30.5, -20.25));
@@ -422,7 +399,7 @@ void PointerTest::coordinatesOutsideTheAreaAreTakenUnclamped() {
     QCOMPARE(ShownReadouts(form), IndependentReadouts(state));
     // And back again within the same drag: the pentagon as it was.
     pointer.move(QPointF(400, 100));
-    pointer.release(Qt::LeftButton, QPointF(400, 100));
+    pointer.release(QPointF(400, 100), Qt::LeftButton);
     QCOMPARE(Vertex(state, 0), QPointF(400, 100));
     QCOMPARE(ShownReadouts(form), (QStringList{" 82", " 65", " 63", " 68", "82"}));
     QCOMPARE(testing::PixelRgb(form, 390, 102), WedgeRgb(0));

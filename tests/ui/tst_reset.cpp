@@ -82,9 +82,9 @@ void ResetTest::resetEndsEveryTool() {
     // Memo pen on with the thick red pen, one stroke across the lower left.
     QTest::mouseClick(window->Command3, Qt::LeftButton);
     window->Option1[4]->setChecked(true);
-    QTest::mousePress(window->gamen, Qt::LeftButton, {}, QPoint(60, 600));
-    QTest::mouseMove(window->gamen, QPoint(160, 600));
-    QTest::mouseRelease(window->gamen, Qt::LeftButton, {}, QPoint(160, 600));
+    testing::press(*window.form, QPoint(60, 600));
+    testing::moveHeld(*window.form, QPoint(160, 600));
+    testing::release(*window.form, QPoint(160, 600));
     QCOMPARE(testing::PixelRgb(*window.form, 110, 600), 0xFF0000U);
     // Exterior-angle mode on top of it (rays laid, their boxes ticked), the grid, a readout row set.
     QTest::mouseClick(window->Command7, Qt::LeftButton);
@@ -273,9 +273,9 @@ void ResetTest::choosingTheShownEntryAgainReloads() {
     geometry::FigureState& state = window->state();
     window->Check2[0]->setChecked(true);
     // Drag vertex B away and leave the memo pen on.
-    QTest::mousePress(window->gamen, Qt::LeftButton, {}, QPoint(200, 350));
-    QTest::mouseMove(window->gamen, QPoint(120, 420));
-    QTest::mouseRelease(window->gamen, Qt::LeftButton, {}, QPoint(120, 420));
+    testing::press(*window.form, QPoint(200, 350));
+    testing::moveHeld(*window.form, QPoint(120, 420));
+    testing::release(*window.form, QPoint(120, 420));
     QCOMPARE(QPointF(state.VertexX[1], state.VertexY[1]), QPointF(120, 420));
     QTest::mouseClick(window->Command3, Qt::LeftButton);
 
@@ -295,9 +295,9 @@ void ResetTest::resetAfterADragKeepsThePolygon() {
     ShowWindow(window);
     const geometry::FigureState& state = window->state();
     // Vertex A from (400, 100) down to (380, 200); its letter goes along from (410, 70) to (390, 170).
-    QTest::mousePress(window->gamen, Qt::LeftButton, {}, QPoint(400, 100));
-    QTest::mouseMove(window->gamen, QPoint(380, 200));
-    QTest::mouseRelease(window->gamen, Qt::LeftButton, {}, QPoint(380, 200));
+    testing::press(*window.form, QPoint(400, 100));
+    testing::moveHeld(*window.form, QPoint(380, 200));
+    testing::release(*window.form, QPoint(380, 200));
     QCOMPARE(QPointF(window->Label2[0]->Left(), window->Label2[0]->Top()), QPointF(390, 170));
 
     QTest::mouseClick(window->Command1, Qt::LeftButton);
