@@ -14,22 +14,24 @@ namespace {
 
 class InertServices : public ui::PlatformServices {
 public:
-    QString InputBox(QWidget*, const QString&, const QString&) override { return QString(); }
-    ui::PrintOutcome PrintWindow(QWidget*) override { return ui::PrintOutcome::NotPrinted; }
-    void EndProgram() override {}
-    void ShowNotice(QWidget*, const QString&, const QString&) override {}
+    QString inputBox(QWidget*, const QString&, const QString&) override { return QString(); }
+    ui::PrintOutcome printWindow(QWidget*) override { return ui::PrintOutcome::NotPrinted; }
+    void endProgram() override {}
+    void showNotice(QWidget*, const QString&, const QString&) override {}
 };
 
 }  // namespace
 
-std::unique_ptr<ui::Form1> MakeShownWindow() {
-    auto window = std::make_unique<ui::Form1>(std::make_unique<InertServices>());
-    window->show();
+ShownWindow MakeShownWindow() {
+    ShownWindow window;
+    window.form = std::make_unique<ui::Form1>(std::make_unique<InertServices>());
+    window.access = std::make_unique<testing::Form1Access>(*window.form);
+    window.form->show();
     ProcessPendingEvents();
     return window;
 }
 
-void ChoosePolygon(ui::Form1& window, int n) {
+void ChoosePolygon(testing::Form1Access window, int n) {
     window.Combo1->setCurrentIndex(n - 3);
     window.Combo1_Click();
     ProcessPendingEvents();
@@ -71,7 +73,7 @@ DragPath::DragPath(unsigned seed) {
     }
 }
 
-VertexDragger::VertexDragger(ui::Form1& window, int k, unsigned seed)
+VertexDragger::VertexDragger(testing::Form1Access window, int k, unsigned seed)
     : window_(window),
       path_(seed),
       pressX_(window.state().VertexX[static_cast<std::size_t>(k)]),

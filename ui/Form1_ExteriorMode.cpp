@@ -18,11 +18,11 @@ void Form1::Command7_Click() {
     endGesture();
     state_.ExteriorMode = 1;
     state_.LineMode = 0;
-    SetBold(Command5, false);
-    SetBold(Command3, false);
-    SetBold(Command7, true);
+    setBold(Command5, false);
+    setBold(Command3, false);
+    setBold(Command7, true);
     for (int i = 0; i < 8; ++i) {
-        Park(i);
+        park(i);
         Check1[static_cast<std::size_t>(i)]->setChecked(false);
         geometry::BuildAngleFigure(state_, i);
     }
@@ -40,7 +40,7 @@ void Form1::LayExteriorRays() {
     }
 }
 
-void Form1::FigureDrag(float X, float Y) {
+void Form1::figureDrag(float X, float Y) {
     const auto row = static_cast<std::size_t>(state_.GrabbedVertex - 1);
     const float dx = X - state_.LastX;
     const float dy = Y - state_.LastY;
@@ -53,6 +53,6 @@ void Form1::FigureDrag(float X, float Y) {
     Line4[row]->setPoints(figure.Apex.x, figure.Apex.y, figure.RayEnd.x, figure.RayEnd.y);
 }
 
-void Form1::FigureDrop() { PaintMovedWedge(state_.GrabbedVertex - 1); }
+void Form1::figureDrop() { PaintMovedWedge(state_.GrabbedVertex - 1); }
 
 }  // namespace ui

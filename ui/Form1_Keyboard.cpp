@@ -22,7 +22,7 @@ constexpr std::array<int, 6> kThinPenOrder = {0, 1, 2, 8, 9, 3};
 
 }  // namespace
 
-void Form1::NameControls() {
+void Form1::nameControls() {
     // What the screen shows stays; a name says what the control is where its caption alone does not.
     for (QRadioButton* option : Option2) {
         option->setAccessibleName(QStringLiteral("直線の色 ") + option->text());
@@ -52,14 +52,14 @@ void Form1::NameControls() {
     Check2[1]->setAccessibleDescription(QStringLiteral("外角の合計を表示する"));
     Check3->setAccessibleDescription(QStringLiteral("頂点を動かした跡を残す"));
     for (std::size_t row = 0; row < 9; ++row) {
-        Label3[row]->setAccessibleName(ReadoutSentence(static_cast<int>(row), Label5[row]->text()));
+        Label3[row]->setAccessibleName(readoutSentence(static_cast<int>(row), Label5[row]->text()));
         Label6[row]->setAccessibleName(QStringLiteral("度"));
     }
     gamen->setAccessibleName(QStringLiteral("多角形の図"));
-    DescribeDrawingArea();
+    describeDrawingArea();
 }
 
-void Form1::DescribeDrawingArea() { gamen->setAccessibleDescription(DrawingAreaDescription(state_.VertexCount)); }
+void Form1::describeDrawingArea() { gamen->setAccessibleDescription(drawingAreaDescription(state_.VertexCount)); }
 
 QList<QWidget*> Form1::readingOrder() const {
     QList<QWidget*> order;
@@ -88,7 +88,7 @@ QList<QWidget*> Form1::readingOrder() const {
     return order;
 }
 
-void Form1::SetTabOrder() {
+void Form1::orderTabs() {
     QWidget* previous = nullptr;
     for (QWidget* widget : readingOrder()) {
         if (widget->focusPolicy() == Qt::NoFocus) {
