@@ -54,30 +54,30 @@ DragPath::DragPath(unsigned seed) {
     std::array<int, kHalf> stepX{};
     std::array<int, kHalf> stepY{};
     for (int i = 0; i < kHalf; ++i) {
-        stepX[static_cast<std::size_t>(i)] = step(random);
-        stepY[static_cast<std::size_t>(i)] = step(random);
+        stepX[i] = step(random);
+        stepY[i] = step(random);
     }
     // Out along the steps, then back along the same steps reversed, ending where it began.
     double x = 0;
     double y = 0;
     for (int i = 0; i < kLength; ++i) {
         if (i < kHalf) {
-            x += stepX[static_cast<std::size_t>(i)];
-            y += stepY[static_cast<std::size_t>(i)];
+            x += stepX[i];
+            y += stepY[i];
         } else {
-            x -= stepX[static_cast<std::size_t>(kLength - 1 - i)];
-            y -= stepY[static_cast<std::size_t>(kLength - 1 - i)];
+            x -= stepX[kLength - 1 - i];
+            y -= stepY[kLength - 1 - i];
         }
-        offsetX_[static_cast<std::size_t>(i)] = x;
-        offsetY_[static_cast<std::size_t>(i)] = y;
+        offsetX_[i] = x;
+        offsetY_[i] = y;
     }
 }
 
 VertexDragger::VertexDragger(testing::Form1Access window, int k, unsigned seed)
     : window_(window),
       path_(seed),
-      pressX_(window.state().VertexX[static_cast<std::size_t>(k)]),
-      pressY_(window.state().VertexY[static_cast<std::size_t>(k)]) {
+      pressX_(window.state().VertexX[k]),
+      pressY_(window.state().VertexY[k]) {
     window_.gamen_MouseDown(1, static_cast<float>(pressX_), static_cast<float>(pressY_));
 }
 

@@ -85,8 +85,8 @@ public:
     static constexpr int kLength = 512;
     explicit DragPath(unsigned seed = 1);
     // Pointer offset from the press position after step i (any i >= 0).
-    double dx(std::int64_t i) const { return offsetX_[static_cast<std::size_t>(i % kLength)]; }
-    double dy(std::int64_t i) const { return offsetY_[static_cast<std::size_t>(i % kLength)]; }
+    double dx(std::int64_t i) const { return offsetX_[i % kLength]; }
+    double dy(std::int64_t i) const { return offsetY_[i % kLength]; }
 
 private:
     std::array<double, kLength> offsetX_{};

@@ -81,7 +81,7 @@ QString readoutSentence(int row, const QString& caption) {
     if (row < 0 || row >= 8) {
         return QStringLiteral("外角の合計 %1度").arg(value);
     }
-    return QStringLiteral("∠%1の外角 %2度").arg(QString::fromUtf8(letters[static_cast<std::size_t>(row)]), value);
+    return QStringLiteral("∠%1の外角 %2度").arg(QString::fromUtf8(letters[row]), value);
 }
 
 QString drawingAreaDescription(int vertexCount) {
@@ -90,7 +90,7 @@ QString drawingAreaDescription(int vertexCount) {
         return QStringLiteral("頂点 %1 個の多角形").arg(vertexCount);
     }
     return QStringLiteral("%1、頂点 %2 個。数字キー 1～%2 で頂点を選び、矢印キーで 1 ピクセル、Shift と矢印キーで 25 ピクセル動かす")
-        .arg(QString::fromUtf8(names[static_cast<std::size_t>(vertexCount - 3)]))
+        .arg(QString::fromUtf8(names[vertexCount - 3]))
         .arg(vertexCount);
 }
 

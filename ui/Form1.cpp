@@ -158,13 +158,13 @@ void Form1::buildControls() {
         auto* option = new QRadioButton(QString::fromUtf8(design.caption), this);
         option->setObjectName(QStringLiteral("Option2_%1").arg(design.index));
         option->setGeometry(design.left, design.top, design.width, 17);
-        Option2[static_cast<std::size_t>(design.index)] = option;
+        Option2[design.index] = option;
     }
     for (int i = 0; i < 8; ++i) {
         auto* box = new QCheckBox(QString::number(i + 1), this);
         box->setObjectName(QStringLiteral("Check1_%1").arg(i));
         box->setGeometry(288 + 32 * i, 24, 25, 17);
-        Check1[static_cast<std::size_t>(i)] = box;
+        Check1[i] = box;
     }
     // Created after the boxes, so that it is destroyed after them with the window.
     auto* slotBoxStyle = new NarrowCheckBoxSpacing(style()->name());
@@ -191,7 +191,7 @@ void Form1::buildControls() {
         auto* option = new QRadioButton(QString::fromUtf8(design.caption), this);
         option->setObjectName(QStringLiteral("Option1_%1").arg(design.index));
         option->setGeometry(design.left, design.top, design.width, 17);
-        Option1[static_cast<std::size_t>(design.index)] = option;
+        Option1[design.index] = option;
     }
     // The design's selected option: all seventeen are siblings on the window, one exclusive group.
     Option1[0]->setChecked(true);
@@ -221,7 +221,7 @@ void Form1::buildControls() {
 
     // Readout rows: name, suffix, value and degree sign of each vertex, then the total row.
     for (int i = 0; i < 9; ++i) {
-        const auto row = static_cast<std::size_t>(i);
+        const int row = i;
         const bool total = i == 8;
         Label3[row] = new QLabel(total ? QStringLiteral("合計") : QStringLiteral("∠") + QString::fromUtf8(kLetters[row]), this);
         Label3[row]->setObjectName(QStringLiteral("Label3_%1").arg(i));
@@ -267,24 +267,24 @@ void Form1::buildControls() {
     gamen->setPointerHandler(this);
 
     for (int i = 0; i < 8; ++i) {
-        Line1[static_cast<std::size_t>(i)] = gamen->createLine(Qt::black, 4);
+        Line1[i] = gamen->createLine(Qt::black, 4);
     }
     for (int i = 0; i < 8; ++i) {
-        Line4[static_cast<std::size_t>(i)] = gamen->createLine(Qt::black, 4);
+        Line4[i] = gamen->createLine(Qt::black, 4);
     }
     Line2.push_back(gamen->createLine(kGridGrey, 1, 0));
     Line3.push_back(gamen->createLine(kGridGrey, 1, 0));
     Shape1 = gamen->createShape(kGridGrey, 456, 440, 49, 33);
 
     for (int i = 0; i < 8; ++i) {
-        auto* letter = new QLabel(QString::fromUtf8(kLetters[static_cast<std::size_t>(i)]), gamen);
+        auto* letter = new QLabel(QString::fromUtf8(kLetters[i]), gamen);
         letter->setObjectName(QStringLiteral("Label2_%1").arg(i));
         letter->setFont(interfaceFont(kMincho, 21.75, true));
         setTextColors(letter, Qt::black, Qt::white, true);
         letter->setTextFormat(Qt::PlainText);
         letter->adjustSize();
         letter->setAttribute(Qt::WA_TransparentForMouseEvents);  // presses reach the drawing area
-        Label2[static_cast<std::size_t>(i)] = std::make_unique<OverlayLabel>(letter);
+        Label2[i] = std::make_unique<OverlayLabel>(letter);
     }
     auto* name = new QLabel(gamen);
     name->setObjectName(QStringLiteral("Label7"));
@@ -301,7 +301,7 @@ void Form1::buildControls() {
 
 void Form1::placeValueLabel(int row) {
     // The values are right-aligned so that each ends where its degree sign begins, at x = 1008.
-    QLabel* label = Label5[static_cast<std::size_t>(row)];
+    QLabel* label = Label5[row];
     // Laying out the text is the costly part of a readout that changes at every move of a drag; all
     // value labels share one font, so each text's width is measured once.
     const QString text = label->text();
@@ -322,7 +322,7 @@ void Form1::createGridLine(std::vector<OverlayLine*>& array, int index) {
     if (static_cast<int>(array.size()) <= index) {
         array.resize(static_cast<std::size_t>(index) + 1, nullptr);
     }
-    array[static_cast<std::size_t>(index)] = member;
+    array[index] = member;
 }
 
 void Form1::Form_Load() {
@@ -333,13 +333,13 @@ void Form1::Form_Load() {
     Line2[0]->hide();
     for (int i = 1; i <= 25; ++i) {
         createGridLine(Line2, i);
-        Line2[static_cast<std::size_t>(i)]->setPoints(0, 25 * i, 840, 25 * i);
+        Line2[i]->setPoints(0, 25 * i, 840, 25 * i);
     }
     Line3[0]->setPoints(0, 0, 0, 625);
     Line3[0]->hide();
     for (int i = 1; i <= 35; ++i) {
         createGridLine(Line3, i);
-        Line3[static_cast<std::size_t>(i)]->setPoints(25 * i, 0, 25 * i, 625);
+        Line3[i]->setPoints(25 * i, 0, 25 * i, 625);
     }
 
     for (int i = 0; i < 9; ++i) {
@@ -370,24 +370,24 @@ void Form1::connectHandlers() {
     // The list runs its Click also when the entry already shown is chosen again.
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1_Click(); });
     for (int i = 0; i < 12; ++i) {
-        connect(Option1[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool checked) {
+        connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool checked) {
             if (checked) {
                 Option1_Click(i);
             }
         });
     }
     for (int i = 0; i < 5; ++i) {
-        connect(Option2[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool checked) {
+        connect(Option2[i], &QRadioButton::toggled, this, [this, i](bool checked) {
             if (checked) {
                 Option2_Click(i);
             }
         });
     }
     for (int i = 0; i < 8; ++i) {
-        connect(Check1[static_cast<std::size_t>(i)], &QCheckBox::toggled, this, [this, i](bool) { Check1_Click(i); });
+        connect(Check1[i], &QCheckBox::toggled, this, [this, i](bool) { Check1_Click(i); });
     }
     for (int i = 0; i < 2; ++i) {
-        connect(Check2[static_cast<std::size_t>(i)], &QCheckBox::toggled, this, [this, i](bool) { Check2_Click(i); });
+        connect(Check2[i], &QCheckBox::toggled, this, [this, i](bool) { Check2_Click(i); });
     }
 }
 

@@ -18,7 +18,7 @@ void Form1::gamen_MouseDown(int Button, float X, float Y) {
             // Hit test: a square reaching 50 pixels either way, border included; the highest index wins.
             state_.GrabbedVertex = 0;
             for (int i = 0; i < state_.VertexCount; ++i) {
-                const auto row = static_cast<std::size_t>(i);
+                const int row = i;
                 if (std::fabs(X - state_.VertexX[row]) <= 50.0F && std::fabs(Y - state_.VertexY[row]) <= 50.0F) {
                     state_.GrabbedVertex = static_cast<std::int16_t>(i + 1);
                 }
@@ -110,19 +110,19 @@ bool Form1::event(QEvent* event) {
 void Form1::vertexDrag(float X, float Y) {
     const int k = state_.GrabbedVertex - 1;
     const int n = state_.VertexCount;
-    const auto row = static_cast<std::size_t>(k);
+    const int row = k;
     const float dx = X - state_.LastX;
     const float dy = Y - state_.LastY;
     state_.VertexX[row] = state_.VertexX[row] + dx;
     state_.VertexY[row] = state_.VertexY[row] + dy;
-    state_.VertexX[static_cast<std::size_t>(n)] = state_.VertexX[0];
-    state_.VertexY[static_cast<std::size_t>(n)] = state_.VertexY[0];
+    state_.VertexX[n] = state_.VertexX[0];
+    state_.VertexY[n] = state_.VertexY[0];
 
     OverlayLabel& letter = *Label2[row];
     letter.setPlace(letter.left() + static_cast<double>(dx), letter.top() + static_cast<double>(dy));
 
     Line1[row]->setStart(state_.VertexX[row], state_.VertexY[row]);
-    Line1[static_cast<std::size_t>((k + n - 1) % n)]->setEnd(state_.VertexX[row], state_.VertexY[row]);
+    Line1[(k + n - 1) % n]->setEnd(state_.VertexX[row], state_.VertexY[row]);
 
     if (!Check3->isChecked()) {
         gamen->surface().clear();

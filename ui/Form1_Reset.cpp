@@ -13,8 +13,8 @@ namespace ui {
 // The letter of a vertex stands to its left in the left part of the drawing area and to its right
 // elsewhere, above it in the upper part and below it in the lower part. Fractions are kept.
 void Form1::placeLetter(int i) {
-    const double x = state_.VertexX[static_cast<std::size_t>(i)];
-    const double y = state_.VertexY[static_cast<std::size_t>(i)];
+    const double x = state_.VertexX[i];
+    const double y = state_.VertexY[i];
     double left;
     if (x < 400) {
         left = x - 40;
@@ -31,7 +31,7 @@ void Form1::placeLetter(int i) {
     } else {
         top = y + 10;
     }
-    Label2[static_cast<std::size_t>(i)]->setPlace(left, top);
+    Label2[i]->setPlace(left, top);
 }
 
 void Form1::ResetScreen() {
@@ -69,7 +69,7 @@ void Form1::ResetScreen() {
 
     const int n = state_.VertexCount;
     for (int i = 0; i < n; ++i) {
-        const auto row = static_cast<std::size_t>(i);
+        const int row = i;
         OverlayLine* side = Line1[row];
         side->show();
         side->setPoints(state_.VertexX[row], state_.VertexY[row], state_.VertexX[row + 1], state_.VertexY[row + 1]);
@@ -77,8 +77,8 @@ void Form1::ResetScreen() {
         placeLetter(i);
     }
     for (int i = n; i < 8; ++i) {
-        Line1[static_cast<std::size_t>(i)]->hide();
-        Label2[static_cast<std::size_t>(i)]->setVisible(false);
+        Line1[i]->hide();
+        Label2[i]->setVisible(false);
     }
     for (int i = 0; i < 8; ++i) {
         park(i);

@@ -14,14 +14,14 @@ constexpr double kParkedX = 1000.0;  // beyond the right edge of the drawing are
 }  // namespace
 
 void Form1::park(int slot) {
-    OverlayLine* line = Line4[static_cast<std::size_t>(slot)];
+    OverlayLine* line = Line4[slot];
     line->setX1(kParkedX);
     line->setX2(kParkedX);
 }
 
 std::int16_t Form1::FirstFreeSlot(int boxes) const {
     for (int i = 0; i < boxes; ++i) {
-        if (!Check1[static_cast<std::size_t>(i)]->isChecked()) {
+        if (!Check1[i]->isChecked()) {
             return static_cast<std::int16_t>(i + 1);
         }
     }
@@ -65,7 +65,7 @@ void Form1::Option2_Click(int Index) {
 }
 
 void Form1::Check1_Click(int Index) {
-    QCheckBox* box = Check1[static_cast<std::size_t>(Index)];
+    QCheckBox* box = Check1[Index];
     if (!box->isChecked()) {
         park(Index);
         box->setChecked(false);  // no change, so no further Click
@@ -77,7 +77,7 @@ void Form1::lineStart(float X, float Y) {
         return;
     }
     state_.LineDragging = 1;
-    OverlayLine* line = Line4[static_cast<std::size_t>(state_.LineSlot - 1)];
+    OverlayLine* line = Line4[state_.LineSlot - 1];
     line->setColor(QColor::fromRgb(geometry::paletteColor(state_.LineColor)));
     line->setPoints(X, Y, X, Y);
 }
@@ -86,7 +86,7 @@ void Form1::lineStretch(float X, float Y) {
     if (state_.LineSlot < 1 || state_.LineSlot > 8) {
         return;
     }
-    Line4[static_cast<std::size_t>(state_.LineSlot - 1)]->setEnd(X, Y);
+    Line4[state_.LineSlot - 1]->setEnd(X, Y);
 }
 
 void Form1::lineEnd(float X, float Y) {
@@ -94,7 +94,7 @@ void Form1::lineEnd(float X, float Y) {
         state_.LineDragging = 0;
         return;
     }
-    const auto slot = static_cast<std::size_t>(state_.LineSlot - 1);
+    const int slot = state_.LineSlot - 1;
     Line4[slot]->setEnd(X, Y);
     Check1[slot]->setChecked(true);
     state_.LineDragging = 0;

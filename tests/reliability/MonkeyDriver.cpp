@@ -198,7 +198,7 @@ QPointF Player::place(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     double x;
     double y;
     if (where < 35) {
-        const auto vertex = static_cast<std::size_t>(b % static_cast<std::uint32_t>(s.VertexCount));
+        const int vertex = b % static_cast<std::uint32_t>(s.VertexCount);
         x = std::round(double(s.VertexX[vertex])) + static_cast<double>(c % 121) - 60.0 + quarter(c >> 8);
         y = std::round(double(s.VertexY[vertex])) + static_cast<double>((c >> 10) % 121) - 60.0 + quarter(c >> 20);
     } else if (where < 45) {

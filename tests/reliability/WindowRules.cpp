@@ -278,7 +278,7 @@ void Rules::figureChanges() {
                             b.GrabbedVertex != 0 && b.ExteriorMode == 0 && b.LineMode == 0 && b.MemoMode == 0;
     if (vertexDrag) {
         geometry::FigureState expected = b;
-        const auto k = static_cast<std::size_t>(b.GrabbedVertex - 1);
+        const int k = b.GrabbedVertex - 1;
         const float dx = event.x - b.LastX;
         const float dy = event.y - b.LastY;
         expected.VertexX[k] = b.VertexX[k] + dx;

@@ -42,7 +42,7 @@ public:
         const testing::Form1Access f(*window_.form);
         int sum = 0;
         for (int i = 0; i < f.state().VertexCount; ++i) {
-            sum += f.Label5[static_cast<std::size_t>(i)]->text().trimmed().toInt();
+            sum += f.Label5[i]->text().trimmed().toInt();
         }
         if (sum != 360 || f.Label5[8]->text() != QStringLiteral("360")) {
             readoutFaults << QStringLiteral("at (%1, %2): sum %3, total '%4'").arg(at.x()).arg(at.y()).arg(sum).arg(f.Label5[8]->text());
@@ -81,7 +81,7 @@ QImage FreshImageOfSameFigure(const testing::Form1Access& form) {
 QList<QPointF> Vertices(const testing::Form1Access& form) {
     QList<QPointF> points;
     for (int i = 0; i < form.state().VertexCount; ++i) {
-        points << QPointF(form.state().VertexX[static_cast<std::size_t>(i)], form.state().VertexY[static_cast<std::size_t>(i)]);
+        points << QPointF(form.state().VertexX[i], form.state().VertexY[i]);
     }
     return points;
 }

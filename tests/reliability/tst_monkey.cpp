@@ -113,7 +113,7 @@ private slots:
     }
     void rulesCatchBrokenWindows() {
         QFETCH(int, corruption);
-        const Corruption& c = Corruptions()[static_cast<std::size_t>(corruption)];
+        const Corruption& c = Corruptions()[corruption];
         testing::TestWindow window;
         monkey::SentEvent event;
         event.target = c.target;

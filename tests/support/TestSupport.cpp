@@ -36,8 +36,8 @@ void SetFigure(geometry::FigureState& state, const QList<QPointF>& points) {
     state.VertexCount = static_cast<std::int16_t>(points.size());
     for (int row = 0; row <= points.size(); ++row) {
         const QPointF& point = points[row % points.size()];
-        state.VertexX[static_cast<std::size_t>(row)] = static_cast<float>(point.x());
-        state.VertexY[static_cast<std::size_t>(row)] = static_cast<float>(point.y());
+        state.VertexX[row] = static_cast<float>(point.x());
+        state.VertexY[row] = static_cast<float>(point.y());
     }
 }
 

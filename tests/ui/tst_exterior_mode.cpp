@@ -43,7 +43,7 @@ unsigned wedgeRgb(int k) { return geometry::paletteColor(geometry::WedgeColor(k)
 // Colour at the fill seed of moved figure k, wherever its apex lies now.
 unsigned movedSeedRgb(testing::Form1Access form, int k) {
     const geometry::PixelPoint seed =
-        geometry::FillSeed(form.state().AngleFigure[static_cast<std::size_t>(k)].Apex,
+        geometry::FillSeed(form.state().AngleFigure[k].Apex,
                            geometry::WedgeBisector(form.state(), k, geometry::WedgePlace::MovedFigure));
     return testing::PixelRgb(form, seed.x, seed.y);
 }
@@ -78,11 +78,11 @@ void verifyInitialScreen(testing::Form1Access form) {
     QCOMPARE(s.GrabbedVertex, std::int16_t(0));
     QVERIFY(!ui::isBold(form.Command7));
     for (int i = 0; i < 8; ++i) {
-        QVERIFY2(!form.Check1[static_cast<std::size_t>(i)]->isChecked(), qPrintable(QString::number(i)));
-        QVERIFY(isParked(form.Line4[static_cast<std::size_t>(i)]));
+        QVERIFY2(!form.Check1[i]->isChecked(), qPrintable(QString::number(i)));
+        QVERIFY(isParked(form.Line4[i]));
     }
     for (int i = 0; i < s.VertexCount; ++i) {
-        verifyLineRuns(form.Line1[static_cast<std::size_t>(i)], s.vertex(i), s.vertex(i + 1));
+        verifyLineRuns(form.Line1[i], s.vertex(i), s.vertex(i + 1));
         QCOMPARE(vertexSeedRgb(form, i), wedgeRgb(i));
     }
 }
@@ -132,7 +132,7 @@ void ExteriorModeTest::enteringLaysRaysAndClearsEarlierLines() {
     QVERIFY(ui::isBold(form.Command7));
     QVERIFY(!ui::isBold(form.Command5));
     for (int i = 0; i < 5; ++i) {
-        const auto row = static_cast<std::size_t>(i);
+        const int row = i;
         const geometry::AngleFigureRow& figure = s.AngleFigure[row];
         QCOMPARE(figure.Apex, s.vertex(i));
         QCOMPARE(figure.SideEnd, s.vertex(i + 1));
@@ -163,10 +163,10 @@ void ExteriorModeTest::gatheringAllFiguresAtOnePoint() {
         QCOMPARE(form.state().GrabbedVertex, std::int16_t(k + 1));
         moveHeld(form, (vertex + kMeetingPoint) / 2);
         moveHeld(form, kMeetingPoint);
-        const geometry::AngleFigureRow& figure = form.state().AngleFigure[static_cast<std::size_t>(k)];
+        const geometry::AngleFigureRow& figure = form.state().AngleFigure[k];
         QCOMPARE(figure.Apex, (Point{float(kMeetingPoint.x()), float(kMeetingPoint.y())}));
-        verifyLineRuns(form.Line1[static_cast<std::size_t>(k)], figure.Apex, figure.SideEnd);
-        verifyLineRuns(form.Line4[static_cast<std::size_t>(k)], figure.Apex, figure.RayEnd);
+        verifyLineRuns(form.Line1[k], figure.Apex, figure.SideEnd);
+        verifyLineRuns(form.Line4[k], figure.Apex, figure.RayEnd);
         QVERIFY2(movedSeedRgb(form, k) != wedgeRgb(k), "the drag itself paints nothing");
         release(form, kMeetingPoint);
         QCOMPARE(form.state().GrabbedVertex, std::int16_t(0));

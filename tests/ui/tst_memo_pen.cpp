@@ -171,7 +171,7 @@ void MemoPenTest::penTable() {
     testing::TestWindow window;
     testing::Form1Access form = *window.form;
     click(form.Command3);
-    click(form.Option1[static_cast<std::size_t>(index)]);
+    click(form.Option1[index]);
     QCOMPARE(form.state().PenColor, geometry::PaletteIndex(penColor));
     QCOMPARE(form.surface().drawWidth(), width);
     QCOMPARE(form.Shape1->isVisible(), eraser);
@@ -209,7 +209,7 @@ void MemoPenTest::farEndpointStrokeLandsOnItsLine() {
         testing::TestWindow window;
         testing::Form1Access form = *window.form;
         click(form.Command3);
-        click(form.Option1[static_cast<std::size_t>(option)]);
+        click(form.Option1[option]);
         paintBlack(form, QRect(0, 0, 846, 630));
         press(form, start);
         moveHeld(form, end);
@@ -275,7 +275,7 @@ void MemoPenTest::switchingOnGivesThinRedPen() {
     testing::Form1Access form = *window.form;
     if (chosenBefore >= 0) {
         click(form.Command3);
-        click(form.Option1[static_cast<std::size_t>(chosenBefore)]);
+        click(form.Option1[chosenBefore]);
         QVERIFY(form.surface().drawWidth() != 3);
         if (viaLineTool) {
             click(form.Command5);
@@ -307,7 +307,7 @@ void MemoPenTest::eraserCircleFollowsThePointer() {
 
     click(form.Command3);
     for (const auto& [option, width] : {std::pair{3, 15}, std::pair{7, 25}}) {
-        click(form.Option1[static_cast<std::size_t>(option)]);
+        click(form.Option1[option]);
         QVERIFY(circle.isVisible());
         QCOMPARE(circle.width(), double(width));
         QCOMPARE(circle.height(), 33.0);

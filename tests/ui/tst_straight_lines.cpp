@@ -43,7 +43,7 @@ unsigned rgbOf(const ui::OverlayLine* line) { return line->color().rgb() & 0xFFF
 int tickedBoxes(const testing::Form1Access& form) {
     int mask = 0;
     for (int i = 0; i < 8; ++i) {
-        mask |= form.Check1[static_cast<std::size_t>(i)]->isChecked() ? 1 << i : 0;
+        mask |= form.Check1[i]->isChecked() ? 1 << i : 0;
     }
     return mask;
 }
@@ -51,7 +51,7 @@ int tickedBoxes(const testing::Form1Access& form) {
 int enabledColourButtons(const testing::Form1Access& form) {
     int mask = 0;
     for (int i = 0; i < 5; ++i) {
-        mask |= form.Option2[static_cast<std::size_t>(i)]->isEnabled() ? 1 << i : 0;
+        mask |= form.Option2[i]->isEnabled() ? 1 << i : 0;
     }
     return mask;
 }
@@ -199,7 +199,7 @@ void StraightLinesTest::slotSearch() {
     testing::Form1Access form = *window.form;
     for (int i = 0; i < 8; ++i) {
         if ((ticked & (1 << i)) != 0) {
-            click(form.Check1[static_cast<std::size_t>(i)]);
+            click(form.Check1[i]);
         }
     }
     QCOMPARE(tickedBoxes(form), ticked);
@@ -213,14 +213,14 @@ void StraightLinesTest::slotSearch() {
     }
     QCOMPARE(form.state().LineSlot, std::int16_t(slot));
     drawLine(form, lineStart(0), lineEnd(0));
-    verifyLineRuns(form.Line4[static_cast<std::size_t>(slot - 1)], lineStart(0), lineEnd(0));
+    verifyLineRuns(form.Line4[slot - 1], lineStart(0), lineEnd(0));
     QCOMPARE(tickedBoxes(form), ticked | 1 << (slot - 1));
     QCOMPARE(form.state().LineSlot, std::int16_t(nextSlot));
     QCOMPARE(form.state().LineMode, geometry::Flag(nextSlot == 0 ? 0 : 1));
     // Boxes ticked by hand hold no line: their objects stay parked.
     for (int i = 0; i < 8; ++i) {
         if ((ticked & (1 << i)) != 0) {
-            QVERIFY(isParked(form.Line4[static_cast<std::size_t>(i)]));
+            QVERIFY(isParked(form.Line4[i]));
         }
     }
 }
@@ -239,7 +239,7 @@ void StraightLinesTest::eightLinesSwitchTheToolOff() {
     QCOMPARE(form.state().LineSlot, std::int16_t(0));
     QCOMPARE(tickedBoxes(form), 0xFF);
     for (int i = 0; i < 8; ++i) {
-        verifyLineRuns(form.Line4[static_cast<std::size_t>(i)], lineStart(i), lineEnd(i));
+        verifyLineRuns(form.Line4[i], lineStart(i), lineEnd(i));
     }
     click(form.Command5);  // every box taken: the tool does not come on again
     verifyOff(form);
@@ -322,7 +322,7 @@ void StraightLinesTest::colourTable() {
     testing::TestWindow window;
     testing::Form1Access form = *window.form;
     click(form.Command5);
-    click(form.Option2[static_cast<std::size_t>(index)]);
+    click(form.Option2[index]);
     QCOMPARE(form.state().LineColor, geometry::PaletteIndex(lineColor));
     drawLine(form, lineStart(0), lineEnd(0));
     drawLine(form, lineStart(1), lineEnd(1));
@@ -385,12 +385,12 @@ void StraightLinesTest::raysHoldTheFirstSlots() {
     QCOMPARE(form.state().LineSlot, std::int16_t(slot));
     QVERIFY(!ui::isBold(form.Command7));
     drawLine(form, lineStart(0), lineEnd(0));
-    verifyLineRuns(form.Line4[static_cast<std::size_t>(slot - 1)], lineStart(0), lineEnd(0));
+    verifyLineRuns(form.Line4[slot - 1], lineStart(0), lineEnd(0));
     // The rays are where they were.
     for (int i = 0; i < vertexCount; ++i) {
-        const geometry::AngleFigureRow& figure = form.state().AngleFigure[static_cast<std::size_t>(i)];
-        QCOMPARE(form.Line4[static_cast<std::size_t>(i)]->x2(), double(figure.RayEnd.x));
-        QCOMPARE(rgbOf(form.Line4[static_cast<std::size_t>(i)]), 0xFF0000U);
+        const geometry::AngleFigureRow& figure = form.state().AngleFigure[i];
+        QCOMPARE(form.Line4[i]->x2(), double(figure.RayEnd.x));
+        QCOMPARE(rgbOf(form.Line4[i]), 0xFF0000U);
     }
 }
 
