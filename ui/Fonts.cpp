@@ -18,26 +18,40 @@ namespace {
 QStringList GothicFaces() { return {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")}; }
 QStringList MinchoFaces() { return {QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP")}; }
 
-bool AnyInstalled(const QStringList& faces) {
-    // The families fontconfig really has: QFontDatabase::hasFamily would accept a name that
-    // fontconfig only maps onto some other face.
+// The first of `faces` that fontconfig really has, empty when none is: QFontDatabase::hasFamily
+// would accept a name that fontconfig only maps onto some other face.
+QString InstalledFace(const QStringList& faces) {
     const QStringList installed = QFontDatabase::families();
     for (const QString& face : faces) {
-        if (installed.contains(face, Qt::CaseInsensitive)) {
-            return true;
+        for (const QString& family : installed) {
+            if (family.compare(face, Qt::CaseInsensitive) == 0) {
+                return family;
+            }
         }
     }
-    return false;
+    return {};
 }
 
+bool AnyInstalled(const QStringList& faces) { return !InstalledFace(faces).isEmpty(); }
+
 }  // namespace
+
+QString InterfaceFamily(const QString& design) {
+    // Named the way fontconfig names an installed family, a face is found at once; the design's
+    // name would first send the font database through a failed match and fontconfig's search for
+    // fallbacks before the substitutions reach the same face.
+    static const QString gothic = InstalledFace(GothicFaces());
+    static const QString mincho = InstalledFace(MinchoFaces());
+    const QString& installed = design == kMincho ? mincho : design == kGothic ? gothic : design;
+    return installed.isEmpty() ? design : installed;
+}
 
 void InstallInterfaceFonts() {
     QFont::insertSubstitutions(kGothic, GothicFaces());
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), GothicFaces());
     QFont::insertSubstitutions(kMincho, MinchoFaces());
     QFont::insertSubstitutions(QStringLiteral("MS PMincho"), MinchoFaces());
-    QFont defaultFont(kGothic);
+    QFont defaultFont(InterfaceFamily(kGothic));
     defaultFont.setPointSizeF(9.0);
     QApplication::setFont(defaultFont);
 }
