@@ -18,26 +18,40 @@ namespace {
 QStringList gothicFaces() { return {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")}; }
 QStringList minchoFaces() { return {QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP")}; }
 
-bool anyInstalled(const QStringList& faces) {
-    // The families fontconfig really has: QFontDatabase::hasFamily would accept a name that
-    // fontconfig only maps onto some other face.
+// The first of `faces` that fontconfig really has, empty when none is: QFontDatabase::hasFamily
+// would accept a name that fontconfig only maps onto some other face.
+QString installedFace(const QStringList& faces) {
     const QStringList installed = QFontDatabase::families();
     for (const QString& face : faces) {
-        if (installed.contains(face, Qt::CaseInsensitive)) {
-            return true;
+        for (const QString& family : installed) {
+            if (family.compare(face, Qt::CaseInsensitive) == 0) {
+                return family;
+            }
         }
     }
-    return false;
+    return {};
 }
 
+bool anyInstalled(const QStringList& faces) { return !installedFace(faces).isEmpty(); }
+
 }  // namespace
+
+QString interfaceFamily(const QString& design) {
+    // Named the way fontconfig names an installed family, a face is found at once; the design's
+    // name would first send the font database through a failed match and fontconfig's search for
+    // fallbacks before the substitutions reach the same face.
+    static const QString gothic = installedFace(gothicFaces());
+    static const QString mincho = installedFace(minchoFaces());
+    const QString& installed = design == kMincho ? mincho : design == kGothic ? gothic : design;
+    return installed.isEmpty() ? design : installed;
+}
 
 void installInterfaceFonts() {
     QFont::insertSubstitutions(kGothic, gothicFaces());
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), gothicFaces());
     QFont::insertSubstitutions(kMincho, minchoFaces());
     QFont::insertSubstitutions(QStringLiteral("MS PMincho"), minchoFaces());
-    QFont defaultFont(kGothic);
+    QFont defaultFont(interfaceFamily(kGothic));
     defaultFont.setPointSizeF(9.0);
     QApplication::setFont(defaultFont);
 }

@@ -10,6 +10,11 @@ namespace ui {
 extern const QString kGothic;  // "ＭＳ Ｐゴシック"
 extern const QString kMincho;  // "ＭＳ Ｐ明朝"
 
+// The installed family that stands in for the interface font `design` (kGothic or kMincho), by the
+// name fontconfig knows it by; `design` itself when none of its stand-ins is installed (any other
+// name is given back as it is). Needs the application object.
+QString interfaceFamily(const QString& design);
+
 // Installs the substitutions and makes the proportional gothic at 9 pt the application's default
 // font, as a Japanese desktop has it. Call once after the application object exists.
 void installInterfaceFonts();

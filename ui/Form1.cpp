@@ -26,7 +26,7 @@ const QColor kWindowGreen(0xC0, 0xFF, 0xC0);
 const QColor kGridGrey(0xC0, 0xC0, 0xC0);
 
 QFont interfaceFont(const QString& family, double points, bool bold) {
-    QFont font(family);
+    QFont font(interfaceFamily(family));
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferDefault);
