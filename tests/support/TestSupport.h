@@ -4,6 +4,7 @@
 
 #include "tests/support/Form1Access.h"
 #include "ui/Form1.h"
+#include "ui/WindowPrinting.h"
 
 #include <QEvent>
 #include <QImage>
@@ -48,6 +49,25 @@ struct TestWindow {
     FakeServices* services = nullptr;
     std::unique_ptr<Form1Access> access;
     Form1Access* operator->() const { return access.get(); }
+};
+
+// Answers the print path's boxes and records what it was told: the PDF offer is taken when `save`
+// is set, and the file chosen then is `file`.
+struct PrintAnswers {
+    bool save = false;
+    QString file;
+    QStringList offered;
+    QStringList told;
+    ui::PrintDialogs dialogs() {
+        ui::PrintDialogs d;
+        d.offerPdf = [this](QWidget*, const QString& message) {
+            offered.push_back(message);
+            return save;
+        };
+        d.choosePdfFile = [this](QWidget*) { return file; };
+        d.tell = [this](QWidget*, const QString& message) { told.push_back(message); };
+        return d;
+    }
 };
 
 // Colour of a pixel of the drawing area's image as 0xRRGGBB.

@@ -26,20 +26,6 @@ QString Tool(const char* name) {
     return path;
 }
 
-struct Answers {
-    QStringList offered;
-    QStringList told;
-    ui::PrintDialogs dialogs() {
-        ui::PrintDialogs d;
-        d.offerPdf = [this](QWidget*, const QString& message) {
-            offered.push_back(message);
-            return false;
-        };
-        d.tell = [this](QWidget*, const QString& message) { told.push_back(message); };
-        return d;
-    }
-};
-
 }  // namespace
 
 class PrintQueuesTest : public QObject {
@@ -173,7 +159,7 @@ private slots:
         const int jobsBefore = output("lpstat", {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue})
                                    .count(QLatin1Char('\n'));
 
-        Answers answers;
+        testing::PrintAnswers answers;
         ui::WindowPrinting printing(answers.dialogs());
         testing::TestWindow window;
         window.services->onPrint = [&](QWidget* shown) { return printing.printWindow(shown); };

@@ -116,24 +116,6 @@ void DrawStroke(testing::Form1Access form, int y) {
     form.gamen->showImageChanges();
 }
 
-// Answers the print path's boxes and records what it was told.
-struct Answers {
-    bool save = false;
-    QString file;
-    QStringList offered;
-    QStringList told;
-    ui::PrintDialogs dialogs() {
-        ui::PrintDialogs d;
-        d.offerPdf = [this](QWidget*, const QString& message) {
-            offered.push_back(message);
-            return save;
-        };
-        d.choosePdfFile = [this](QWidget*) { return file; };
-        d.tell = [this](QWidget*, const QString& message) { told.push_back(message); };
-        return d;
-    }
-};
-
 }  // namespace
 
 class PrintingTest : public QObject {
@@ -303,7 +285,7 @@ private slots:
         testing::TestWindow window;
         window.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
-        Answers answers;
+        testing::PrintAnswers answers;
         ui::WindowPrinting printing(answers.dialogs());
         int printed = 0;
         window.services->onPrint = [&](QWidget* shown) {
@@ -460,7 +442,7 @@ private slots:
             QVERIFY(QFile::setPermissions(folderPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         }
         const QDir folder(folderPath);
-        Answers answers;
+        testing::PrintAnswers answers;
         answers.save = save;
         answers.file = file.isEmpty() ? QString() : folder.filePath(file);
         ui::WindowPrinting printing(answers.dialogs());
