@@ -1,13 +1,17 @@
 #include "render/FloodFill.h"
 
+#include "render/BorderScan.h"
+
 #include <algorithm>
 
 namespace render {
 
 struct BorderFill::Search {
     const QRgb* pixels;
+    QRgb* paint;  // the same pixels, writable, when the fill paints; else null
     std::size_t stride;
     QRgb borderRgb;
+    QRgb paintValue;
     std::uint8_t* stamps;
     std::size_t stampStride;
     std::uint8_t generation;
@@ -21,6 +25,8 @@ struct BorderFill::Search {
         return (row[x] & RGB_MASK) != borderRgb && rowStamps[x] != generation;
     }
 };
+
+using RowScan = scan::Best;
 
 void BorderFill::prepare(int width, int height) {
     const auto w = static_cast<std::size_t>(width);
@@ -47,18 +53,20 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
     if (x < 0 || y < 0 || x >= width || y >= height || image.depth() != 32) {
         return false;
     }
-    // Only read access during the search: constBits keeps a shared image from detaching twice.
-    const auto* pixels = reinterpret_cast<const QRgb*>(image.constBits());
+    // Read only until the seed is known to be fillable: a refused fill leaves a shared image shared.
     const auto stride = static_cast<std::size_t>(image.bytesPerLine() / 4);
     const QRgb borderRgb = border & RGB_MASK;
-    if ((pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] & RGB_MASK) == borderRgb) {
+    const auto* seedRow = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    if ((seedRow[x] & RGB_MASK) == borderRgb) {
         return false;
     }
     prepare(width, height);
-    findRegion(Search{pixels, stride, borderRgb, stamps_.data(), width_, generation_, width, height}, x, y);
-    if (mode == FillMode::Paint) {
-        paintRegion(image, fillColor);
-    }
+    // Painting detaches a shared image here, once, before the search takes its pointer.
+    QRgb* paint = mode == FillMode::Paint ? reinterpret_cast<QRgb*>(image.bits()) : nullptr;
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constBits());
+    const QRgb paintValue = 0xFF000000U | (fillColor & RGB_MASK);
+    findRegion(Search{pixels, paint, stride, borderRgb, paintValue, stamps_.data(), width_, generation_, width, height},
+               x, y);
     return true;
 }
 
@@ -66,14 +74,9 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
 Q_ALWAYS_INLINE Span BorderFill::growSpan(const Search& search, int seedX, int seedY) {
     const QRgb* row = search.pixelRow(seedY);
     std::uint8_t* rowStamps = search.stampRow(seedY);
-    int left = seedX;
-    while (left > 0 && search.isOpen(row, rowStamps, left - 1)) {
-        --left;
-    }
-    int right = seedX;
-    while (right + 1 < search.width && search.isOpen(row, rowStamps, right + 1)) {
-        ++right;
-    }
+    // Runs are visited whole, so the open seed's run holds no visited pixel: only the border ends it.
+    const int left = RowScan::lastBorder(row, 0, seedX - 1, search.borderRgb) + 1;
+    const int right = RowScan::firstBorder(row, seedX + 1, search.width - 1, search.borderRgb) - 1;
     std::fill(rowStamps + left, rowStamps + right + 1, search.generation);
     return {seedY, left, right};
 }
@@ -82,13 +85,14 @@ Q_ALWAYS_INLINE Span BorderFill::growSpan(const Search& search, int seedX, int s
 Q_ALWAYS_INLINE void BorderFill::seedNeighbourRow(const Search& search, const Span& span, int rowY, int from, int to) {
     const QRgb* row = search.pixelRow(rowY);
     const std::uint8_t* rowStamps = search.stampRow(rowY);
-    bool inRun = false;
-    for (int x = from; x <= to; ++x) {
-        const bool open = search.isOpen(row, rowStamps, x);
-        if (open && !inRun) {
+    // A run of non-border pixels is visited whole or not at all: its first pixel tells which. A run
+    // painted in the border colour reads as border and is passed over like one.
+    int x = RowScan::firstOpen(row, from, to, search.borderRgb);
+    while (x <= to) {
+        if (rowStamps[x] != search.generation) {
             pending_.push_back({x, rowY, span.y, span.left, span.right});
         }
-        inRun = open;
+        x = RowScan::firstOpen(row, RowScan::firstBorder(row, x + 1, to, search.borderRgb), to, search.borderRgb);
     }
 }
 
@@ -104,6 +108,9 @@ void BorderFill::findRegion(const Search& target, int x, int y) {
         }
         const Span span = growSpan(search, seed.x, seed.y);
         region_.push_back(span);
+        if (search.paint != nullptr) {
+            paintSpan(search, span);
+        }
         // The part of the parent's row under the parent span is visited already: not scanned again.
         for (const int rowY : {span.y - 1, span.y + 1}) {
             if (rowY < 0 || rowY >= search.height) {
@@ -119,14 +126,12 @@ void BorderFill::findRegion(const Search& target, int x, int y) {
     }
 }
 
-void BorderFill::paintRegion(QImage& image, QRgb fillColor) const {
-    const QRgb value = 0xFF000000U | (fillColor & RGB_MASK);
-    auto* pixels = reinterpret_cast<QRgb*>(image.bits());  // detaches a shared copy, once
-    const auto stride = static_cast<std::size_t>(image.bytesPerLine() / 4);
-    for (const Span& span : region_) {
-        QRgb* row = pixels + static_cast<std::size_t>(span.y) * stride;
-        std::fill(row + span.left, row + span.right + 1, value);
-    }
+// The span is stamped visited before it is painted, and the neighbour scans decide by the stamps (or,
+// when the fill colour is the border colour, see the painted run as border): painting as the spans
+// are found cannot change which pixels the fill reaches.
+Q_ALWAYS_INLINE void BorderFill::paintSpan(const Search& search, const Span& span) {
+    QRgb* row = search.paint + static_cast<std::size_t>(span.y) * search.stride;
+    std::fill(row + span.left, row + span.right + 1, search.paintValue);
 }
 
 }  // namespace render

@@ -10,17 +10,25 @@
 //    byte of an RGB32 pixel is ignored); every other colour is fillable. The image edges bound the
 //    region.
 //  * Which pixels are reached is decided by a visited mask, never by looking for the fill colour, so
-//    a region that already holds the fill colour is bounded like any other.
+//    a region that already holds the fill colour, or a fill in the border colour, is bounded like
+//    any other.
 //
-// Stages, each its own function:
-//  1. findRegion: scanline spans. growSpan widens a seed into the longest run of open pixels (neither
-//     border nor visited) in its row and marks the run visited; seedNeighbourRow then scans only the
-//     rows directly above and below it, and only the part of the parent's row not under the parent
-//     span, pushing one seed per run of open pixels onto an explicit stack (no recursion: a leaking
-//     outline reaches the whole image). Cost: every pixel of the region is visited once by growSpan
-//     and at most twice by the neighbour scans, plus the border pixels around it.
-//  2. paintRegion: every span found is written with the fill colour, one std::fill per span, unless
-//     the mode is FindOnly (the transparent fill style). Cost: the region's pixels, once.
+// Stages, each its own function, in one pass over the region:
+//  1. growSpan widens a seed into its run of non-border pixels in its row and marks the run visited.
+//     The run is found by looking for the border colour alone (several pixels per comparison, see
+//     BorderScan.h): runs are only ever visited whole, so a seed that is not yet visited lies in a
+//     run none of whose pixels is.
+//  2. paintSpan writes the fill colour into the run at once, unless the mode is FindOnly (the
+//     transparent fill style). The visited mask, not the colour, decides what is still open, so
+//     painting cannot change the region; a run painted in the border colour reads as border, and
+//     as visited it would be passed over anyway.
+//  3. seedNeighbourRow scans only the rows directly above and below the run, and only the part of
+//     the parent's row not under the parent span, for runs of non-border pixels, and pushes one seed
+//     for each one not yet visited (its first pixel tells) onto an explicit stack (no recursion: a
+//     leaking outline reaches the whole image).
+// Cost: every pixel of the region is read once by growSpan, written once by the mask and once by the
+// paint, and read at most twice more by the neighbour scans, plus the border pixels around it; the
+// visited mask is read once per run. Nothing outside the region and its outline is touched.
 // The spans stay available from lastRegion() until the next fill.
 //
 // Memory: the visited mask and the span lists are kept between calls; the mask holds one byte per
@@ -67,7 +75,7 @@ private:
     void findRegion(const Search& search, int x, int y);
     Span growSpan(const Search& search, int seedX, int seedY);
     void seedNeighbourRow(const Search& search, const Span& span, int rowY, int from, int to);
-    void paintRegion(QImage& image, QRgb fillColor) const;
+    static void paintSpan(const Search& search, const Span& span);
 
     std::vector<std::uint8_t> stamps_;  // the generation that last reached each pixel
     std::size_t width_ = 0;
