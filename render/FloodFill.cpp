@@ -14,6 +14,7 @@ struct BorderFill::Search {
     QRgb paintValue;
     std::uint8_t* stamps;
     std::size_t stampStride;
+    StampedRun* stamped;
     std::uint8_t generation;
     int width;
     int height;
@@ -35,12 +36,20 @@ void BorderFill::prepare(int width, int height) {
         width_ = w;
         height_ = h;
         stamps_.assign(w * h, std::uint8_t{0});
+        stamped_.assign(h, StampedRun{width, -1});
         generation_ = 0;
     }
     ++generation_;
     if (generation_ == 0) {
-        // The one-byte stamp wrapped: start the mask afresh, once every 255 fills.
-        std::fill(stamps_.begin(), stamps_.end(), std::uint8_t{0});
+        // The one-byte stamp wrapped, once every 255 fills: clear what those fills stamped, no more.
+        for (std::size_t y = 0; y < h; ++y) {
+            StampedRun& run = stamped_[y];
+            if (run.left <= run.right) {
+                std::uint8_t* row = stamps_.data() + y * w;
+                std::fill(row + run.left, row + run.right + 1, std::uint8_t{0});
+                run = StampedRun{width, -1};
+            }
+        }
         generation_ = 1;
     }
     region_.clear();
@@ -65,7 +74,8 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
     QRgb* paint = mode == FillMode::Paint ? reinterpret_cast<QRgb*>(image.bits()) : nullptr;
     const auto* pixels = reinterpret_cast<const QRgb*>(image.constBits());
     const QRgb paintValue = 0xFF000000U | (fillColor & RGB_MASK);
-    findRegion(Search{pixels, paint, stride, borderRgb, paintValue, stamps_.data(), width_, generation_, width, height},
+    findRegion(Search{pixels, paint, stride, borderRgb, paintValue, stamps_.data(), width_, stamped_.data(),
+                      generation_, width, height},
                x, y);
     return true;
 }
@@ -78,6 +88,9 @@ Q_ALWAYS_INLINE Span BorderFill::growSpan(const Search& search, int seedX, int s
     const int left = RowScan::lastBorder(row, 0, seedX - 1, search.borderRgb) + 1;
     const int right = RowScan::firstBorder(row, seedX + 1, search.width - 1, search.borderRgb) - 1;
     std::fill(rowStamps + left, rowStamps + right + 1, search.generation);
+    StampedRun& stamped = search.stamped[seedY];
+    stamped.left = std::min(stamped.left, left);
+    stamped.right = std::max(stamped.right, right);
     return {seedY, left, right};
 }
 

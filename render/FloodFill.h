@@ -33,7 +33,8 @@
 //
 // Memory: the visited mask and the span lists are kept between calls; the mask holds one byte per
 // pixel stamped with a generation number, so a call clears nothing but once every 255 fills, and
-// allocates nothing once the buffers have grown to the image's size.
+// then only the part of each row that those fills stamped. Nothing is allocated once the buffers
+// have grown to the image's size.
 
 #include <QImage>
 
@@ -68,8 +69,13 @@ private:
         int parentLeft;
         int parentRight;
     };
-    // The image being searched, read only, and the border colour's RGB bits.
+    // The image being searched, the border colour's RGB bits and the visited mask.
     struct Search;
+    // The part of a row of the mask that fills have stamped since it was last cleared.
+    struct StampedRun {
+        int left;
+        int right;  // less than left: none
+    };
 
     void prepare(int width, int height);
     void findRegion(const Search& search, int x, int y);
@@ -78,6 +84,7 @@ private:
     static void paintSpan(const Search& search, const Span& span);
 
     std::vector<std::uint8_t> stamps_;  // the generation that last reached each pixel
+    std::vector<StampedRun> stamped_;   // one per row
     std::size_t width_ = 0;
     std::size_t height_ = 0;
     std::uint8_t generation_ = 0;
