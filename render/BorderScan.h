@@ -7,14 +7,49 @@
 // Every function takes an inclusive range [from, to] and returns an index in [from - 1, to + 1].
 
 #include <QRgb>
+#include <QtGlobal>
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace render::scan {
+
+// Writes `value` into the `count` (at least 1) elements from `first` on. Short runs are the common
+// case, so rather than a loop or a call, a few stores of 16, 8, 4, 2 or 1 bytes, the last one
+// overlapping the one before it where the length is no multiple of the store's size.
+template <class T>
+Q_ALWAYS_INLINE void fillRun(T* first, int count, T value) {
+    std::uint64_t block = 0;
+    for (std::size_t i = 0; i < sizeof block / sizeof(T); ++i) {
+        std::memcpy(reinterpret_cast<unsigned char*>(&block) + i * sizeof(T), &value, sizeof(T));
+    }
+    auto* bytes = reinterpret_cast<unsigned char*>(first);
+    const auto length = static_cast<std::size_t>(count) * sizeof(T);
+    if (length >= 16) {
+        std::size_t at = 0;
+        for (; at + 16 < length; at += 16) {
+            std::memcpy(bytes + at, &block, 8);
+            std::memcpy(bytes + at + 8, &block, 8);
+        }
+        std::memcpy(bytes + length - 16, &block, 8);
+        std::memcpy(bytes + length - 8, &block, 8);
+    } else if (length >= 8) {
+        std::memcpy(bytes, &block, 8);
+        std::memcpy(bytes + length - 8, &block, 8);
+    } else if (length >= 4) {
+        std::memcpy(bytes, &block, 4);
+        std::memcpy(bytes + length - 4, &block, 4);
+    } else if (length >= 2) {
+        std::memcpy(bytes, &block, 2);
+        std::memcpy(bytes + length - 2, &block, 2);
+    } else {
+        std::memcpy(bytes, &block, 1);
+    }
+}
 
 struct Portable {
     static bool isBorder(QRgb pixel, QRgb borderRgb) { return (pixel & RGB_MASK) == borderRgb; }

@@ -87,7 +87,7 @@ Q_ALWAYS_INLINE Span BorderFill::growSpan(const Search& search, int seedX, int s
     // Runs are visited whole, so the open seed's run holds no visited pixel: only the border ends it.
     const int left = RowScan::lastBorder(row, 0, seedX - 1, search.borderRgb) + 1;
     const int right = RowScan::firstBorder(row, seedX + 1, search.width - 1, search.borderRgb) - 1;
-    std::fill(rowStamps + left, rowStamps + right + 1, search.generation);
+    scan::fillRun(rowStamps + left, right - left + 1, search.generation);
     StampedRun& stamped = search.stamped[seedY];
     stamped.left = std::min(stamped.left, left);
     stamped.right = std::max(stamped.right, right);
@@ -144,7 +144,7 @@ void BorderFill::findRegion(const Search& target, int x, int y) {
 // are found cannot change which pixels the fill reaches.
 Q_ALWAYS_INLINE void BorderFill::paintSpan(const Search& search, const Span& span) {
     QRgb* row = search.paint + static_cast<std::size_t>(span.y) * search.stride;
-    std::fill(row + span.left, row + span.right + 1, search.paintValue);
+    scan::fillRun(row + span.left, span.right - span.left + 1, search.paintValue);
 }
 
 }  // namespace render
