@@ -81,17 +81,19 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
 }
 
 // The stages below run per span of every wedge at every move of a drag: inlined into the search.
-Q_ALWAYS_INLINE Span BorderFill::growSpan(const Search& search, int seedX, int seedY) {
-    const QRgb* row = search.pixelRow(seedY);
-    std::uint8_t* rowStamps = search.stampRow(seedY);
+Q_ALWAYS_INLINE Span BorderFill::growSpan(const Search& search, const Seed& seed) {
+    const QRgb* row = search.pixelRow(seed.y);
+    std::uint8_t* rowStamps = search.stampRow(seed.y);
     // Runs are visited whole, so the open seed's run holds no visited pixel: only the border ends it.
-    const int left = RowScan::lastBorder(row, 0, seedX - 1, search.borderRgb) + 1;
-    const int right = RowScan::firstBorder(row, seedX + 1, search.width - 1, search.borderRgb) - 1;
+    // What the neighbour scan that found the seed saw of the run is not looked at again.
+    const int left = seed.leftEnds ? seed.x : RowScan::lastBorder(row, 0, seed.x - 1, search.borderRgb) + 1;
+    const int right =
+        seed.rightEnds ? seed.openTo : RowScan::firstBorder(row, seed.openTo + 1, search.width - 1, search.borderRgb) - 1;
     scan::fillRun(rowStamps + left, right - left + 1, search.generation);
-    StampedRun& stamped = search.stamped[seedY];
+    StampedRun& stamped = search.stamped[seed.y];
     stamped.left = std::min(stamped.left, left);
     stamped.right = std::max(stamped.right, right);
-    return {seedY, left, right};
+    return {seed.y, left, right};
 }
 
 // One new seed, found by `span`, for each run of open pixels of row rowY between from and to.
@@ -102,24 +104,27 @@ Q_ALWAYS_INLINE void BorderFill::seedNeighbourRow(const Search& search, const Sp
     // painted in the border colour reads as border and is passed over like one.
     int x = RowScan::firstOpen(row, from, to, search.borderRgb);
     while (x <= to) {
+        const int end = RowScan::firstBorder(row, x + 1, to, search.borderRgb);
         if (rowStamps[x] != search.generation) {
-            pending_.push_back({x, rowY, span.y, span.left, span.right});
+            // The run's left end is known when a border pixel (or the image edge) was seen before it,
+            // its right end when the scan met the border before `to`.
+            pending_.push_back({x, rowY, span.y, span.left, span.right, end - 1, x > from || x == 0, end <= to});
         }
-        x = RowScan::firstOpen(row, RowScan::firstBorder(row, x + 1, to, search.borderRgb), to, search.borderRgb);
+        x = RowScan::firstOpen(row, end, to, search.borderRgb);
     }
 }
 
 void BorderFill::findRegion(const Search& target, int x, int y) {
     // A copy the compiler can keep in registers: the stamp writes could otherwise alias it.
     const Search search = target;
-    pending_.push_back({x, y, -1, 0, -1});
+    pending_.push_back({x, y, -1, 0, -1, x, false, false});
     while (!pending_.empty()) {
         const Seed seed = pending_.back();
         pending_.pop_back();
         if (!search.isOpen(search.pixelRow(seed.y), search.stampRow(seed.y), seed.x)) {
             continue;  // reached by another span since it was pushed
         }
-        const Span span = growSpan(search, seed.x, seed.y);
+        const Span span = growSpan(search, seed);
         region_.push_back(span);
         if (search.paint != nullptr) {
             paintSpan(search, span);

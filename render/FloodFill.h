@@ -17,7 +17,8 @@
 //  1. growSpan widens a seed into its run of non-border pixels in its row and marks the run visited.
 //     The run is found by looking for the border colour alone (several pixels per comparison, see
 //     BorderScan.h): runs are only ever visited whole, so a seed that is not yet visited lies in a
-//     run none of whose pixels is.
+//     run none of whose pixels is. The part of the run that the neighbour scan which found the seed
+//     has seen, and the ends it met, are not looked at again.
 //  2. paintSpan writes the fill colour into the run at once, unless the mode is FindOnly (the
 //     transparent fill style). The visited mask, not the colour, decides what is still open, so
 //     painting cannot change the region; a run painted in the border colour reads as border, and
@@ -26,9 +27,10 @@
 //     the parent's row not under the parent span, for runs of non-border pixels, and pushes one seed
 //     for each one not yet visited (its first pixel tells) onto an explicit stack (no recursion: a
 //     leaking outline reaches the whole image).
-// Cost: every pixel of the region is read once by growSpan, written once by the mask and once by the
-// paint, and read at most twice more by the neighbour scans, plus the border pixels around it; the
-// visited mask is read once per run. Nothing outside the region and its outline is touched.
+// Cost: every pixel of the region is read about once by the neighbour scans (twice where the rows
+// above and below both scan it) and by growSpan only where no scan has seen it, written once into
+// the mask and once by the paint, plus the border pixels around it; the mask is read once per run.
+// Nothing outside the region and its outline is touched.
 // The spans stay available from lastRegion() until the next fill.
 //
 // Memory: the visited mask and the span lists are kept between calls; the mask holds one byte per
@@ -68,6 +70,9 @@ private:
         int parentY;  // the row of the span that found this seed (-1 for the first seed)
         int parentLeft;
         int parentRight;
+        int openTo;      // the last pixel from x on known to lie in the seed's run
+        bool leftEnds;   // x is the run's first pixel
+        bool rightEnds;  // openTo is the run's last pixel
     };
     // The image being searched, the border colour's RGB bits and the visited mask.
     struct Search;
@@ -79,7 +84,7 @@ private:
 
     void prepare(int width, int height);
     void findRegion(const Search& search, int x, int y);
-    Span growSpan(const Search& search, int seedX, int seedY);
+    Span growSpan(const Search& search, const Seed& seed);
     void seedNeighbourRow(const Search& search, const Span& span, int rowY, int from, int to);
     static void paintSpan(const Search& search, const Span& span);
 
