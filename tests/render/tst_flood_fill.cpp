@@ -439,6 +439,27 @@ private slots:
         // Each fill wrote into its own copy: the shared original was detached from, never written.
         QCOMPARE(before, build(Fixture::Box));
     }
+
+    // On one image size the one-byte stamp wraps every 255 fills and the mask is then cleared where
+    // fills stamped it. A region left alone while the other one is filled about 255 times meets its
+    // old stamps again: a mark not cleared would make it look visited already.
+    void stampsWrapWithoutStaleMarks() {
+        const QImage before = build(Fixture::Box);
+        render::BorderFill fill;
+        auto outside = [&] {
+            QImage copy = before;
+            return fill.fill(copy, 2, 2, kBlack, kFill) && regionSize(fill) == 40 * 40 - 20 * 20;
+        };
+        for (const int gap : {253, 254, 255, 256, 509, 510}) {
+            QVERIFY(outside());
+            for (int i = 0; i < gap; ++i) {
+                QImage copy = before;
+                QVERIFY(fill.fill(copy, 20, 20, kBlack, kFill, render::FillMode::FindOnly));
+                QCOMPARE(regionSize(fill), 18 * 18);
+            }
+            QVERIFY2(outside(), qPrintable(QStringLiteral("after %1 fills of the inside").arg(gap)));
+        }
+    }
 };
 
 EXTERIOR_ANGLES_TEST_MAIN(FloodFillTest)
