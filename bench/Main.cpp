@@ -67,8 +67,9 @@ const RowDesign kRows[] = {
     {"DragGrowth/0", "4", "drag move, vertex at (1e6, −1e6)", "pentagon drag move", "ratio", 2.0},
     {"DragGrowth/1", "4", "drag move, nonClear on (trails)", "pentagon drag move", "ratio", 2.0},
     {"DragGrowth/2", "4", "drag move, octagon", "triangle drag move", "ratio", 2.0},
-    {"StartUp", "5", "start-up to first paint", "minimal Qt window", "ratio", 1.3},
-    {"StartUp", "5", "peak resident memory", "minimal Qt window", "rss_ratio", 1.3},
+    {"StartUp/scale:1", "5", "start-up to first paint", "minimal Qt window", "ratio", 1.3},
+    {"StartUp/scale:1", "5", "peak resident memory", "minimal Qt window", "rss_ratio", 1.3},
+    {"StartUp/scale:2", "5", "peak resident memory, QT_SCALE_FACTOR=2", "minimal Qt window at 2", "rss_ratio", 1.3},
 };
 
 double Counter(const benchmark::BenchmarkReporter::Run& run, const char* name) {
@@ -101,7 +102,7 @@ void PrintTable(const TableReporter& reporter) {
         if (std::strcmp(design.ratioCounter, "rss_ratio") == 0) {
             subject = Amount(Counter(run, "rss_kib") / 1024.0, "MiB");
             floor = Amount(Counter(run, "floor_rss_kib") / 1024.0, "MiB") + ", " + design.floor;
-        } else if (std::strcmp(design.key, "StartUp") == 0) {
+        } else if (std::strncmp(design.key, "StartUp/", 8) == 0) {
             subject = Amount(Counter(run, "subject_us") / 1000.0, "ms");
             floor = Amount(Counter(run, "floor_us") / 1000.0, "ms") + ", " + design.floor;
         } else {
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
     QApplication application(count, arguments.data());
-    ui::PrepareApplication();
+    ui::prepareApplication();
 
     bench::RegisterTrails(bench::gSmoke ? 100 : 10000);
     bench::RegisterStartUp(bench::gSmoke);

@@ -1,6 +1,7 @@
 // Start-up to the first painted frame and peak resident memory of the program against a minimal Qt
-// Widgets program, both started the same way (a fresh process on the offscreen platform) and
-// alternated within every iteration.
+// Widgets program, both started the same way (a fresh process on the offscreen platform, at the
+// same QT_SCALE_FACTOR) and alternated within every iteration. The argument is the scale factor:
+// 1 leaves QT_SCALE_FACTOR unset, 2 sets it for both programs.
 
 #include "bench/BenchSupport.h"
 
@@ -33,7 +34,7 @@ long long MonotonicNs() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-ChildRun RunChild(const char* path) {
+ChildRun RunChild(const char* path, int scale) {
     ChildRun run;
     int output[2];
     if (pipe(output) != 0) {
@@ -44,9 +45,13 @@ ChildRun RunChild(const char* path) {
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     std::vector<std::string> variables{"QT_QPA_PLATFORM=offscreen"};
+    if (scale != 1) {
+        variables.push_back("QT_SCALE_FACTOR=" + std::to_string(scale));
+    }
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (std::string(*variable).rfind("QT_QPA_PLATFORM=", 0) != 0) {
-            variables.emplace_back(*variable);
+        const std::string text(*variable);
+        if (text.rfind("QT_QPA_PLATFORM=", 0) != 0 && text.rfind("QT_SCALE_FACTOR=", 0) != 0) {
+            variables.push_back(text);
         }
     }
     std::vector<char*> environment;
@@ -93,10 +98,11 @@ ChildRun RunChild(const char* path) {
 }
 
 void StartUp(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
     static bool warmedUp = false;
     if (!warmedUp) {  // the first start of each reads its libraries and fonts from disk
-        RunChild(EXTERIOR_ANGLES_STARTUP_PROGRAM);
-        RunChild(EXTERIOR_ANGLES_STARTUP_MINIMAL);
+        RunChild(EXTERIOR_ANGLES_STARTUP_PROGRAM, scale);
+        RunChild(EXTERIOR_ANGLES_STARTUP_MINIMAL, scale);
         warmedUp = true;
     }
     double programSeconds = 0;
@@ -107,8 +113,10 @@ void StartUp(benchmark::State& state) {
     for (auto _ : state) {
         // Alternate which of the two goes first, so that neither always follows the other.
         const bool programFirst = runs % 2 == 0;
-        const ChildRun first = RunChild(programFirst ? EXTERIOR_ANGLES_STARTUP_PROGRAM : EXTERIOR_ANGLES_STARTUP_MINIMAL);
-        const ChildRun second = RunChild(programFirst ? EXTERIOR_ANGLES_STARTUP_MINIMAL : EXTERIOR_ANGLES_STARTUP_PROGRAM);
+        const ChildRun first =
+            RunChild(programFirst ? EXTERIOR_ANGLES_STARTUP_PROGRAM : EXTERIOR_ANGLES_STARTUP_MINIMAL, scale);
+        const ChildRun second =
+            RunChild(programFirst ? EXTERIOR_ANGLES_STARTUP_MINIMAL : EXTERIOR_ANGLES_STARTUP_PROGRAM, scale);
         if (!first.ok || !second.ok) {
             state.SkipWithError("a start-up program failed or reported no paint");
             return;
@@ -135,7 +143,12 @@ void StartUp(benchmark::State& state) {
 }  // namespace
 
 void RegisterStartUp(bool smoke) {
-    auto* benchmark = benchmark::RegisterBenchmark("StartUp", StartUp)->UseManualTime()->Unit(benchmark::kMillisecond);
+    auto* benchmark = benchmark::RegisterBenchmark("StartUp", StartUp)
+                          ->ArgName("scale")
+                          ->Arg(1)
+                          ->Arg(2)
+                          ->UseManualTime()
+                          ->Unit(benchmark::kMillisecond);
     if (smoke) {
         benchmark->Iterations(1);
     } else {

@@ -1,6 +1,7 @@
 # The Debian package, built by CPack's DEB generator from the install rules (tools/package.sh runs
 # it on a Release build). The libraries it depends on come from dpkg-shlibdeps on the binary; the
-# fonts and Qt's Japanese translations, which the program loads at run time, are named here.
+# fonts, Qt's Japanese translations and libcups (opened when the print service is first asked),
+# which the program loads at run time, are named here.
 
 set(EXTERIOR_ANGLES_PUBLISHED_URL "https://example.org/exterior-angles" CACHE STRING
     "Where the repository is published on the web; the metainfo's screenshot is docs/screenshot.png under it")
@@ -33,6 +34,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n, libqt6svg6, libcups2")
 
 include(CPack)

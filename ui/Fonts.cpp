@@ -15,34 +15,48 @@ const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
 namespace {
 
 // The installed faces that stand in for each interface font, in order of preference.
-QStringList GothicFaces() { return {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")}; }
-QStringList MinchoFaces() { return {QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP")}; }
+QStringList gothicFaces() { return {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")}; }
+QStringList minchoFaces() { return {QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP")}; }
 
-bool AnyInstalled(const QStringList& faces) {
-    // The families fontconfig really has: QFontDatabase::hasFamily would accept a name that
-    // fontconfig only maps onto some other face.
+// The first of `faces` that fontconfig really has, empty when none is: QFontDatabase::hasFamily
+// would accept a name that fontconfig only maps onto some other face.
+QString installedFace(const QStringList& faces) {
     const QStringList installed = QFontDatabase::families();
     for (const QString& face : faces) {
-        if (installed.contains(face, Qt::CaseInsensitive)) {
-            return true;
+        for (const QString& family : installed) {
+            if (family.compare(face, Qt::CaseInsensitive) == 0) {
+                return family;
+            }
         }
     }
-    return false;
+    return {};
 }
+
+bool anyInstalled(const QStringList& faces) { return !installedFace(faces).isEmpty(); }
 
 }  // namespace
 
-void InstallInterfaceFonts() {
-    QFont::insertSubstitutions(kGothic, GothicFaces());
-    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), GothicFaces());
-    QFont::insertSubstitutions(kMincho, MinchoFaces());
-    QFont::insertSubstitutions(QStringLiteral("MS PMincho"), MinchoFaces());
-    QFont defaultFont(kGothic);
+QString interfaceFamily(const QString& design) {
+    // Named the way fontconfig names an installed family, a face is found at once; the design's
+    // name would first send the font database through a failed match and fontconfig's search for
+    // fallbacks before the substitutions reach the same face.
+    static const QString gothic = installedFace(gothicFaces());
+    static const QString mincho = installedFace(minchoFaces());
+    const QString& installed = design == kMincho ? mincho : design == kGothic ? gothic : design;
+    return installed.isEmpty() ? design : installed;
+}
+
+void installInterfaceFonts() {
+    QFont::insertSubstitutions(kGothic, gothicFaces());
+    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), gothicFaces());
+    QFont::insertSubstitutions(kMincho, minchoFaces());
+    QFont::insertSubstitutions(QStringLiteral("MS PMincho"), minchoFaces());
+    QFont defaultFont(interfaceFamily(kGothic));
     defaultFont.setPointSizeF(9.0);
     QApplication::setFont(defaultFont);
 }
 
-void InstallJapaneseTranslations() {
+void installJapaneseTranslations() {
     static bool installed = false;
     if (installed || QCoreApplication::instance() == nullptr) {
         return;
@@ -58,25 +72,25 @@ void InstallJapaneseTranslations() {
     }
 }
 
-QStringList MissingJapaneseFontPackages() {
+QStringList missingJapaneseFontPackages() {
     QStringList packages;
-    if (!AnyInstalled(GothicFaces())) {
+    if (!anyInstalled(gothicFaces())) {
         packages << QStringLiteral("fonts-ipafont-gothic");
     }
-    if (!AnyInstalled(MinchoFaces())) {
+    if (!anyInstalled(minchoFaces())) {
         packages << QStringLiteral("fonts-ipafont-mincho");
     }
     return packages;
 }
 
-void PrepareApplication() {
+void prepareApplication() {
     QApplication::setApplicationName(QStringLiteral("exterior-angles"));
     // No application display name: on X11 and Wayland Qt appends it to every window title, and the
     // main window's title must read exactly as it sets it.
     QApplication::setDesktopFileName(QStringLiteral("exterior-angles"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    InstallInterfaceFonts();
-    InstallJapaneseTranslations();
+    installInterfaceFonts();
+    installJapaneseTranslations();
     // The window's controls stand where the design puts them, read from left to right. A
     // translation that asks for right to left (its QT_LAYOUT_DIRECTION) does not mirror them:
     // a direction set explicitly is kept when the language changes.

@@ -1,0 +1,105 @@
+// What the window's start leaves out and asks for directly: libcups is opened only when the print
+// service is first asked, and the interface fonts are asked for by the installed families' own
+// names, which give the same faces as the substituted design names.
+
+#include "tests/support/TestSupport.h"
+#include "ui/Fonts.h"
+#include "ui/PrintService.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QTest>
+
+namespace {
+
+bool Mapped(const char* library) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    return maps.readAll().contains(library);
+}
+
+}  // namespace
+
+class StartUpTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        // A print service that does not exist answers at once; libcups reads this on first use.
+        qputenv("CUPS_SERVER", QByteArrayLiteral("/nonexistent/exterior-angles-test/cups.sock"));
+    }
+
+    // Runs first (slots run in declaration order): nothing before it has asked the print service.
+    void libcupsOpensOnlyWhenThePrintServiceIsAsked() {
+        {
+            testing::TestWindow window;
+            window.form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+            QVERIFY2(!Mapped("libcups.so"), "libcups is loaded by the window's start");
+        }
+        const ui::PrintServiceState state = ui::askPrintService(2000);
+        QVERIFY(Mapped("libcups.so"));
+        QCOMPARE(state.answer, ui::PrintServiceState::Answer::NoAnswer);
+        // The service's own words for the failed request, not the library's absence.
+        const QString error = ui::lastServiceError();
+        QVERIFY(!error.isEmpty());
+        QVERIFY2(!error.startsWith(QStringLiteral("libcups could not be opened")), qPrintable(error));
+    }
+
+    void interfaceFamilies_data() {
+        QTest::addColumn<QString>("design");
+        QTest::addColumn<QString>("installed");
+        QTest::newRow("gothic") << ui::kGothic << QStringLiteral("IPAPGothic");
+        QTest::newRow("mincho") << ui::kMincho << QStringLiteral("IPAPMincho");
+    }
+    void interfaceFamilies() {
+        QFETCH(QString, design);
+        QFETCH(QString, installed);
+        if (!QFontDatabase::families().contains(installed)) {
+            QSKIP(qPrintable(installed + QStringLiteral(" is not installed (tools/setup.sh test installs it)")));
+        }
+        QCOMPARE(ui::interfaceFamily(design), installed);
+        // The face asked for by its own name is the one the design's name reaches through the
+        // substitutions, with the same metrics at every size the window uses.
+        for (const double points : {9.0, 12.0, 18.0, 20.25, 21.75, 36.0}) {
+            for (const bool bold : {false, true}) {
+                QFont byDesign(design);
+                QFont byFamily(ui::interfaceFamily(design));
+                for (QFont* font : {&byDesign, &byFamily}) {
+                    font->setPointSizeF(points);
+                    font->setBold(bold);
+                }
+                QCOMPARE(QFontInfo(byFamily).family(), QFontInfo(byDesign).family());
+                const QString text = QStringLiteral("多角形の外角 ∠Ａ 360°");
+                QCOMPARE(QFontMetricsF(byFamily).horizontalAdvance(text), QFontMetricsF(byDesign).horizontalAdvance(text));
+                QCOMPARE(QFontMetricsF(byFamily).height(), QFontMetricsF(byDesign).height());
+            }
+        }
+    }
+
+    void otherNamesAreGivenBack() {
+        QCOMPARE(ui::interfaceFamily(QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(ui::interfaceFamily(QString()), QString());
+    }
+
+    void defaultFontIsTheInstalledGothic() {
+        const QString gothic = ui::interfaceFamily(ui::kGothic);
+        QCOMPARE(QApplication::font().family(), gothic);
+        QCOMPARE(QApplication::font().pointSizeF(), 9.0);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    testing::prepareApplication();
+    StartUpTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_start_up.moc"
