@@ -1,15 +1,20 @@
 #include "render/FloodFill.h"
 
+#include "render/BorderScan.h"
+
 #include <algorithm>
 
 namespace render {
 
 struct BorderFill::Search {
     const QRgb* pixels;
+    QRgb* paint;  // the same pixels, writable, when the fill paints; else null
     std::size_t stride;
     QRgb borderRgb;
+    QRgb paintValue;
     std::uint8_t* stamps;
     std::size_t stampStride;
+    StampedRun* stamped;
     std::uint8_t generation;
     int width;
     int height;
@@ -22,6 +27,8 @@ struct BorderFill::Search {
     }
 };
 
+using RowScan = scan::Best;
+
 void BorderFill::prepare(int width, int height) {
     const auto w = static_cast<std::size_t>(width);
     const auto h = static_cast<std::size_t>(height);
@@ -29,12 +36,20 @@ void BorderFill::prepare(int width, int height) {
         width_ = w;
         height_ = h;
         stamps_.assign(w * h, std::uint8_t{0});
+        stamped_.assign(h, StampedRun{width, -1});
         generation_ = 0;
     }
     ++generation_;
     if (generation_ == 0) {
-        // The one-byte stamp wrapped: start the mask afresh, once every 255 fills.
-        std::fill(stamps_.begin(), stamps_.end(), std::uint8_t{0});
+        // The one-byte stamp wrapped, once every 255 fills: clear what those fills stamped, no more.
+        for (std::size_t y = 0; y < h; ++y) {
+            StampedRun& run = stamped_[y];
+            if (run.left <= run.right) {
+                std::uint8_t* row = stamps_.data() + y * w;
+                std::fill(row + run.left, row + run.right + 1, std::uint8_t{0});
+                run = StampedRun{width, -1};
+            }
+        }
         generation_ = 1;
     }
     region_.clear();
@@ -47,63 +62,73 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
     if (x < 0 || y < 0 || x >= width || y >= height || image.depth() != 32) {
         return false;
     }
-    // Only read access during the search: constBits keeps a shared image from detaching twice.
-    const auto* pixels = reinterpret_cast<const QRgb*>(image.constBits());
+    // Read only until the seed is known to be fillable: a refused fill leaves a shared image shared.
     const auto stride = static_cast<std::size_t>(image.bytesPerLine() / 4);
     const QRgb borderRgb = border & RGB_MASK;
-    if ((pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] & RGB_MASK) == borderRgb) {
+    const auto* seedRow = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    if ((seedRow[x] & RGB_MASK) == borderRgb) {
         return false;
     }
     prepare(width, height);
-    findRegion(Search{pixels, stride, borderRgb, stamps_.data(), width_, generation_, width, height}, x, y);
-    if (mode == FillMode::Paint) {
-        paintRegion(image, fillColor);
-    }
+    // Painting detaches a shared image here, once, before the search takes its pointer.
+    QRgb* paint = mode == FillMode::Paint ? reinterpret_cast<QRgb*>(image.bits()) : nullptr;
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constBits());
+    const QRgb paintValue = 0xFF000000U | (fillColor & RGB_MASK);
+    findRegion(Search{pixels, paint, stride, borderRgb, paintValue, stamps_.data(), width_, stamped_.data(),
+                      generation_, width, height},
+               x, y);
     return true;
 }
 
 // The stages below run per span of every wedge at every move of a drag: inlined into the search.
-Q_ALWAYS_INLINE Span BorderFill::growSpan(const Search& search, int seedX, int seedY) {
-    const QRgb* row = search.pixelRow(seedY);
-    std::uint8_t* rowStamps = search.stampRow(seedY);
-    int left = seedX;
-    while (left > 0 && search.isOpen(row, rowStamps, left - 1)) {
-        --left;
-    }
-    int right = seedX;
-    while (right + 1 < search.width && search.isOpen(row, rowStamps, right + 1)) {
-        ++right;
-    }
-    std::fill(rowStamps + left, rowStamps + right + 1, search.generation);
-    return {seedY, left, right};
+Q_ALWAYS_INLINE Span BorderFill::growSpan(const Search& search, const Seed& seed) {
+    const QRgb* row = search.pixelRow(seed.y);
+    std::uint8_t* rowStamps = search.stampRow(seed.y);
+    // Runs are visited whole, so the open seed's run holds no visited pixel: only the border ends it.
+    // What the neighbour scan that found the seed saw of the run is not looked at again.
+    const int left = seed.leftEnds ? seed.x : RowScan::lastBorder(row, 0, seed.x - 1, search.borderRgb) + 1;
+    const int right =
+        seed.rightEnds ? seed.openTo : RowScan::firstBorder(row, seed.openTo + 1, search.width - 1, search.borderRgb) - 1;
+    scan::fillRun(rowStamps + left, right - left + 1, search.generation);
+    StampedRun& stamped = search.stamped[seed.y];
+    stamped.left = std::min(stamped.left, left);
+    stamped.right = std::max(stamped.right, right);
+    return {seed.y, left, right};
 }
 
 // One new seed, found by `span`, for each run of open pixels of row rowY between from and to.
 Q_ALWAYS_INLINE void BorderFill::seedNeighbourRow(const Search& search, const Span& span, int rowY, int from, int to) {
     const QRgb* row = search.pixelRow(rowY);
     const std::uint8_t* rowStamps = search.stampRow(rowY);
-    bool inRun = false;
-    for (int x = from; x <= to; ++x) {
-        const bool open = search.isOpen(row, rowStamps, x);
-        if (open && !inRun) {
-            pending_.push_back({x, rowY, span.y, span.left, span.right});
+    // A run of non-border pixels is visited whole or not at all: its first pixel tells which. A run
+    // painted in the border colour reads as border and is passed over like one.
+    int x = RowScan::firstOpen(row, from, to, search.borderRgb);
+    while (x <= to) {
+        const int end = RowScan::firstBorder(row, x + 1, to, search.borderRgb);
+        if (rowStamps[x] != search.generation) {
+            // The run's left end is known when a border pixel (or the image edge) was seen before it,
+            // its right end when the scan met the border before `to`.
+            pending_.push_back({x, rowY, span.y, span.left, span.right, end - 1, x > from || x == 0, end <= to});
         }
-        inRun = open;
+        x = RowScan::firstOpen(row, end, to, search.borderRgb);
     }
 }
 
 void BorderFill::findRegion(const Search& target, int x, int y) {
     // A copy the compiler can keep in registers: the stamp writes could otherwise alias it.
     const Search search = target;
-    pending_.push_back({x, y, -1, 0, -1});
+    pending_.push_back({x, y, -1, 0, -1, x, false, false});
     while (!pending_.empty()) {
         const Seed seed = pending_.back();
         pending_.pop_back();
         if (!search.isOpen(search.pixelRow(seed.y), search.stampRow(seed.y), seed.x)) {
             continue;  // reached by another span since it was pushed
         }
-        const Span span = growSpan(search, seed.x, seed.y);
+        const Span span = growSpan(search, seed);
         region_.push_back(span);
+        if (search.paint != nullptr) {
+            paintSpan(search, span);
+        }
         // The part of the parent's row under the parent span is visited already: not scanned again.
         for (const int rowY : {span.y - 1, span.y + 1}) {
             if (rowY < 0 || rowY >= search.height) {
@@ -119,14 +144,12 @@ void BorderFill::findRegion(const Search& target, int x, int y) {
     }
 }
 
-void BorderFill::paintRegion(QImage& image, QRgb fillColor) const {
-    const QRgb value = 0xFF000000U | (fillColor & RGB_MASK);
-    auto* pixels = reinterpret_cast<QRgb*>(image.bits());  // detaches a shared copy, once
-    const auto stride = static_cast<std::size_t>(image.bytesPerLine() / 4);
-    for (const Span& span : region_) {
-        QRgb* row = pixels + static_cast<std::size_t>(span.y) * stride;
-        std::fill(row + span.left, row + span.right + 1, value);
-    }
+// The span is stamped visited before it is painted, and the neighbour scans decide by the stamps (or,
+// when the fill colour is the border colour, see the painted run as border): painting as the spans
+// are found cannot change which pixels the fill reaches.
+Q_ALWAYS_INLINE void BorderFill::paintSpan(const Search& search, const Span& span) {
+    QRgb* row = search.paint + static_cast<std::size_t>(span.y) * search.stride;
+    scan::fillRun(row + span.left, span.right - span.left + 1, search.paintValue);
 }
 
 }  // namespace render

@@ -1,5 +1,6 @@
 // The border fill: which pixels a fill from a seed reaches, on small hand-made images, against a
 // plain breadth-first reference on random images, and on whole-image regions that defeat recursion.
+#include "render/BorderScan.h"
 #include "render/FloodFill.h"
 
 #include "tests/support/TestSupport.h"
@@ -11,6 +12,7 @@
 #include <deque>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,25 @@ PixelSet referenceRegion(const QImage& image, int x, int y, QRgb border) {
         }
     }
     return seen;
+}
+
+// Every span is a whole run of non-border pixels of its row (bounded by the border or the image
+// edge at both ends), and no pixel is in two spans.
+bool spansAreWholeDisjointRuns(const render::BorderFill& fill, const QImage& before, QRgb border) {
+    PixelSet seen;
+    auto isBorder = [&](int x, int y) { return (before.pixel(x, y) & 0xFFFFFFU) == (border & 0xFFFFFFU); };
+    for (const render::Span& span : fill.lastRegion()) {
+        if (span.left > span.right || (span.left > 0 && !isBorder(span.left - 1, span.y)) ||
+            (span.right + 1 < before.width() && !isBorder(span.right + 1, span.y))) {
+            return false;
+        }
+        for (int x = span.left; x <= span.right; ++x) {
+            if (isBorder(x, span.y) || !seen.insert({x, span.y}).second) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // A 1-pixel square outline from (10,10) to (29,29); its inside holds 18 × 18 pixels.
@@ -261,6 +282,123 @@ private slots:
         }
     }
 
+    // The row searches, portable and (where built) SSE2, against a plain loop: every range of a row
+    // of 23 pixels (word ends at every offset) with border pixels in a random pattern, the alpha byte
+    // of each pixel random, so that only the RGB bits may decide.
+    void rowSearchesAgreeWithAPlainLoop() {
+        QRandomGenerator random(7U);
+        constexpr int kLength = 23;
+        constexpr QRgb kBorder = 0x00123456U;
+        std::vector<QRgb> row(kLength);
+        for (int pattern = 0; pattern < 200; ++pattern) {
+            const int density = pattern % 5 == 0 ? 0 : pattern % 5 == 1 ? 100 : static_cast<int>(random.bounded(100));
+            for (QRgb& pixel : row) {
+                const QRgb alpha = random.bounded(2) == 0 ? 0xFF000000U : 0x00000000U;
+                // Near misses differ from the border in one bit of one channel.
+                const QRgb other = kBorder ^ (1U << random.bounded(24));
+                pixel = alpha | (static_cast<int>(random.bounded(100)) < density ? kBorder : other);
+            }
+            auto border = [&](int x) { return (row[static_cast<std::size_t>(x)] & 0xFFFFFFU) == kBorder; };
+            for (int from = 0; from < kLength; ++from) {
+                for (int to = from - 1; to < kLength; ++to) {
+                    int firstBorder = from;
+                    while (firstBorder <= to && !border(firstBorder)) {
+                        ++firstBorder;
+                    }
+                    int firstOpen = from;
+                    while (firstOpen <= to && border(firstOpen)) {
+                        ++firstOpen;
+                    }
+                    int lastBorder = to;
+                    while (lastBorder >= from && !border(lastBorder)) {
+                        --lastBorder;
+                    }
+                    const QRgb* data = row.data();
+                    QCOMPARE(render::scan::Portable::firstBorder(data, from, to, kBorder), firstBorder);
+                    QCOMPARE(render::scan::Portable::firstOpen(data, from, to, kBorder), firstOpen);
+                    QCOMPARE(render::scan::Portable::lastBorder(data, from, to, kBorder), lastBorder);
+                    QCOMPARE(render::scan::Best::firstBorder(data, from, to, kBorder), firstBorder);
+                    QCOMPARE(render::scan::Best::firstOpen(data, from, to, kBorder), firstOpen);
+                    QCOMPARE(render::scan::Best::lastBorder(data, from, to, kBorder), lastBorder);
+                }
+            }
+        }
+    }
+
+    // Cases where painting the spans as they are found could mislead the search: the fill colour is
+    // the border colour, or already fills the image; spans ending at a row's ends and at every
+    // offset of a four-pixel group; one-pixel corridors. Painting and finding must agree with the
+    // reference and with each other, and only the region may change.
+    void paintingDoesNotChangeTheRegion_data() {
+        QTest::addColumn<QRgb>("background");
+        QTest::addColumn<QRgb>("fillColour");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("density");
+        QTest::newRow("fill in the border colour") << kWhite << kBlack << 37 << 35;
+        QTest::newRow("border colour, alpha differs") << kWhite << 0x00000000U << 37 << 35;
+        QTest::newRow("fill colour already everywhere") << kFill << kFill << 37 << 35;
+        QTest::newRow("fill colour elsewhere") << kWhite << kFill << 37 << 35;
+        QTest::newRow("sparse border, long spans") << kWhite << kBlack << 61 << 8;
+        QTest::newRow("dense border, corridors") << kWhite << kBlack << 29 << 55;
+        QTest::newRow("one column") << kWhite << kBlack << 1 << 30;
+        QTest::newRow("three columns") << kFill << kFill << 3 << 30;
+    }
+    void paintingDoesNotChangeTheRegion() {
+        QFETCH(QRgb, background);
+        QFETCH(QRgb, fillColour);
+        QFETCH(int, width);
+        QFETCH(int, density);
+        QRandomGenerator random(static_cast<quint32>(width * 100 + density));
+        render::BorderFill fill;
+        for (int round = 0; round < 40; ++round) {
+            const int height = 1 + random.bounded(40);
+            QImage image = blank(width, height, background);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    if (static_cast<int>(random.bounded(100)) < density) {
+                        image.setPixel(x, y, kBlack);
+                    }
+                }
+            }
+            const int x = random.bounded(width);
+            const int y = random.bounded(height);
+            const PixelSet expected = referenceRegion(image, x, y, kBlack);
+            QImage painted = image.copy();
+            QCOMPARE(fill.fill(painted, x, y, kBlack, fillColour), !expected.empty());
+            if (expected.empty()) {
+                QCOMPARE(painted, image);
+                continue;
+            }
+            QCOMPARE(regionOf(fill), expected);
+            QVERIFY(spansAreWholeDisjointRuns(fill, image, kBlack));
+            const std::vector<render::Span> paintedSpans = fill.lastRegion();
+            QImage found = image.copy();
+            QVERIFY(fill.fill(found, x, y, kBlack, fillColour, render::FillMode::FindOnly));
+            QCOMPARE(found, image);
+            QCOMPARE(regionOf(fill), expected);
+            QCOMPARE(fill.lastRegion().size(), paintedSpans.size());
+            for (int py = 0; py < height; ++py) {
+                for (int px = 0; px < width; ++px) {
+                    const QRgb want = expected.count({px, py}) != 0 ? (0xFF000000U | fillColour) : image.pixel(px, py);
+                    QCOMPARE(painted.pixel(px, py), want);
+                }
+            }
+        }
+    }
+
+    // A shared image is detached once, when the fill paints, and never when the fill is refused.
+    void paintsOnlyItsOwnCopy() {
+        const QImage original = build(Fixture::Box);
+        QImage shared = original;
+        render::BorderFill fill;
+        QVERIFY(!fill.fill(shared, 10, 10, kBlack, kFill));
+        QVERIFY(!shared.isDetached());
+        QVERIFY(fill.fill(shared, 20, 20, kBlack, kFill));
+        QCOMPARE(shared.pixel(20, 20), kFill);
+        QCOMPARE(original.pixel(20, 20), kWhite);
+        QCOMPARE(original, build(Fixture::Box));
+    }
+
     // Walls on every other column, open alternately at the bottom and the top: one region made of
     // about 266,000 one-pixel spans, threaded through the whole drawing-area-sized image.
     void fillsASerpentineAcrossTheWholeImage() {
@@ -300,6 +438,27 @@ private slots:
         }
         // Each fill wrote into its own copy: the shared original was detached from, never written.
         QCOMPARE(before, build(Fixture::Box));
+    }
+
+    // On one image size the one-byte stamp wraps every 255 fills and the mask is then cleared where
+    // fills stamped it. A region left alone while the other one is filled about 255 times meets its
+    // old stamps again: a mark not cleared would make it look visited already.
+    void stampsWrapWithoutStaleMarks() {
+        const QImage before = build(Fixture::Box);
+        render::BorderFill fill;
+        auto outside = [&] {
+            QImage copy = before;
+            return fill.fill(copy, 2, 2, kBlack, kFill) && regionSize(fill) == 40 * 40 - 20 * 20;
+        };
+        for (const int gap : {253, 254, 255, 256, 509, 510}) {
+            QVERIFY(outside());
+            for (int i = 0; i < gap; ++i) {
+                QImage copy = before;
+                QVERIFY(fill.fill(copy, 20, 20, kBlack, kFill, render::FillMode::FindOnly));
+                QCOMPARE(regionSize(fill), 18 * 18);
+            }
+            QVERIFY2(outside(), qPrintable(QStringLiteral("after %1 fills of the inside").arg(gap)));
+        }
     }
 };
 
