@@ -6,6 +6,7 @@
 #include "ui/Accessibility.h"
 #include "ui/Fonts.h"
 #include "ui/KeyboardAccess.h"
+#include "ui/PreparedTextLabel.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -219,25 +220,27 @@ void Form1::buildControls() {
         *design.box = box;
     }
 
-    // Readout rows: name, suffix, value and degree sign of each vertex, then the total row.
+    // Readout rows: name, suffix, value and degree sign of each vertex, then the total row. The value
+    // changes at every move of a drag and repaints its neighbours where they overlap, so all four draw
+    // their text from glyphs prepared once.
     for (int i = 0; i < 9; ++i) {
         const int row = i;
         const bool total = i == 8;
-        Label3[row] = new QLabel(total ? QStringLiteral("合計") : QStringLiteral("∠") + QString::fromUtf8(kLetters[row]), this);
+        Label3[row] = new PreparedTextLabel(total ? QStringLiteral("合計") : QStringLiteral("∠") + QString::fromUtf8(kLetters[row]), this);
         Label3[row]->setObjectName(QStringLiteral("Label3_%1").arg(i));
         Label3[row]->setFont(interfaceFont(kGothic, total ? 20.25 : 18, !total));
         setTextColors(Label3[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, false);
         Label3[row]->move(total ? 872 : 864, total ? 504 : 160 + 40 * i);
         Label3[row]->adjustSize();
 
-        Label8[row] = new QLabel(total ? QStringLiteral("外角の") : QStringLiteral("の外角"), this);
+        Label8[row] = new PreparedTextLabel(total ? QStringLiteral("外角の") : QStringLiteral("の外角"), this);
         Label8[row]->setObjectName(QStringLiteral("Label8_%1").arg(i));
         Label8[row]->setFont(interfaceFont(kGothic, 12, true));
         setTextColors(Label8[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, false);
         Label8[row]->move(total ? 864 : 872, total ? 488 : 184 + 40 * i);
         Label8[row]->adjustSize();
 
-        Label5[row] = new QLabel(QString::fromLatin1(captions_.rows[row].c_str()), this);
+        Label5[row] = new PreparedTextLabel(QString::fromLatin1(captions_.rows[row].c_str()), this);
         Label5[row]->setObjectName(QStringLiteral("Label5_%1").arg(i));
         Label5[row]->setFont(interfaceFont(kGothic, 36, false));
         setTextColors(Label5[row], Qt::black, kWindowGreen, false);
@@ -245,7 +248,7 @@ void Form1::buildControls() {
         Label5[row]->setTextFormat(Qt::PlainText);
         placeValueLabel(i);
 
-        Label6[row] = new QLabel(QStringLiteral("°"), this);
+        Label6[row] = new PreparedTextLabel(QStringLiteral("°"), this);
         Label6[row]->setObjectName(QStringLiteral("Label6_%1").arg(i));
         Label6[row]->setFont(interfaceFont(kGothic, 18, true));
         setTextColors(Label6[row], Qt::black, kWindowGreen, true);
@@ -277,7 +280,7 @@ void Form1::buildControls() {
     Shape1 = gamen->createShape(kGridGrey, 456, 440, 49, 33);
 
     for (int i = 0; i < 8; ++i) {
-        auto* letter = new QLabel(QString::fromUtf8(kLetters[i]), gamen);
+        auto* letter = new PreparedTextLabel(QString::fromUtf8(kLetters[i]), gamen);
         letter->setObjectName(QStringLiteral("Label2_%1").arg(i));
         letter->setFont(interfaceFont(kMincho, 21.75, true));
         setTextColors(letter, Qt::black, Qt::white, true);
@@ -286,7 +289,7 @@ void Form1::buildControls() {
         letter->setAttribute(Qt::WA_TransparentForMouseEvents);  // presses reach the drawing area
         Label2[i] = std::make_unique<OverlayLabel>(letter);
     }
-    auto* name = new QLabel(gamen);
+    auto* name = new PreparedTextLabel(gamen);
     name->setObjectName(QStringLiteral("Label7"));
     setTextColors(name, Qt::black, Qt::white, true);
     // A pupil's name is shown as typed, never read as markup.

@@ -147,7 +147,12 @@ void OverlayShape::paint(QPainter& painter) const {
 void OverlayLabel::place() {
     // Far-away places are clamped for the widget only; the stored place keeps its value.
     const auto toPixel = [](double value) { return static_cast<int>(std::lround(std::fmax(-1.0e6, std::fmin(1.0e6, value)))); };
-    label_->move(toPixel(left_), toPixel(top_));
+    // A drag moves the place by fractions at every move; the widget moves only when its whole pixel
+    // changes (moving a child, even to where it is, makes its parent work out again what it covers).
+    const QPoint pixel(toPixel(left_), toPixel(top_));
+    if (label_->pos() != pixel) {
+        label_->move(pixel);
+    }
 }
 
 void OverlayLabel::setLeft(double left) {
