@@ -6,6 +6,8 @@
 #include <QStyleOption>
 #include <QTextDocument>
 
+#include <utility>
+
 namespace ui {
 
 bool PreparedTextLabel::drawsPlainLine() const {
@@ -30,35 +32,28 @@ bool PreparedTextLabel::drawsPlainLine() const {
     return layoutDirection() == Qt::LeftToRight;
 }
 
-void PreparedTextLabel::prepare() {
-    preparedText_ = text();
-    preparedFont_ = font();
-    preparedSize_ = size();
-    preparedAlignment_ = alignment();
-    glyphs_ = QStaticText(preparedText_);
-    glyphs_.setTextFormat(Qt::PlainText);
-    glyphs_.setPerformanceHint(QStaticText::AggressiveCaching);
-    glyphs_.prepare(QTransform(), preparedFont_);
-    // Placed where QPainter::drawText places one line in the label's rectangle: aligned by the
-    // line's advance and by its ascent plus descent.
-    const QFontMetricsF metrics(preparedFont_);
-    const QSizeF line(metrics.horizontalAdvance(preparedText_), metrics.ascent() + metrics.descent());
-    const QRectF area(rect());
-    const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, preparedAlignment_);
-    double x = 0;
-    if (align & Qt::AlignRight) {
-        x = area.width() - line.width();
-    } else if (align & Qt::AlignHCenter) {
-        x = (area.width() - line.width()) / 2;
+const PreparedTextLabel::Prepared& PreparedTextLabel::prepared(const QString& text) {
+    const QFont current = font();
+    if (prepared_.empty() || current != preparedFont_) {
+        prepared_.clear();
+        preparedFont_ = current;
+        const QFontMetricsF metrics(preparedFont_);
+        lineHeight_ = metrics.ascent() + metrics.descent();
     }
-    double y = 0;
-    if (align & Qt::AlignBottom) {
-        y = area.height() - line.height();
-    } else if (align & Qt::AlignVCenter) {
-        y = (area.height() - line.height()) / 2;
+    const auto found = prepared_.find(text);
+    if (found != prepared_.end()) {
+        return found->second;
     }
-    origin_ = QPointF(x, y);
-    prepared_ = true;
+    if (prepared_.size() >= kKeptTexts) {
+        prepared_.clear();
+    }
+    Prepared entry;
+    entry.glyphs = QStaticText(text);
+    entry.glyphs.setTextFormat(Qt::PlainText);
+    entry.glyphs.setPerformanceHint(QStaticText::AggressiveCaching);
+    entry.glyphs.prepare(QTransform(), preparedFont_);
+    entry.advance = QFontMetricsF(preparedFont_).horizontalAdvance(text);
+    return prepared_.emplace(text, std::move(entry)).first->second;
 }
 
 void PreparedTextLabel::paintEvent(QPaintEvent* event) {
@@ -66,15 +61,27 @@ void PreparedTextLabel::paintEvent(QPaintEvent* event) {
         QLabel::paintEvent(event);
         return;
     }
-    if (!prepared_ || preparedText_ != text() || preparedFont_ != font() || preparedSize_ != size() ||
-        preparedAlignment_ != alignment()) {
-        prepare();
+    const Prepared& line = prepared(text());
+    // Placed where QPainter::drawText places one line in the label's rectangle: aligned by the
+    // line's advance and by its ascent plus descent.
+    const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, alignment());
+    double x = 0;
+    if (align & Qt::AlignRight) {
+        x = width() - line.advance;
+    } else if (align & Qt::AlignHCenter) {
+        x = (width() - line.advance) / 2;
+    }
+    double y = 0;
+    if (align & Qt::AlignBottom) {
+        y = height() - lineHeight_;
+    } else if (align & Qt::AlignVCenter) {
+        y = (height() - lineHeight_) / 2;
     }
     QStyleOption option;
     option.initFrom(this);
     QPainter painter(this);
     painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
-    painter.drawStaticText(origin_, glyphs_);
+    painter.drawStaticText(QPointF(x, y), line.glyphs);
 }
 
 }  // namespace ui

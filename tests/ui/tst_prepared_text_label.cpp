@@ -138,6 +138,17 @@ void TestPreparedTextLabel::followsSetText() {
     pair.show(QStringLiteral(" 72"), QSize(90, 48));
     QCOMPARE(pair.image(pair.readout), before);
 
+    // More texts than the label keeps glyphs for: each still shows as itself.
+    for (int i = 0; i < static_cast<int>(ui::PreparedTextLabel::kKeptTexts) + 40; ++i) {
+        pair.show(QString::number(i), QSize(90, 48));
+        const QImage shown = pair.image(pair.readout);
+        if (i % 37 == 0 || i + 1 == static_cast<int>(ui::PreparedTextLabel::kKeptTexts)) {
+            QCOMPARE(shown, pair.image(pair.plain));
+        }
+    }
+    pair.show(QStringLiteral(" 72"), QSize(90, 48));
+    QCOMPARE(pair.image(pair.readout), before);
+
     for (QLabel* label : {pair.plain, static_cast<QLabel*>(pair.readout)}) {
         label->setFont(Face(ui::kGothic, 18, true));
         QPalette palette = label->palette();
