@@ -26,7 +26,76 @@ int floorToInt(double value) { return DrawingSurface::Mask::floorToInt(value); }
 
 }  // namespace
 
-DrawingSurface::DrawingSurface() : image_(kWidth, kHeight, QImage::Format_RGB32) { image_.fill(kWhite); }
+DrawingSurface::DrawingSurface(double deviceScale) : image_(kWidth, kHeight, QImage::Format_RGB32) {
+    image_.fill(kWhite);
+    if (deviceScale != 1.0) {
+        setDeviceScale(deviceScale);
+    }
+}
+
+QSize DrawingSurface::deviceSize(double scale) {
+    return {static_cast<int>(std::ceil(kWidth * scale)), static_cast<int>(std::ceil(kHeight * scale))};
+}
+
+void DrawingSurface::setDeviceScale(double scale) {
+    // Below 1 the picture is drawn in design pixels and the screen shrinks it.
+    if (!std::isfinite(scale) || scale < 1.0) {
+        scale = 1.0;
+    }
+    scale = std::min(scale, 8.0);
+    if (scale == scale_) {
+        return;
+    }
+    finishPainting();
+    scale_ = scale;
+    thickness_ = std::max(1, static_cast<int>(std::lround(scale)));
+    const QSize size = deviceSize(scale);
+    const auto resample = [&size, scale](const QImage& source) {
+        QImage result = source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                            .convertToFormat(QImage::Format_RGB32);
+        result.setDevicePixelRatio(scale);
+        return result;
+    };
+    image_ = resample(image_);
+    if (hasBackground()) {
+        background_ = resample(background_);
+    }
+    buildDeviceTables();
+    // Nearest-pixel resampling may carry a changed pixel across a design pixel's edge: everything
+    // counts as changed once.
+    markRect(0, kHeight - 1, 0, kWidth - 1);
+}
+
+void DrawingSurface::buildDeviceTables() {
+    const auto build = [this](int designCount, int deviceCount, std::vector<int>& designOf, std::vector<int>& first,
+                              std::vector<int>& last) {
+        designOf.assign(static_cast<std::size_t>(deviceCount), 0);
+        first.assign(static_cast<std::size_t>(designCount), deviceCount);
+        last.assign(static_cast<std::size_t>(designCount), -1);
+        for (int d = 0; d < deviceCount; ++d) {
+            const int design = std::clamp(static_cast<int>(std::floor((d + 0.5) / scale_)), 0, designCount - 1);
+            designOf[static_cast<std::size_t>(d)] = design;
+            first[static_cast<std::size_t>(design)] = std::min(first[static_cast<std::size_t>(design)], d);
+            last[static_cast<std::size_t>(design)] = d;
+        }
+        // With a scale of at least 1 every design pixel holds the centre of one device pixel or more.
+        for (int i = 1; i < designCount; ++i) {
+            if (last[static_cast<std::size_t>(i)] < 0) {
+                first[static_cast<std::size_t>(i)] = last[static_cast<std::size_t>(i - 1)] + 1;
+                last[static_cast<std::size_t>(i)] = last[static_cast<std::size_t>(i - 1)];
+            }
+        }
+    };
+    build(kWidth, image_.width(), designColumn_, firstDeviceColumn_, lastDeviceColumn_);
+    build(kHeight, image_.height(), designRow_, firstDeviceRow_, lastDeviceRow_);
+}
+
+QPoint DrawingSurface::devicePixel(int x, int y) const {
+    if (scale_ == 1.0) {
+        return {x, y};
+    }
+    return {static_cast<int>(std::floor((x + 0.5) * scale_)), static_cast<int>(std::floor((y + 0.5) * scale_))};
+}
 
 QPainter& DrawingSurface::painter() {
     if (!painter_.isActive()) {
@@ -65,12 +134,32 @@ void DrawingSurface::clear() {
     const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
     const QRgb* backgroundPixels = hasBackground() ? reinterpret_cast<const QRgb*>(background_.constBits()) : nullptr;
     const auto backgroundStride = hasBackground() ? static_cast<std::size_t>(background_.bytesPerLine() / 4) : 0U;
+    const bool scaled = scale_ != 1.0;
     for (int y = dirty_.top(); y <= dirty_.bottom(); ++y) {
         const Mask::Bits bits = dirty_.row(y);
         if (bits == 0U) {
             continue;
         }
         written_.setBits(y, bits);
+        if (scaled) {
+            // Every device pixel of the dirty design pixels.
+            const std::size_t designRow = static_cast<std::size_t>(y);
+            for (int deviceY = firstDeviceRow_[designRow]; deviceY <= lastDeviceRow_[designRow]; ++deviceY) {
+                const auto row = static_cast<std::size_t>(deviceY);
+                QRgb* target = pixels + row * stride;
+                const QRgb* source = backgroundPixels != nullptr ? backgroundPixels + row * backgroundStride : nullptr;
+                Mask::forEachRun(bits, [this, target, source](int left, int right) {
+                    const int from = firstDeviceColumn_[static_cast<std::size_t>(left)];
+                    const int to = lastDeviceColumn_[static_cast<std::size_t>(right)];
+                    if (source != nullptr) {
+                        std::memcpy(target + from, source + from, static_cast<std::size_t>(to - from + 1) * sizeof(QRgb));
+                    } else {
+                        std::fill(target + from, target + to + 1, kWhite);
+                    }
+                });
+            }
+            continue;
+        }
         const auto row = static_cast<std::size_t>(y);
         QRgb* target = pixels + row * stride;
         const QRgb* source = backgroundPixels != nullptr ? backgroundPixels + row * backgroundStride : nullptr;
@@ -91,6 +180,7 @@ void DrawingSurface::clearAll() {
     finishPainting();
     if (hasBackground()) {
         image_ = background_.copy();
+        image_.setDevicePixelRatio(scale_);
     } else {
         image_.fill(kWhite);
     }
@@ -100,7 +190,11 @@ void DrawingSurface::clearAll() {
 
 void DrawingSurface::line(double x1, double y1, double x2, double y2, QRgb color) {
     if (drawWidth_ <= 1) {
-        thinLine(x1, y1, x2, y2, color);
+        if (scale_ == 1.0) {
+            thinLine(x1, y1, x2, y2, color);
+        } else {
+            scaledThinLine(x1, y1, x2, y2, color);
+        }
         return;
     }
     Segment segment{x1, y1, x2, y2};
@@ -296,6 +390,232 @@ void DrawingSurface::thinCircle(double centerX, double centerY, double radius, Q
     }
 }
 
+// At a device scale s other than 1 a one-pixel line becomes a band of k = thinThickness() device
+// pixels. Its centre line runs between the ends' positions in device pixels, ((x + 0.5)·s,
+// (y + 0.5)·s), the centre of the design pixel that the same end lights at scale 1. Along the major
+// axis every device pixel whose centre lies within k/2 of the ends' range (rounded as at scale 1)
+// gets the k pixels across the minor axis nearest to the centre line at that pixel's centre, halves
+// upwards: steps of one device pixel, at most one per major pixel, so the band is closed for a
+// 4-connected fill like the one-pixel chain. When every end is a multiple of 1/256 of a device
+// pixel (whole, half and quarter design pixels at the usual scales) the positions are computed
+// exactly, so collinear lines and repeated draws cover the same pixels; otherwise in floating point.
+void DrawingSurface::scaledThinLine(double x1, double y1, double x2, double y2, QRgb color) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
+        return;
+    }
+    const double s = scale_;
+    const int k = thickness_;
+    const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    double majorStart = ((xMajor ? x1 : y1) + 0.5) * s;
+    double majorEnd = ((xMajor ? x2 : y2) + 0.5) * s;
+    double minorStart = ((xMajor ? y1 : x1) + 0.5) * s;
+    double minorEnd = ((xMajor ? y2 : x2) + 0.5) * s;
+    if (majorEnd < majorStart) {
+        std::swap(majorStart, majorEnd);
+        std::swap(minorStart, minorEnd);
+    }
+    const int majorLimit = (xMajor ? image_.width() : image_.height()) - 1;
+    const int minorLimit = (xMajor ? image_.height() : image_.width()) - 1;
+    const double halfBand = (k - 1) / 2.0;  // from the centre pixel to the band's first pixel
+    const double first = std::max(std::floor(majorStart - halfBand), 0.0);
+    const double last = std::min(std::floor(majorEnd + halfBand), static_cast<double>(majorLimit));
+    if (first > last) {
+        return;
+    }
+    finishPainting();
+    auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
+    const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
+    const QRgb value = 0xFF000000U | color;
+    const int from = static_cast<int>(first);
+    const int to = static_cast<int>(last);
+    int top = image_.height();
+    int bottom = -1;
+    // Writes the band across major position `major` from minor position `start`.
+    const auto band = [&](int major, long long start) {
+        const long long low = std::max(start, 0LL);
+        const long long high = std::min(start + k - 1, static_cast<long long>(minorLimit));
+        if (low > high) {
+            return;
+        }
+        const int a = static_cast<int>(low);
+        const int b = static_cast<int>(high);
+        if (xMajor) {
+            for (int y = a; y <= b; ++y) {
+                pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(major)] = value;
+                markDeviceSpan(y, major, major);
+            }
+            top = std::min(top, a);
+            bottom = std::max(bottom, b);
+        } else {
+            std::fill(pixels + static_cast<std::size_t>(major) * stride + a, pixels + static_cast<std::size_t>(major) * stride + b + 1,
+                      value);
+            markDeviceSpan(major, a, b);
+            top = std::min(top, major);
+            bottom = std::max(bottom, major);
+        }
+    };
+    constexpr double kUnits = 256.0;
+    const auto exact = [](double v) { return std::abs(v) <= 1.0e7 && v == std::floor(v); };
+    const double qa = majorStart * kUnits;
+    const double qb = minorStart * kUnits;
+    const double qaEnd = majorEnd * kUnits;
+    const double qbEnd = minorEnd * kUnits;
+    if (exact(qa) && exact(qb) && exact(qaEnd) && exact(qbEnd)) {
+        // In units of 1/Q device pixel: start(m) = floor((c(m) − (k − 1)·Q/2) / Q) with the centre line's
+        // c(m) = b + (m·Q + Q/2 − a)·rise/run, that is floor(N / D) with D = Q·run.
+        constexpr long long Q = 256;
+        const auto a = static_cast<long long>(qa);
+        const auto b = static_cast<long long>(qb);
+        const long long run = static_cast<long long>(qaEnd) - a;
+        const long long rise = static_cast<long long>(qbEnd) - b;
+        const long long offset = (k - 1) * Q / 2;
+        const auto floorDiv = [](long long n, long long d) {
+            long long q = n / d;
+            if ((n % d != 0) && ((n < 0) != (d < 0))) {
+                --q;
+            }
+            return q;
+        };
+        if (run == 0) {
+            const long long start = floorDiv(b - offset, Q);
+            for (int major = from; major <= to; ++major) {
+                band(major, start);
+            }
+        } else {
+            const long long denominator = Q * run;
+            const long long numerator = (b - offset) * run + (from * Q + Q / 2 - a) * rise;
+            long long quotient = floorDiv(numerator, denominator);
+            long long remainder = numerator - quotient * denominator;
+            const long long step = Q * rise;
+            for (int major = from; major <= to; ++major) {
+                band(major, quotient);
+                remainder += step;
+                if (remainder >= denominator) {
+                    ++quotient;
+                    remainder -= denominator;
+                } else if (remainder < 0) {
+                    --quotient;
+                    remainder += denominator;
+                }
+            }
+        }
+    } else {
+        const double run = majorEnd - majorStart;
+        const double slope = run == 0.0 ? 0.0 : (minorEnd - minorStart) / run;
+        for (int major = from; major <= to; ++major) {
+            const double centre = minorStart + (major + 0.5 - majorStart) * slope;
+            const double start = std::floor(centre - halfBand);
+            if (start > minorLimit || start + k - 1 < 0) {
+                continue;
+            }
+            band(major, static_cast<long long>(start));
+        }
+    }
+    if (top <= bottom) {
+        includeDeviceRows(top, bottom);
+    }
+}
+
+// At a device scale s other than 1 the outline of a circle is the ring of device pixels whose
+// centres lie at a distance from r·s − k/2 (inclusive) to r·s + k/2 (exclusive) of the centre, in
+// device pixels ((x + 0.5)·s, (y + 0.5)·s). A ring at least one pixel wide has no gap that a
+// 4-connected fill can pass (neighbouring centres are one pixel apart). Row by row the ring is one
+// or two runs, found from the two radii and checked against the exact inequalities; the same
+// arguments give the same pixels, so a white ring covers the black one exactly.
+void DrawingSurface::scaledThinCircle(double centerX, double centerY, double radius, QRgb color) {
+    if (!std::isfinite(radius) || radius < 0.0) {
+        return;
+    }
+    finishPainting();
+    const double s = scale_;
+    const double cx = (centerX + 0.5) * s;
+    const double cy = (centerY + 0.5) * s;
+    const double outer = radius * s + thickness_ / 2.0;
+    const double inner = radius * s - thickness_ / 2.0;
+    const double outer2 = outer * outer;
+    const double inner2 = inner > 0.0 ? inner * inner : -1.0;
+    const int width = image_.width();
+    const int height = image_.height();
+    auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
+    const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
+    const QRgb value = 0xFF000000U | color;
+    const int top = std::max(static_cast<int>(std::floor(cy - outer)) - 1, 0);
+    const int bottom = std::min(static_cast<int>(std::floor(cy + outer)) + 1, height - 1);
+    int writtenTop = height;
+    int writtenBottom = -1;
+    const auto distance2 = [cx](int px, double dy2) {
+        const double dx = px + 0.5 - cx;
+        return dx * dx + dy2;
+    };
+    const auto run = [&](int y, int left, int right) {
+        left = std::max(left, 0);
+        right = std::min(right, width - 1);
+        if (left > right) {
+            return;
+        }
+        QRgb* row = pixels + static_cast<std::size_t>(y) * stride;
+        std::fill(row + left, row + right + 1, value);
+        markDeviceSpan(y, left, right);
+        writtenTop = std::min(writtenTop, y);
+        writtenBottom = std::max(writtenBottom, y);
+    };
+    for (int y = top; y <= bottom; ++y) {
+        const double dy = y + 0.5 - cy;
+        const double dy2 = dy * dy;
+        if (dy2 >= outer2) {
+            continue;
+        }
+        // The pixels strictly inside the outer radius: from ol to orr.
+        const double reachOuter = std::sqrt(outer2 - dy2);
+        int ol = static_cast<int>(std::floor(cx - reachOuter - 0.5));
+        int orr = static_cast<int>(std::floor(cx + reachOuter - 0.5)) + 1;
+        // The estimate is within a pixel or two; the exact test settles each end (the inside is one
+        // interval, so each end moves one way only).
+        while (ol <= orr && distance2(ol, dy2) >= outer2) {
+            ++ol;
+        }
+        while (ol <= orr && distance2(ol - 1, dy2) < outer2) {
+            --ol;
+        }
+        while (orr >= ol && distance2(orr, dy2) >= outer2) {
+            --orr;
+        }
+        while (orr >= ol && distance2(orr + 1, dy2) < outer2) {
+            ++orr;
+        }
+        if (ol > orr) {
+            continue;
+        }
+        // The pixels strictly inside the inner radius, left out: from il to ir.
+        if (dy2 < inner2) {
+            const double reachInner = std::sqrt(inner2 - dy2);
+            int il = static_cast<int>(std::floor(cx - reachInner - 0.5));
+            int ir = static_cast<int>(std::floor(cx + reachInner - 0.5)) + 1;
+            while (il <= ir && distance2(il, dy2) >= inner2) {
+                ++il;
+            }
+            while (il <= ir && distance2(il - 1, dy2) < inner2) {
+                --il;
+            }
+            while (ir >= il && distance2(ir, dy2) >= inner2) {
+                --ir;
+            }
+            while (ir >= il && distance2(ir + 1, dy2) < inner2) {
+                ++ir;
+            }
+            if (il <= ir) {
+                run(y, ol, il - 1);
+                run(y, ir + 1, orr);
+                continue;
+            }
+        }
+        run(y, ol, orr);
+    }
+    if (writtenTop <= writtenBottom) {
+        includeDeviceRows(writtenTop, writtenBottom);
+    }
+}
+
 void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb color) {
     const double reach = radius + drawWidth_ / 2.0 + 2.0;
     if (!std::isfinite(centerX) || !std::isfinite(centerY) || centerX + reach < 0 || centerY + reach < 0 ||
@@ -303,7 +623,11 @@ void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb 
         return;  // wholly outside: nothing of it can reach the image
     }
     if (drawWidth_ <= 1 && fillStyle_ == FillStyle::Transparent) {
-        thinCircle(centerX, centerY, radius, color);
+        if (scale_ == 1.0) {
+            thinCircle(centerX, centerY, radius, color);
+        } else {
+            scaledThinCircle(centerX, centerY, radius, color);
+        }
         return;
     }
     markRect(floorToInt(centerY - reach), floorToInt(centerY + reach) + 1, floorToInt(centerX - reach),
@@ -320,11 +644,26 @@ void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb 
 
 bool DrawingSurface::floodFill(int x, int y, QRgb border) {
     finishPainting();
+    if (scale_ != 1.0) {
+        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) {
+            return false;
+        }
+        const QPoint seed = devicePixel(x, y);
+        x = seed.x();
+        y = seed.y();
+    }
     if (fillStyle_ == FillStyle::Transparent) {
         return borderFill_.fill(image_, x, y, border, fillColor_, FillMode::FindOnly);
     }
     if (!borderFill_.fill(image_, x, y, border, fillColor_, FillMode::Paint)) {
         return false;
+    }
+    if (scale_ != 1.0) {
+        for (const Span& span : borderFill_.lastRegion()) {
+            markDeviceSpan(span.y, span.left, span.right);
+            includeDeviceRows(span.y, span.y);
+        }
+        return true;
     }
     for (const Span& span : borderFill_.lastRegion()) {
         const Mask::Bits bits = Mask::spanBits(span.left, span.right);
@@ -339,6 +678,7 @@ bool DrawingSurface::floodFill(int x, int y, QRgb border) {
 void DrawingSurface::setBackgroundFromImage() {
     finishPainting();
     background_ = image_.copy();
+    background_.setDevicePixelRatio(scale_);
     // Every pixel now equals the background by definition.
     dirty_.clear();
 }
