@@ -1,6 +1,7 @@
 #include "render/DrawingSurface.h"
 
 #include "render/SegmentClipping.h"
+#include "render/ThinShapes.h"
 
 #include <QPen>
 
@@ -42,17 +43,37 @@ void DrawingSurface::setDeviceScale(double scale) {
     if (!std::isfinite(scale) || scale < 1.0) {
         scale = 1.0;
     }
-    scale = std::min(scale, 8.0);
+    scale = std::min(scale, kMaxDeviceScale);
     if (scale == scale_) {
         return;
     }
     finishPainting();
+    const double ratio = scale_ / scale;  // old device pixels per new one
     scale_ = scale;
     thickness_ = std::max(1, static_cast<int>(std::lround(scale)));
     const QSize size = deviceSize(scale);
-    const auto resample = [&size, scale](const QImage& source) {
-        QImage result = source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                            .convertToFormat(QImage::Format_RGB32);
+    // Each new pixel takes the old pixel under its centre: colours stay exact, a band of the old
+    // thickness is never skipped, and going back to the old scale gives the old image again.
+    const auto sourceIndices = [ratio](int count, int sourceCount) {
+        std::vector<int> indices(static_cast<std::size_t>(count));
+        for (int d = 0; d < count; ++d) {
+            indices[static_cast<std::size_t>(d)] =
+                std::clamp(static_cast<int>(std::floor((d + 0.5) * ratio)), 0, sourceCount - 1);
+        }
+        return indices;
+    };
+    const auto resample = [&](const QImage& source) {
+        const QImage input = source.convertToFormat(QImage::Format_RGB32);
+        const std::vector<int> columns = sourceIndices(size.width(), input.width());
+        const std::vector<int> rows = sourceIndices(size.height(), input.height());
+        QImage result(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(input.constScanLine(rows[static_cast<std::size_t>(y)]));
+            auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                to[x] = from[columns[static_cast<std::size_t>(x)]];
+            }
+        }
         result.setDevicePixelRatio(scale);
         return result;
     };
@@ -390,229 +411,53 @@ void DrawingSurface::thinCircle(double centerX, double centerY, double radius, Q
     }
 }
 
-// At a device scale s other than 1 a one-pixel line becomes a band of k = thinThickness() device
-// pixels. Its centre line runs between the ends' positions in device pixels, ((x + 0.5)·s,
-// (y + 0.5)·s), the centre of the design pixel that the same end lights at scale 1. Along the major
-// axis every device pixel whose centre lies within k/2 of the ends' range (rounded as at scale 1)
-// gets the k pixels across the minor axis nearest to the centre line at that pixel's centre, halves
-// upwards: steps of one device pixel, at most one per major pixel, so the band is closed for a
-// 4-connected fill like the one-pixel chain. When every end is a multiple of 1/256 of a device
-// pixel (whole, half and quarter design pixels at the usual scales) the positions are computed
-// exactly, so collinear lines and repeated draws cover the same pixels; otherwise in floating point.
+// At a device scale other than 1: the bands and rings of ThinShapes.h, marked in design pixels.
 void DrawingSurface::scaledThinLine(double x1, double y1, double x2, double y2, QRgb color) {
-    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
-        return;
-    }
-    const double s = scale_;
-    const int k = thickness_;
-    const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
-    double majorStart = ((xMajor ? x1 : y1) + 0.5) * s;
-    double majorEnd = ((xMajor ? x2 : y2) + 0.5) * s;
-    double minorStart = ((xMajor ? y1 : x1) + 0.5) * s;
-    double minorEnd = ((xMajor ? y2 : x2) + 0.5) * s;
-    if (majorEnd < majorStart) {
-        std::swap(majorStart, majorEnd);
-        std::swap(minorStart, minorEnd);
-    }
-    const int majorLimit = (xMajor ? image_.width() : image_.height()) - 1;
-    const int minorLimit = (xMajor ? image_.height() : image_.width()) - 1;
-    const double halfBand = (k - 1) / 2.0;  // from the centre pixel to the band's first pixel
-    const double first = std::max(std::floor(majorStart - halfBand), 0.0);
-    const double last = std::min(std::floor(majorEnd + halfBand), static_cast<double>(majorLimit));
-    if (first > last) {
-        return;
-    }
     finishPainting();
     auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
     const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
     const QRgb value = 0xFF000000U | color;
-    const int from = static_cast<int>(first);
-    const int to = static_cast<int>(last);
     int top = image_.height();
     int bottom = -1;
-    // Writes the band across major position `major` from minor position `start`.
-    const auto band = [&](int major, long long start) {
-        const long long low = std::max(start, 0LL);
-        const long long high = std::min(start + k - 1, static_cast<long long>(minorLimit));
-        if (low > high) {
-            return;
-        }
-        const int a = static_cast<int>(low);
-        const int b = static_cast<int>(high);
-        if (xMajor) {
-            for (int y = a; y <= b; ++y) {
-                pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(major)] = value;
-                markDeviceSpan(y, major, major);
-            }
-            top = std::min(top, a);
-            bottom = std::max(bottom, b);
-        } else {
-            std::fill(pixels + static_cast<std::size_t>(major) * stride + a, pixels + static_cast<std::size_t>(major) * stride + b + 1,
-                      value);
-            markDeviceSpan(major, a, b);
-            top = std::min(top, major);
-            bottom = std::max(bottom, major);
-        }
-    };
-    constexpr double kUnits = 256.0;
-    const auto exact = [](double v) { return std::abs(v) <= 1.0e7 && v == std::floor(v); };
-    const double qa = majorStart * kUnits;
-    const double qb = minorStart * kUnits;
-    const double qaEnd = majorEnd * kUnits;
-    const double qbEnd = minorEnd * kUnits;
-    if (exact(qa) && exact(qb) && exact(qaEnd) && exact(qbEnd)) {
-        // In units of 1/Q device pixel: start(m) = floor((c(m) − (k − 1)·Q/2) / Q) with the centre line's
-        // c(m) = b + (m·Q + Q/2 − a)·rise/run, that is floor(N / D) with D = Q·run.
-        constexpr long long Q = 256;
-        const auto a = static_cast<long long>(qa);
-        const auto b = static_cast<long long>(qb);
-        const long long run = static_cast<long long>(qaEnd) - a;
-        const long long rise = static_cast<long long>(qbEnd) - b;
-        const long long offset = (k - 1) * Q / 2;
-        const auto floorDiv = [](long long n, long long d) {
-            long long q = n / d;
-            if ((n % d != 0) && ((n < 0) != (d < 0))) {
-                --q;
-            }
-            return q;
-        };
-        if (run == 0) {
-            const long long start = floorDiv(b - offset, Q);
-            for (int major = from; major <= to; ++major) {
-                band(major, start);
-            }
-        } else {
-            const long long denominator = Q * run;
-            const long long numerator = (b - offset) * run + (from * Q + Q / 2 - a) * rise;
-            long long quotient = floorDiv(numerator, denominator);
-            long long remainder = numerator - quotient * denominator;
-            const long long step = Q * rise;
-            for (int major = from; major <= to; ++major) {
-                band(major, quotient);
-                remainder += step;
-                if (remainder >= denominator) {
-                    ++quotient;
-                    remainder -= denominator;
-                } else if (remainder < 0) {
-                    --quotient;
-                    remainder += denominator;
-                }
-            }
-        }
-    } else {
-        const double run = majorEnd - majorStart;
-        const double slope = run == 0.0 ? 0.0 : (minorEnd - minorStart) / run;
-        for (int major = from; major <= to; ++major) {
-            const double centre = minorStart + (major + 0.5 - majorStart) * slope;
-            const double start = std::floor(centre - halfBand);
-            if (start > minorLimit || start + k - 1 < 0) {
-                continue;
-            }
-            band(major, static_cast<long long>(start));
-        }
-    }
+    forEachThinBand(x1, y1, x2, y2, scale_, thickness_, image_.width(), image_.height(),
+                    [&](bool xMajor, int major, int low, int high) {
+                        if (xMajor) {
+                            for (int y = low; y <= high; ++y) {
+                                pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(major)] = value;
+                                markDeviceSpan(y, major, major);
+                            }
+                            top = std::min(top, low);
+                            bottom = std::max(bottom, high);
+                        } else {
+                            QRgb* row = pixels + static_cast<std::size_t>(major) * stride;
+                            std::fill(row + low, row + high + 1, value);
+                            markDeviceSpan(major, low, high);
+                            top = std::min(top, major);
+                            bottom = std::max(bottom, major);
+                        }
+                    });
     if (top <= bottom) {
         includeDeviceRows(top, bottom);
     }
 }
 
-// At a device scale s other than 1 the outline of a circle is the ring of device pixels whose
-// centres lie at a distance from r·s − k/2 (inclusive) to r·s + k/2 (exclusive) of the centre, in
-// device pixels ((x + 0.5)·s, (y + 0.5)·s). A ring at least one pixel wide has no gap that a
-// 4-connected fill can pass (neighbouring centres are one pixel apart). Row by row the ring is one
-// or two runs, found from the two radii and checked against the exact inequalities; the same
-// arguments give the same pixels, so a white ring covers the black one exactly.
 void DrawingSurface::scaledThinCircle(double centerX, double centerY, double radius, QRgb color) {
-    if (!std::isfinite(radius) || radius < 0.0) {
-        return;
-    }
     finishPainting();
-    const double s = scale_;
-    const double cx = (centerX + 0.5) * s;
-    const double cy = (centerY + 0.5) * s;
-    const double outer = radius * s + thickness_ / 2.0;
-    const double inner = radius * s - thickness_ / 2.0;
-    const double outer2 = outer * outer;
-    const double inner2 = inner > 0.0 ? inner * inner : -1.0;
-    const int width = image_.width();
-    const int height = image_.height();
     auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
     const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
     const QRgb value = 0xFF000000U | color;
-    const int top = std::max(static_cast<int>(std::floor(cy - outer)) - 1, 0);
-    const int bottom = std::min(static_cast<int>(std::floor(cy + outer)) + 1, height - 1);
-    int writtenTop = height;
-    int writtenBottom = -1;
-    const auto distance2 = [cx](int px, double dy2) {
-        const double dx = px + 0.5 - cx;
-        return dx * dx + dy2;
-    };
-    const auto run = [&](int y, int left, int right) {
-        left = std::max(left, 0);
-        right = std::min(right, width - 1);
-        if (left > right) {
-            return;
-        }
-        QRgb* row = pixels + static_cast<std::size_t>(y) * stride;
-        std::fill(row + left, row + right + 1, value);
-        markDeviceSpan(y, left, right);
-        writtenTop = std::min(writtenTop, y);
-        writtenBottom = std::max(writtenBottom, y);
-    };
-    for (int y = top; y <= bottom; ++y) {
-        const double dy = y + 0.5 - cy;
-        const double dy2 = dy * dy;
-        if (dy2 >= outer2) {
-            continue;
-        }
-        // The pixels strictly inside the outer radius: from ol to orr.
-        const double reachOuter = std::sqrt(outer2 - dy2);
-        int ol = static_cast<int>(std::floor(cx - reachOuter - 0.5));
-        int orr = static_cast<int>(std::floor(cx + reachOuter - 0.5)) + 1;
-        // The estimate is within a pixel or two; the exact test settles each end (the inside is one
-        // interval, so each end moves one way only).
-        while (ol <= orr && distance2(ol, dy2) >= outer2) {
-            ++ol;
-        }
-        while (ol <= orr && distance2(ol - 1, dy2) < outer2) {
-            --ol;
-        }
-        while (orr >= ol && distance2(orr, dy2) >= outer2) {
-            --orr;
-        }
-        while (orr >= ol && distance2(orr + 1, dy2) < outer2) {
-            ++orr;
-        }
-        if (ol > orr) {
-            continue;
-        }
-        // The pixels strictly inside the inner radius, left out: from il to ir.
-        if (dy2 < inner2) {
-            const double reachInner = std::sqrt(inner2 - dy2);
-            int il = static_cast<int>(std::floor(cx - reachInner - 0.5));
-            int ir = static_cast<int>(std::floor(cx + reachInner - 0.5)) + 1;
-            while (il <= ir && distance2(il, dy2) >= inner2) {
-                ++il;
-            }
-            while (il <= ir && distance2(il - 1, dy2) < inner2) {
-                --il;
-            }
-            while (ir >= il && distance2(ir, dy2) >= inner2) {
-                --ir;
-            }
-            while (ir >= il && distance2(ir + 1, dy2) < inner2) {
-                ++ir;
-            }
-            if (il <= ir) {
-                run(y, ol, il - 1);
-                run(y, ir + 1, orr);
-                continue;
-            }
-        }
-        run(y, ol, orr);
-    }
-    if (writtenTop <= writtenBottom) {
-        includeDeviceRows(writtenTop, writtenBottom);
+    int top = image_.height();
+    int bottom = -1;
+    forEachRingRun(centerX, centerY, radius, scale_, thickness_, image_.width(), image_.height(),
+                   [&](int y, int left, int right) {
+                       QRgb* row = pixels + static_cast<std::size_t>(y) * stride;
+                       std::fill(row + left, row + right + 1, value);
+                       markDeviceSpan(y, left, right);
+                       top = std::min(top, y);
+                       bottom = std::max(bottom, y);
+                   });
+    if (top <= bottom) {
+        includeDeviceRows(top, bottom);
     }
 }
 

@@ -53,6 +53,8 @@ class DrawingSurface {
 public:
     static constexpr int kWidth = 846;
     static constexpr int kHeight = 630;
+    // The device scale is kept from 1 to this.
+    static constexpr double kMaxDeviceScale = 8.0;
 
     explicit DrawingSurface(double deviceScale = 1.0);
     DrawingSurface(const DrawingSurface&) = delete;
@@ -61,8 +63,8 @@ public:
     // Device pixels per design pixel, and the image's size in device pixels.
     double deviceScale() const { return scale_; }
     static QSize deviceSize(double scale);
-    // Changes the device scale. The picture is kept: image and background are resampled (nearest
-    // pixel, so every colour stays exact) to the new size, and the whole image counts as changed; the
+    // Changes the device scale. The picture is kept: image and background are resampled (each new
+    // pixel takes the old one under its centre, so every colour stays exact) to the new size, and the whole image counts as changed; the
     // next clear restores the resampled background and whatever is drawn after it is sharp.
     void setDeviceScale(double scale);
     // The thickness, in device pixels, of a line or circle outline of one design pixel.

@@ -65,8 +65,8 @@ Snapshot Take(const testing::TestWindow& window) {
 }
 
 QImage FreshWedgeImage(const ui::Form1& form) {
-    render::DrawingSurface reference;
     const render::DrawingSurface& shown = const_cast<ui::Form1&>(form).surface();
+    render::DrawingSurface reference(shown.deviceScale());
     if (shown.hasBackground()) {
         // The surface has no way in for a picture but its own image, which a print snapshots.
         const_cast<QImage&>(reference.image()) = shown.background().copy();
