@@ -201,7 +201,7 @@ void ShowFitted(QWidget& window, char** arguments) {
 }
 
 void WarnAboutMissingFonts(QWidget& window, ui::PlatformServices& services, bool japanese) {
-    const QStringList packages = ui::MissingJapaneseFontPackages();
+    const QStringList packages = ui::missingJapaneseFontPackages();
     if (packages.isEmpty()) {
         return;
     }
@@ -214,7 +214,7 @@ void WarnAboutMissingFonts(QWidget& window, ui::PlatformServices& services, bool
                                   "not look as designed. Install them with: ") +
                        install;
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    services.ShowNotice(&window, QStringLiteral("日本語フォントがありません"),
+    services.showNotice(&window, QStringLiteral("日本語フォントがありません"),
                         QStringLiteral("日本語のゴシック体または明朝体のフォントが見つからないため、"
                                        "文字が正しい大きさや形で表示されません。\n\n"
                                        "次のコマンドでインストールしてから、もう一度起動してください。\n\n") +

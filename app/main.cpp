@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
         app::PlatformStartGuard guard(japanese);
         application = std::make_unique<QApplication>(qtArgc, qtArgv);
     }
-    ui::PrepareApplication();
+    ui::prepareApplication();
     app::SetProgramIcon();
 
     auto services = std::make_unique<ui::DesktopServices>();

@@ -7,6 +7,7 @@
 // and ends, so that the driver can check that the moves it sent arrived.
 
 #include "render/DrawingSurface.h"
+#include "tests/support/Form1Access.h"
 #include "ui/Fonts.h"
 #include "ui/Form1.h"
 
@@ -66,14 +67,15 @@ struct StartUp {
 
 StartUp ProgramStartUp() {
     ui::Form1 window;
-    return {window.size(), window.gamen->pos(), window.surface().image().copy()};
+    const testing::Form1Access inside(window);
+    return {window.size(), inside.gamen->pos(), inside.surface().image().copy()};
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    ui::PrepareApplication();
+    ui::prepareApplication();
 
     StartUp program = ProgramStartUp();
     QWidget window;

@@ -14,22 +14,24 @@ namespace {
 
 class InertServices : public ui::PlatformServices {
 public:
-    QString InputBox(QWidget*, const QString&, const QString&) override { return QString(); }
-    ui::PrintOutcome PrintWindow(QWidget*) override { return ui::PrintOutcome::NotPrinted; }
-    void EndProgram() override {}
-    void ShowNotice(QWidget*, const QString&, const QString&) override {}
+    QString inputBox(QWidget*, const QString&, const QString&) override { return QString(); }
+    ui::PrintOutcome printWindow(QWidget*) override { return ui::PrintOutcome::NotPrinted; }
+    void endProgram() override {}
+    void showNotice(QWidget*, const QString&, const QString&) override {}
 };
 
 }  // namespace
 
-std::unique_ptr<ui::Form1> MakeShownWindow() {
-    auto window = std::make_unique<ui::Form1>(std::make_unique<InertServices>());
-    window->show();
+ShownWindow MakeShownWindow() {
+    ShownWindow window;
+    window.form = std::make_unique<ui::Form1>(std::make_unique<InertServices>());
+    window.access = std::make_unique<testing::Form1Access>(*window.form);
+    window.form->show();
     ProcessPendingEvents();
     return window;
 }
 
-void ChoosePolygon(ui::Form1& window, int n) {
+void ChoosePolygon(testing::Form1Access window, int n) {
     window.Combo1->setCurrentIndex(n - 3);
     window.Combo1_Click();
     ProcessPendingEvents();
@@ -52,30 +54,30 @@ DragPath::DragPath(unsigned seed) {
     std::array<int, kHalf> stepX{};
     std::array<int, kHalf> stepY{};
     for (int i = 0; i < kHalf; ++i) {
-        stepX[static_cast<std::size_t>(i)] = step(random);
-        stepY[static_cast<std::size_t>(i)] = step(random);
+        stepX[i] = step(random);
+        stepY[i] = step(random);
     }
     // Out along the steps, then back along the same steps reversed, ending where it began.
     double x = 0;
     double y = 0;
     for (int i = 0; i < kLength; ++i) {
         if (i < kHalf) {
-            x += stepX[static_cast<std::size_t>(i)];
-            y += stepY[static_cast<std::size_t>(i)];
+            x += stepX[i];
+            y += stepY[i];
         } else {
-            x -= stepX[static_cast<std::size_t>(kLength - 1 - i)];
-            y -= stepY[static_cast<std::size_t>(kLength - 1 - i)];
+            x -= stepX[kLength - 1 - i];
+            y -= stepY[kLength - 1 - i];
         }
-        offsetX_[static_cast<std::size_t>(i)] = x;
-        offsetY_[static_cast<std::size_t>(i)] = y;
+        offsetX_[i] = x;
+        offsetY_[i] = y;
     }
 }
 
-VertexDragger::VertexDragger(ui::Form1& window, int k, unsigned seed)
+VertexDragger::VertexDragger(testing::Form1Access window, int k, unsigned seed)
     : window_(window),
       path_(seed),
-      pressX_(window.state().VertexX[static_cast<std::size_t>(k)]),
-      pressY_(window.state().VertexY[static_cast<std::size_t>(k)]) {
+      pressX_(window.state().VertexX[k]),
+      pressY_(window.state().VertexY[k]) {
     window_.gamen_MouseDown(1, static_cast<float>(pressX_), static_cast<float>(pressY_));
 }
 

@@ -3,6 +3,7 @@
 // workloads in alternating batches (so that both see the same machine state and the ratio of the
 // two is what gets reported), a repeatable drag path and the resident memory of the process.
 
+#include "tests/support/Form1Access.h"
 #include "ui/Form1.h"
 
 #include <benchmark/benchmark.h>
@@ -18,11 +19,18 @@ namespace bench {
 // True under `--smoke`: every benchmark runs a token amount of work so that it cannot rot.
 extern bool gSmoke;
 
-// A main window as the program shows it, whose input box, printer and exit do nothing.
-std::unique_ptr<ui::Form1> MakeShownWindow();
+// A main window as the program shows it, whose input box, printer and exit do nothing; the arrow
+// reaches its inside (controls, state and handlers).
+struct ShownWindow {
+    std::unique_ptr<ui::Form1> form;
+    std::unique_ptr<testing::Form1Access> access;
+    testing::Form1Access* operator->() const { return access.get(); }
+    testing::Form1Access& operator*() const { return *access; }
+};
+ShownWindow MakeShownWindow();
 
 // Chooses the polygon of n vertices as the list does (n = 3..8).
-void ChoosePolygon(ui::Form1& window, int n);
+void ChoosePolygon(testing::Form1Access window, int n);
 
 // Lets the window repaint whatever the last handlers marked, as the event loop would between moves.
 void ProcessPendingEvents();
@@ -77,8 +85,8 @@ public:
     static constexpr int kLength = 512;
     explicit DragPath(unsigned seed = 1);
     // Pointer offset from the press position after step i (any i >= 0).
-    double dx(std::int64_t i) const { return offsetX_[static_cast<std::size_t>(i % kLength)]; }
-    double dy(std::int64_t i) const { return offsetY_[static_cast<std::size_t>(i % kLength)]; }
+    double dx(std::int64_t i) const { return offsetX_[i % kLength]; }
+    double dy(std::int64_t i) const { return offsetY_[i % kLength]; }
 
 private:
     std::array<double, kLength> offsetX_{};
@@ -88,13 +96,13 @@ private:
 // Grabs vertex k of the window with a left press on it and drags it along a path.
 class VertexDragger {
 public:
-    VertexDragger(ui::Form1& window, int k, unsigned seed = 1);
+    VertexDragger(testing::Form1Access window, int k, unsigned seed = 1);
     void step();
     // Moves the pointer by (dx, dy) at once, carrying the vertex with it.
     void jump(double dx, double dy);
 
 private:
-    ui::Form1& window_;
+    testing::Form1Access window_;
     DragPath path_;
     double pressX_;
     double pressY_;

@@ -152,7 +152,7 @@ void PenSegment(benchmark::State& state) {
     auto window = MakeShownWindow();
     window->Command3_Click();
     const int option = static_cast<int>(state.range(0));
-    window->Option1[static_cast<std::size_t>(option)]->setChecked(true);
+    window->Option1[option]->setChecked(true);
     window->gamen_MouseDown(1, 5, 20);
     ProcessPendingEvents();
     FillFloor fill;

@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
     QApplication application(count, arguments.data());
-    ui::PrepareApplication();
+    ui::prepareApplication();
 
     bench::RegisterTrails(bench::gSmoke ? 100 : 10000);
     bench::RegisterStartUp(bench::gSmoke);

@@ -2,6 +2,7 @@
 
 #include "app/StartUp.h"
 #include "bench/FirstPaint.h"
+#include "tests/support/Form1Access.h"
 #include "ui/Fonts.h"
 #include "ui/Form1.h"
 
@@ -10,15 +11,15 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    ui::PrepareApplication();
+    ui::prepareApplication();
     app::SetProgramIcon();
 
     ui::Form1 window;
     bench::FirstPaintExit firstPaint;
-    window.gamen->installEventFilter(&firstPaint);
+    testing::Form1Access(window).gamen->installEventFilter(&firstPaint);
     window.show();
     // The program asks for its Japanese faces once the window is up (and warns when they are missing).
-    QTimer::singleShot(0, &window, [] { static_cast<void>(ui::MissingJapaneseFontPackages()); });
+    QTimer::singleShot(0, &window, [] { static_cast<void>(ui::missingJapaneseFontPackages()); });
     const int status = QApplication::exec();
     firstPaint.report();
     return status;

@@ -48,7 +48,7 @@ double EdgeDirection(Point p, Point q, double previous) {
 }
 
 int ExteriorValue(const FigureState& state, int i) {
-    const auto row = static_cast<std::size_t>(i);
+    const int row = i;
     const double d = state.BackwardAngle[row] - state.ForwardAngle[row];
     const double interior = d >= 0.0 ? std::floor(d + 0.5) : std::floor(d + 360.5);
     return 180 - static_cast<int>(interior);

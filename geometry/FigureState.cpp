@@ -27,9 +27,9 @@ void LoadDefaultPolygon(FigureState& state) {
     if (n < kMinVertexCount || n > kMaxVertexCount) {
         return;
     }
-    const DefaultFigure& figure = kDefaultFigures[static_cast<std::size_t>(n - kMinVertexCount)];
+    const DefaultFigure& figure = kDefaultFigures[n - kMinVertexCount];
     for (int row = 0; row <= n; ++row) {
-        const auto r = static_cast<std::size_t>(row);
+        const int r = row;
         state.VertexX[r] = figure.rows[r].x;
         state.VertexY[r] = figure.rows[r].y;
     }

@@ -69,7 +69,7 @@ struct FigureState {
     float LastX = 0.0F;
     float LastY = 0.0F;
 
-    Point vertex(int row) const { return {VertexX[static_cast<std::size_t>(row)], VertexY[static_cast<std::size_t>(row)]}; }
+    Point vertex(int row) const { return {VertexX[row], VertexY[row]}; }
 
     // Every field, in declaration order: the one list that comparisons go through.
     auto fields() const {

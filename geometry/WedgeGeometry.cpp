@@ -14,7 +14,7 @@ Point ExtensionPoint(const FigureState& state, int i) {
 }
 
 double WedgeBisector(const FigureState& state, int i, WedgePlace place) {
-    const auto row = static_cast<std::size_t>(i);
+    const int row = i;
     const double forward = state.ForwardAngle[row];
     const double backward = state.BackwardAngle[row];
     const double middle = (backward + forward) / 2.0;
@@ -30,7 +30,7 @@ double WedgeBisector(const FigureState& state, int i, WedgePlace place) {
 }
 
 int WedgeRadius(const ReadoutCaptions& captions, int i) {
-    return parseCaption(captions.rows[static_cast<std::size_t>(i)].view()) >= 40 ? 30 : 40;
+    return parseCaption(captions.rows[i].view()) >= 40 ? 30 : 40;
 }
 
 namespace {
@@ -65,7 +65,7 @@ PixelPoint FillSeed(Point apex, double bisectorDegrees) {
 PaletteIndex WedgeColor(int i) { return static_cast<PaletteIndex>(14 - i); }
 
 void BuildAngleFigure(FigureState& state, int i) {
-    AngleFigureRow& row = state.AngleFigure[static_cast<std::size_t>(i)];
+    AngleFigureRow& row = state.AngleFigure[i];
     row.Apex = state.vertex(i);
     row.SideEnd = state.vertex(i + 1);
     row.RayEnd = ExtensionPoint(state, i);

@@ -67,7 +67,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
 
 }  // namespace
 
-void InstallAccessibility() {
+void installAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(Factory);
         return true;
@@ -75,22 +75,22 @@ void InstallAccessibility() {
     (void)installed;
 }
 
-QString ReadoutSentence(int row, const QString& caption) {
+QString readoutSentence(int row, const QString& caption) {
     static const std::array<const char*, 8> letters = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "Ｈ"};
     const QString value = caption.trimmed();
     if (row < 0 || row >= 8) {
         return QStringLiteral("外角の合計 %1度").arg(value);
     }
-    return QStringLiteral("∠%1の外角 %2度").arg(QString::fromUtf8(letters[static_cast<std::size_t>(row)]), value);
+    return QStringLiteral("∠%1の外角 %2度").arg(QString::fromUtf8(letters[row]), value);
 }
 
-QString DrawingAreaDescription(int vertexCount) {
+QString drawingAreaDescription(int vertexCount) {
     static const std::array<const char*, 6> names = {"三角形", "四角形", "五角形", "六角形", "七角形", "八角形"};
     if (vertexCount < 3 || vertexCount > 8) {
         return QStringLiteral("頂点 %1 個の多角形").arg(vertexCount);
     }
     return QStringLiteral("%1、頂点 %2 個。数字キー 1～%2 で頂点を選び、矢印キーで 1 ピクセル、Shift と矢印キーで 25 ピクセル動かす")
-        .arg(QString::fromUtf8(names[static_cast<std::size_t>(vertexCount - 3)]))
+        .arg(QString::fromUtf8(names[vertexCount - 3]))
         .arg(vertexCount);
 }
 

@@ -12,13 +12,13 @@ namespace ui {
 
 // Installs, once per process, the accessibility factory that gives the main window its reading
 // order and the window role, and the drawing area the canvas role.
-void InstallAccessibility();
+void installAccessibility();
 
 // The sentence a readout row is read as, from its caption as the value label shows it:
 // "∠Ａの外角 82度" for the rows 0..7, "外角の合計 360度" for the total row 8.
-QString ReadoutSentence(int row, const QString& caption);
+QString readoutSentence(int row, const QString& caption);
 
 // The drawing area's description: the polygon by name and its number of vertices.
-QString DrawingAreaDescription(int vertexCount);
+QString drawingAreaDescription(int vertexCount);
 
 }  // namespace ui

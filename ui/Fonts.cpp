@@ -15,10 +15,10 @@ const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
 namespace {
 
 // The installed faces that stand in for each interface font, in order of preference.
-QStringList GothicFaces() { return {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")}; }
-QStringList MinchoFaces() { return {QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP")}; }
+QStringList gothicFaces() { return {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")}; }
+QStringList minchoFaces() { return {QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP")}; }
 
-bool AnyInstalled(const QStringList& faces) {
+bool anyInstalled(const QStringList& faces) {
     // The families fontconfig really has: QFontDatabase::hasFamily would accept a name that
     // fontconfig only maps onto some other face.
     const QStringList installed = QFontDatabase::families();
@@ -32,17 +32,17 @@ bool AnyInstalled(const QStringList& faces) {
 
 }  // namespace
 
-void InstallInterfaceFonts() {
-    QFont::insertSubstitutions(kGothic, GothicFaces());
-    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), GothicFaces());
-    QFont::insertSubstitutions(kMincho, MinchoFaces());
-    QFont::insertSubstitutions(QStringLiteral("MS PMincho"), MinchoFaces());
+void installInterfaceFonts() {
+    QFont::insertSubstitutions(kGothic, gothicFaces());
+    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), gothicFaces());
+    QFont::insertSubstitutions(kMincho, minchoFaces());
+    QFont::insertSubstitutions(QStringLiteral("MS PMincho"), minchoFaces());
     QFont defaultFont(kGothic);
     defaultFont.setPointSizeF(9.0);
     QApplication::setFont(defaultFont);
 }
 
-void InstallJapaneseTranslations() {
+void installJapaneseTranslations() {
     static bool installed = false;
     if (installed || QCoreApplication::instance() == nullptr) {
         return;
@@ -58,25 +58,25 @@ void InstallJapaneseTranslations() {
     }
 }
 
-QStringList MissingJapaneseFontPackages() {
+QStringList missingJapaneseFontPackages() {
     QStringList packages;
-    if (!AnyInstalled(GothicFaces())) {
+    if (!anyInstalled(gothicFaces())) {
         packages << QStringLiteral("fonts-ipafont-gothic");
     }
-    if (!AnyInstalled(MinchoFaces())) {
+    if (!anyInstalled(minchoFaces())) {
         packages << QStringLiteral("fonts-ipafont-mincho");
     }
     return packages;
 }
 
-void PrepareApplication() {
+void prepareApplication() {
     QApplication::setApplicationName(QStringLiteral("exterior-angles"));
     // No application display name: on X11 and Wayland Qt appends it to every window title, and the
     // main window's title must read exactly as it sets it.
     QApplication::setDesktopFileName(QStringLiteral("exterior-angles"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    InstallInterfaceFonts();
-    InstallJapaneseTranslations();
+    installInterfaceFonts();
+    installJapaneseTranslations();
     // The window's controls stand where the design puts them, read from left to right. A
     // translation that asks for right to left (its QT_LAYOUT_DIRECTION) does not mirror them:
     // a direction set explicitly is kept when the language changes.

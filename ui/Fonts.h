@@ -12,20 +12,20 @@ extern const QString kMincho;  // "ＭＳ Ｐ明朝"
 
 // Installs the substitutions and makes the proportional gothic at 9 pt the application's default
 // font, as a Japanese desktop has it. Call once after the application object exists.
-void InstallInterfaceFonts();
+void installInterfaceFonts();
 
 // Loads Qt's own Japanese translations so that standard dialogs (the input box's buttons, message
 // boxes, file dialogs) speak Japanese. Safe to call more than once; missing files change nothing.
-void InstallJapaneseTranslations();
+void installJapaneseTranslations();
 
 // The Debian packages that would give the interface a Japanese face where none of the faces that
 // stand in for one of its two fonts is installed (fonts-ipafont-gothic for the gothic,
 // fonts-ipafont-mincho for the mincho); empty when both have one. Needs the application object.
-QStringList MissingJapaneseFontPackages();
+QStringList missingJapaneseFontPackages();
 
 // Everything the program sets up on its application object before the main window exists: its
 // names, the Fusion style, the interface fonts and the translations, and a left-to-right layout
 // whatever a translation asks for. The program, its tests and its benchmarks all start this way.
-void PrepareApplication();
+void prepareApplication();
 
 }  // namespace ui

@@ -1,4 +1,4 @@
-// The main window's controls, their layout and start-up.
+// The main window's controls, their layout, start-up and end, and the chores several tools share.
 
 #include "ui/Form1.h"
 
@@ -25,7 +25,7 @@ namespace {
 const QColor kWindowGreen(0xC0, 0xFF, 0xC0);
 const QColor kGridGrey(0xC0, 0xC0, 0xC0);
 
-QFont InterfaceFont(const QString& family, double points, bool bold) {
+QFont interfaceFont(const QString& family, double points, bool bold) {
     QFont font(family);
     font.setPointSizeF(points);
     font.setBold(bold);
@@ -33,7 +33,7 @@ QFont InterfaceFont(const QString& family, double points, bool bold) {
     return font;
 }
 
-void SetTextColors(QWidget* widget, QColor text, QColor background, bool opaque) {
+void setTextColors(QWidget* widget, QColor text, QColor background, bool opaque) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Window, background);
@@ -72,7 +72,7 @@ protected:
 
 }  // namespace
 
-void SetBold(QPushButton* button, bool bold) {
+void setBold(QPushButton* button, bool bold) {
     QFont font = button->font();
     if (font.bold() != bold) {
         font.setBold(bold);
@@ -80,59 +80,24 @@ void SetBold(QPushButton* button, bool bold) {
     }
 }
 
-bool IsBold(const QPushButton* button) { return button->font().bold(); }
-
-// --- OverlayLabel ----------------------------------------------------------------------------------
-
-void OverlayLabel::place() {
-    // Far-away places are clamped for the widget only; the stored place keeps its value.
-    const auto toPixel = [](double value) { return static_cast<int>(std::lround(std::fmax(-1.0e6, std::fmin(1.0e6, value)))); };
-    label_->move(toPixel(left_), toPixel(top_));
-}
-
-void OverlayLabel::setLeft(double left) {
-    left_ = left;
-    place();
-}
-
-void OverlayLabel::setTop(double top) {
-    top_ = top;
-    place();
-}
-
-void OverlayLabel::setPlace(double left, double top) {
-    left_ = left;
-    top_ = top;
-    place();
-}
-
-void OverlayLabel::setCaption(const QString& caption) {
-    label_->setText(caption);
-    label_->adjustSize();
-}
-
-QString OverlayLabel::caption() const { return label_->text(); }
-
-void OverlayLabel::setVisible(bool visible) { label_->setVisible(visible); }
-
-bool OverlayLabel::isVisible() const { return !label_->isHidden(); }
+bool isBold(const QPushButton* button) { return button->font().bold(); }
 
 // --- Form1 -----------------------------------------------------------------------------------------
 
 Form1::Form1(std::unique_ptr<PlatformServices> services, QWidget* parent)
     : QWidget(parent), services_(services ? std::move(services) : std::make_unique<DesktopServices>()) {
-    InstallAccessibility();
-    BuildControls();
+    installAccessibility();
+    buildControls();
+    connectHandlers();
     Form_Load();
-    ConnectHandlers();
-    NameControls();
-    SetTabOrder();
+    nameControls();
+    orderTabs();
     keyboard_ = new KeyboardAccess(this);
 }
 
 Form1::~Form1() = default;
 
-void Form1::BuildControls() {
+void Form1::buildControls() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setFixedSize(kInnerWidth, kInnerHeight);
@@ -155,8 +120,8 @@ void Form1::BuildControls() {
 
     Label1 = new QLabel(QStringLiteral("多角形の外角"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(InterfaceFont(kGothic, 21.75, true));
-    SetTextColors(Label1, QColor(0x00, 0xFF, 0x00), QColor(0x00, 0x80, 0x00), true);
+    Label1->setFont(interfaceFont(kGothic, 21.75, true));
+    setTextColors(Label1, QColor(0x00, 0xFF, 0x00), QColor(0x00, 0x80, 0x00), true);
     Label1->move(8, 8);
     Label1->adjustSize();
 
@@ -175,7 +140,7 @@ void Form1::BuildControls() {
     for (const ButtonDesign& design : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(design.caption), this);
         button->setObjectName(QString::fromLatin1(design.name));
-        button->setFont(InterfaceFont(kGothic, 12, false));
+        button->setFont(interfaceFont(kGothic, 12, false));
         button->setGeometry(design.left, design.top, design.width, design.height);
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::TabFocus);
@@ -193,13 +158,13 @@ void Form1::BuildControls() {
         auto* option = new QRadioButton(QString::fromUtf8(design.caption), this);
         option->setObjectName(QStringLiteral("Option2_%1").arg(design.index));
         option->setGeometry(design.left, design.top, design.width, 17);
-        Option2[static_cast<std::size_t>(design.index)] = option;
+        Option2[design.index] = option;
     }
     for (int i = 0; i < 8; ++i) {
         auto* box = new QCheckBox(QString::number(i + 1), this);
         box->setObjectName(QStringLiteral("Check1_%1").arg(i));
         box->setGeometry(288 + 32 * i, 24, 25, 17);
-        Check1[static_cast<std::size_t>(i)] = box;
+        Check1[i] = box;
     }
     // Created after the boxes, so that it is destroyed after them with the window.
     auto* slotBoxStyle = new NarrowCheckBoxSpacing(style()->name());
@@ -226,14 +191,14 @@ void Form1::BuildControls() {
         auto* option = new QRadioButton(QString::fromUtf8(design.caption), this);
         option->setObjectName(QStringLiteral("Option1_%1").arg(design.index));
         option->setGeometry(design.left, design.top, design.width, 17);
-        Option1[static_cast<std::size_t>(design.index)] = option;
+        Option1[design.index] = option;
     }
     // The design's selected option: all seventeen are siblings on the window, one exclusive group.
     Option1[0]->setChecked(true);
 
     Combo1 = new PolygonList(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setFont(InterfaceFont(kGothic, 18, false));
+    Combo1->setFont(interfaceFont(kGothic, 18, false));
     Combo1->addItems({QStringLiteral("三角形"), QStringLiteral("四角形"), QStringLiteral("五角形"), QStringLiteral("六角形"),
                       QStringLiteral("七角形"), QStringLiteral("八角形")});
     Combo1->setCurrentIndex(2);
@@ -256,34 +221,34 @@ void Form1::BuildControls() {
 
     // Readout rows: name, suffix, value and degree sign of each vertex, then the total row.
     for (int i = 0; i < 9; ++i) {
-        const auto row = static_cast<std::size_t>(i);
+        const int row = i;
         const bool total = i == 8;
         Label3[row] = new QLabel(total ? QStringLiteral("合計") : QStringLiteral("∠") + QString::fromUtf8(kLetters[row]), this);
         Label3[row]->setObjectName(QStringLiteral("Label3_%1").arg(i));
-        Label3[row]->setFont(InterfaceFont(kGothic, total ? 20.25 : 18, !total));
-        SetTextColors(Label3[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, false);
+        Label3[row]->setFont(interfaceFont(kGothic, total ? 20.25 : 18, !total));
+        setTextColors(Label3[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, false);
         Label3[row]->move(total ? 872 : 864, total ? 504 : 160 + 40 * i);
         Label3[row]->adjustSize();
 
         Label8[row] = new QLabel(total ? QStringLiteral("外角の") : QStringLiteral("の外角"), this);
         Label8[row]->setObjectName(QStringLiteral("Label8_%1").arg(i));
-        Label8[row]->setFont(InterfaceFont(kGothic, 12, true));
-        SetTextColors(Label8[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, false);
+        Label8[row]->setFont(interfaceFont(kGothic, 12, true));
+        setTextColors(Label8[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, false);
         Label8[row]->move(total ? 864 : 872, total ? 488 : 184 + 40 * i);
         Label8[row]->adjustSize();
 
         Label5[row] = new QLabel(QString::fromLatin1(captions_.rows[row].c_str()), this);
         Label5[row]->setObjectName(QStringLiteral("Label5_%1").arg(i));
-        Label5[row]->setFont(InterfaceFont(kGothic, 36, false));
-        SetTextColors(Label5[row], Qt::black, kWindowGreen, false);
+        Label5[row]->setFont(interfaceFont(kGothic, 36, false));
+        setTextColors(Label5[row], Qt::black, kWindowGreen, false);
         Label5[row]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Label5[row]->setTextFormat(Qt::PlainText);
-        PlaceValueLabel(i);
+        placeValueLabel(i);
 
         Label6[row] = new QLabel(QStringLiteral("°"), this);
         Label6[row]->setObjectName(QStringLiteral("Label6_%1").arg(i));
-        Label6[row]->setFont(InterfaceFont(kGothic, 18, true));
-        SetTextColors(Label6[row], Qt::black, kWindowGreen, true);
+        Label6[row]->setFont(interfaceFont(kGothic, 18, true));
+        setTextColors(Label6[row], Qt::black, kWindowGreen, true);
         Label6[row]->setGeometry(1008, total ? 496 : 152 + 40 * i, 9, 25);
         Label6[row]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
@@ -302,28 +267,28 @@ void Form1::BuildControls() {
     gamen->setPointerHandler(this);
 
     for (int i = 0; i < 8; ++i) {
-        Line1[static_cast<std::size_t>(i)] = gamen->createLine(Qt::black, 4);
+        Line1[i] = gamen->createLine(Qt::black, 4);
     }
     for (int i = 0; i < 8; ++i) {
-        Line4[static_cast<std::size_t>(i)] = gamen->createLine(Qt::black, 4);
+        Line4[i] = gamen->createLine(Qt::black, 4);
     }
     Line2.push_back(gamen->createLine(kGridGrey, 1, 0));
     Line3.push_back(gamen->createLine(kGridGrey, 1, 0));
     Shape1 = gamen->createShape(kGridGrey, 456, 440, 49, 33);
 
     for (int i = 0; i < 8; ++i) {
-        auto* letter = new QLabel(QString::fromUtf8(kLetters[static_cast<std::size_t>(i)]), gamen);
+        auto* letter = new QLabel(QString::fromUtf8(kLetters[i]), gamen);
         letter->setObjectName(QStringLiteral("Label2_%1").arg(i));
-        letter->setFont(InterfaceFont(kMincho, 21.75, true));
-        SetTextColors(letter, Qt::black, Qt::white, true);
+        letter->setFont(interfaceFont(kMincho, 21.75, true));
+        setTextColors(letter, Qt::black, Qt::white, true);
         letter->setTextFormat(Qt::PlainText);
         letter->adjustSize();
         letter->setAttribute(Qt::WA_TransparentForMouseEvents);  // presses reach the drawing area
-        Label2[static_cast<std::size_t>(i)] = std::make_unique<OverlayLabel>(letter);
+        Label2[i] = std::make_unique<OverlayLabel>(letter);
     }
     auto* name = new QLabel(gamen);
     name->setObjectName(QStringLiteral("Label7"));
-    SetTextColors(name, Qt::black, Qt::white, true);
+    setTextColors(name, Qt::black, Qt::white, true);
     // A pupil's name is shown as typed, never read as markup.
     name->setTextFormat(Qt::PlainText);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -334,9 +299,9 @@ void Form1::BuildControls() {
     Label7->setTop(8);
 }
 
-void Form1::PlaceValueLabel(int row) {
+void Form1::placeValueLabel(int row) {
     // The values are right-aligned so that each ends where its degree sign begins, at x = 1008.
-    QLabel* label = Label5[static_cast<std::size_t>(row)];
+    QLabel* label = Label5[row];
     // Laying out the text is the costly part of a readout that changes at every move of a drag; all
     // value labels share one font, so each text's width is measured once.
     const QString text = label->text();
@@ -349,7 +314,7 @@ void Form1::PlaceValueLabel(int row) {
     label->setGeometry(1008 - width, top, width, 48);
 }
 
-void Form1::CreateGridLine(std::vector<OverlayLine*>& array, int index) {
+void Form1::createGridLine(std::vector<OverlayLine*>& array, int index) {
     // A created member starts hidden, with the colour and width of member 0.
     const OverlayLine* first = array.front();
     OverlayLine* member = gamen->createLine(first->color(), first->width(), 0);
@@ -357,7 +322,7 @@ void Form1::CreateGridLine(std::vector<OverlayLine*>& array, int index) {
     if (static_cast<int>(array.size()) <= index) {
         array.resize(static_cast<std::size_t>(index) + 1, nullptr);
     }
-    array[static_cast<std::size_t>(index)] = member;
+    array[index] = member;
 }
 
 void Form1::Form_Load() {
@@ -367,21 +332,18 @@ void Form1::Form_Load() {
     Line2[0]->setPoints(0, 0, 840, 0);
     Line2[0]->hide();
     for (int i = 1; i <= 25; ++i) {
-        CreateGridLine(Line2, i);
-        Line2[static_cast<std::size_t>(i)]->setPoints(0, 25 * i, 840, 25 * i);
+        createGridLine(Line2, i);
+        Line2[i]->setPoints(0, 25 * i, 840, 25 * i);
     }
     Line3[0]->setPoints(0, 0, 0, 625);
     Line3[0]->hide();
     for (int i = 1; i <= 35; ++i) {
-        CreateGridLine(Line3, i);
-        Line3[static_cast<std::size_t>(i)]->setPoints(25 * i, 0, 25 * i, 625);
+        createGridLine(Line3, i);
+        Line3[i]->setPoints(25 * i, 0, 25 * i, 625);
     }
 
-    for (std::size_t i = 0; i < 9; ++i) {
-        Label3[i]->hide();
-        Label8[i]->hide();
-        Label5[i]->hide();
-        Label6[i]->hide();
+    for (int i = 0; i < 9; ++i) {
+        SetReadoutRowVisible(i, false);
     }
     state_.AngleReadoutShown = 0;
     state_.TotalReadoutShown = 0;
@@ -391,9 +353,13 @@ void Form1::Form_Load() {
 
     state_.PenColor = 12;
     state_.LineColor = 15;
+
+    Option1[0]->setChecked(true);  // already selected: nothing changes and its Click does not run
+    Option2[3]->setChecked(true);  // runs the Click of Option2(3): line colour black
+    ResetScreen();
 }
 
-void Form1::ConnectHandlers() {
+void Form1::connectHandlers() {
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -404,49 +370,44 @@ void Form1::ConnectHandlers() {
     // The list runs its Click also when the entry already shown is chosen again.
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1_Click(); });
     for (int i = 0; i < 12; ++i) {
-        connect(Option1[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool checked) {
+        connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool checked) {
             if (checked) {
                 Option1_Click(i);
             }
         });
     }
     for (int i = 0; i < 5; ++i) {
-        connect(Option2[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool checked) {
+        connect(Option2[i], &QRadioButton::toggled, this, [this, i](bool checked) {
             if (checked) {
                 Option2_Click(i);
             }
         });
     }
     for (int i = 0; i < 8; ++i) {
-        connect(Check1[static_cast<std::size_t>(i)], &QCheckBox::toggled, this, [this, i](bool) { Check1_Click(i); });
+        connect(Check1[i], &QCheckBox::toggled, this, [this, i](bool) { Check1_Click(i); });
     }
     for (int i = 0; i < 2; ++i) {
-        connect(Check2[static_cast<std::size_t>(i)], &QCheckBox::toggled, this, [this, i](bool) { Check2_Click(i); });
+        connect(Check2[i], &QCheckBox::toggled, this, [this, i](bool) { Check2_Click(i); });
     }
-
-    // The rest of start-up runs with the handlers in place, as its steps rely on them.
-    Option1[0]->setChecked(true);  // already selected: nothing changes and its Click does not run
-    Option2[3]->setChecked(true);  // runs the Click of Option2(3): line colour black
-    ResetScreen();
 }
 
 // --- routines shared by the handlers ---------------------------------------------------------------
 
 void Form1::ComputeExteriorAngles() {
     geometry::ComputeExteriorAngles(state_, captions_);
-    ShowReadoutCaptions();
+    showReadoutCaptions();
 }
 
-void Form1::ShowReadoutCaptions() {
+void Form1::showReadoutCaptions() {
     for (std::size_t row = 0; row < captions_.rows.size(); ++row) {
         if (captions_.rows[row] != shownCaptions_.rows[row]) {
             shownCaptions_.rows[row] = captions_.rows[row];
             const QString caption = QString::fromLatin1(captions_.rows[row].c_str());
             Label5[row]->setText(caption);
-            PlaceValueLabel(static_cast<int>(row));
+            placeValueLabel(static_cast<int>(row));
             // Announced to assistive technology as the row's new sentence (Qt 6.4 sends no event
             // for a changed accessible name by itself).
-            Label3[row]->setAccessibleName(ReadoutSentence(static_cast<int>(row), caption));
+            Label3[row]->setAccessibleName(readoutSentence(static_cast<int>(row), caption));
             if (QAccessible::isActive()) {
                 QAccessibleEvent changed(Label3[row], QAccessible::NameChanged);
                 QAccessible::updateAccessibility(&changed);
@@ -455,8 +416,28 @@ void Form1::ShowReadoutCaptions() {
     }
 }
 
+void Form1::SetReadoutRowVisible(int row, bool visible) {
+    for (QLabel* label : {Label3[row], Label8[row], Label5[row], Label6[row]}) {
+        label->setVisible(visible);
+    }
+}
+
+template <std::size_t N>
+void Form1::SetOptionsEnabled(const std::array<QRadioButton*, N>& options, bool enabled, std::size_t count) {
+    for (std::size_t i = 0; i < count && i < N; ++i) {
+        options[i]->setEnabled(enabled);
+    }
+}
+
+template void Form1::SetOptionsEnabled(const std::array<QRadioButton*, 12>&, bool, std::size_t);
+template void Form1::SetOptionsEnabled(const std::array<QRadioButton*, 5>&, bool, std::size_t);
+
 void Form1::PaintExteriorWedges() { render::PaintExteriorWedges(gamen->surface(), state_, captions_); }
 
 void Form1::PaintMovedWedge(int k) { render::PaintMovedWedge(gamen->surface(), state_, captions_, k); }
+
+// --- the end of the program --------------------------------------------------------------------------
+
+void Form1::Command2_Click() { services_->endProgram(); }
 
 }  // namespace ui

@@ -17,6 +17,8 @@
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,33 +28,13 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
+namespace testing {
+class Form1Access;
+}
+
 namespace ui {
 
 class KeyboardAccess;
-
-// A label lying on the drawing area whose place is kept with fractions, as the vertex drag moves it
-// by the pointer's fractional movement; the widget itself sits at the nearest whole pixel.
-class OverlayLabel {
-public:
-    explicit OverlayLabel(QLabel* label) : label_(label) {}
-    QLabel* widget() const { return label_; }
-    double Left() const { return left_; }
-    double Top() const { return top_; }
-    void setLeft(double left);
-    void setTop(double top);
-    // Both coordinates at once, so that the widget moves once.
-    void setPlace(double left, double top);
-    void setCaption(const QString& caption);
-    QString caption() const;
-    void setVisible(bool visible);
-    bool isVisible() const;
-
-private:
-    void place();
-    QLabel* label_;
-    double left_ = 0;
-    double top_ = 0;
-};
 
 class Form1 : public QWidget, private PointerHandler {
     Q_OBJECT
@@ -64,12 +46,37 @@ public:
     static constexpr int kInnerWidth = 1024;
     static constexpr int kInnerHeight = 687;
 
-    // --- state -----------------------------------------------------------------------------------
+    // The window's controls and labels in the order the eye reads them: the title, the top row
+    // from left to right (of two stacked rows the upper first), the right column from top to
+    // bottom (each readout row as name, value, degree sign), then the drawing area. Assistive
+    // technology reads the window in this order; Tab follows it over the controls that take focus.
+    QList<QWidget*> readingOrder() const;
+
+    // The outcome of the last print request.
+    PrintOutcome lastPrintOutcome() const { return lastPrintOutcome_; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    // The tests and the benchmarks reach the controls, the state and the handlers through it.
+    friend class ::testing::Form1Access;
+
+    // --- start-up ----------------------------------------------------------------------------------
+    void buildControls();
+    void connectHandlers();
+    void Form_Load();
+    void createGridLine(std::vector<OverlayLine*>& array, int index);
+    void nameControls();
+    void orderTabs();
+
+    // --- state -------------------------------------------------------------------------------------
     geometry::FigureState& state() { return state_; }
     const geometry::FigureState& state() const { return state_; }
     // The readout captions as written by ComputeExteriorAngles; the labels Label5 show them.
     const geometry::ReadoutCaptions& readoutCaptions() const { return captions_; }
     render::DrawingSurface& surface() { return gamen->surface(); }
+    const render::DrawingSurface& surface() const { return gamen->surface(); }
 
     // --- controls (names and indexes as the window's design has them) ----------------------------
     QLabel* Label1 = nullptr;
@@ -106,6 +113,35 @@ public:
     void PaintMovedWedge(int k);
     void ResetScreen();
     void LayExteriorRays();
+    // Ends the press-and-drag gesture in progress, if any, without the pointer's help: a vertex
+    // drag stops where the vertex stands, a figure drag drops its figure as a release would, a pen
+    // stroke stops, and a line still stretching is removed, its slot left free. Runs whenever the
+    // release could reach the wrong tool or never arrive: a tool switched on or off, the reset, a
+    // modal box, the window deactivated, the pointer lost by the drawing area.
+    void endGesture();
+
+    // Shows or hides the four labels of a readout row (0..7 a vertex, 8 the total): name, suffix,
+    // value and degree sign, in this order.
+    void SetReadoutRowVisible(int row, bool visible);
+    // Enables or disables the first `count` option buttons of a row (all of them by default).
+    template <std::size_t N>
+    static void SetOptionsEnabled(const std::array<QRadioButton*, N>& options, bool enabled, std::size_t count = N);
+    void showReadoutCaptions();
+    void placeValueLabel(int row);
+    void placeLetter(int i);
+    void describeDrawingArea();
+
+    // --- the tools ---------------------------------------------------------------------------------
+    void vertexDrag(float X, float Y);
+    void figureDrag(float X, float Y);
+    void figureDrop();
+    void penStroke(float X, float Y);
+    // The number of the first unticked slot box among boxes 1..`boxes`, or 0 when all are ticked.
+    std::int16_t FirstFreeSlot(int boxes) const;
+    void park(int slot);
+    void lineStart(float X, float Y);
+    void lineStretch(float X, float Y);
+    void lineEnd(float X, float Y);
 
     // --- handlers ----------------------------------------------------------------------------------
     void Command1_Click();
@@ -126,48 +162,9 @@ public:
     // Digits 1..n choose a vertex, the arrow keys move it (by 1 pixel, with Shift by 25) as a
     // mouse drag of the same distance from the vertex would, Escape ends the choice.
     bool gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) override;
+    void pointerLost() override;
     // The vertex chosen from the keyboard, 1..n, or 0 for none.
     int keyboardVertex() const { return keyboardVertex_; }
-
-    // The window's controls and labels in the order the eye reads them: the title, the top row
-    // from left to right (of two stacked rows the upper first), the right column from top to
-    // bottom (each readout row as name, value, degree sign), then the drawing area. Assistive
-    // technology reads the window in this order; Tab follows it over the controls that take focus.
-    QList<QWidget*> readingOrder() const;
-
-    // Ends the press-and-drag gesture in progress, if any, without the pointer's help: a vertex
-    // drag stops where the vertex stands, a figure drag drops its figure as a release would, a pen
-    // stroke stops, and a line still stretching is removed, its slot left free. Runs whenever the
-    // release could reach the wrong tool or never arrive: a tool switched on or off, the reset, a
-    // modal box, the window deactivated, the pointer lost by the drawing area.
-    void endGesture();
-
-    // The outcome of the last print request (for the window's own status and for tests).
-    PrintOutcome lastPrintOutcome() const { return lastPrintOutcome_; }
-
-protected:
-    bool event(QEvent* event) override;
-
-private:
-    void pointerLost() override;
-    void BuildControls();
-    void Form_Load();
-    void ConnectHandlers();
-    void ShowReadoutCaptions();
-    void PlaceValueLabel(int row);
-    void CreateGridLine(std::vector<OverlayLine*>& array, int index);
-    void VertexDrag(float X, float Y);
-    void FigureDrag(float X, float Y);
-    void FigureDrop();
-    void PenStroke(float X, float Y);
-    void LineStart(float X, float Y);
-    void LineStretch(float X, float Y);
-    void LineEnd(float X, float Y);
-    void PlaceLetter(int i);
-    void Park(int slot);
-    void NameControls();
-    void SetTabOrder();
-    void DescribeDrawingArea();
 
     std::unique_ptr<PlatformServices> services_;
     geometry::FigureState state_;
@@ -180,7 +177,7 @@ private:
 };
 
 // Sets or clears the bold face of a push button.
-void SetBold(QPushButton* button, bool bold);
-bool IsBold(const QPushButton* button);
+void setBold(QPushButton* button, bool bold);
+bool isBold(const QPushButton* button);
 
 }  // namespace ui

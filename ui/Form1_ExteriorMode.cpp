@@ -18,12 +18,12 @@ void Form1::Command7_Click() {
     endGesture();
     state_.ExteriorMode = 1;
     state_.LineMode = 0;
-    SetBold(Command5, false);
-    SetBold(Command3, false);
-    SetBold(Command7, true);
+    setBold(Command5, false);
+    setBold(Command3, false);
+    setBold(Command7, true);
     for (int i = 0; i < 8; ++i) {
-        Park(i);
-        Check1[static_cast<std::size_t>(i)]->setChecked(false);
+        park(i);
+        Check1[i]->setChecked(false);
         geometry::BuildAngleFigure(state_, i);
     }
     LayExteriorRays();
@@ -32,7 +32,7 @@ void Form1::Command7_Click() {
 void Form1::LayExteriorRays() {
     const QColor red = QColor::fromRgb(geometry::paletteColor(geometry::kRed));
     for (int i = 0; i < state_.VertexCount; ++i) {
-        const auto row = static_cast<std::size_t>(i);
+        const int row = i;
         const geometry::AngleFigureRow& figure = state_.AngleFigure[row];
         Line4[row]->setColor(red);
         Line4[row]->setPoints(figure.Apex.x, figure.Apex.y, figure.RayEnd.x, figure.RayEnd.y);
@@ -40,8 +40,8 @@ void Form1::LayExteriorRays() {
     }
 }
 
-void Form1::FigureDrag(float X, float Y) {
-    const auto row = static_cast<std::size_t>(state_.GrabbedVertex - 1);
+void Form1::figureDrag(float X, float Y) {
+    const int row = state_.GrabbedVertex - 1;
     const float dx = X - state_.LastX;
     const float dy = Y - state_.LastY;
     geometry::AngleFigureRow& figure = state_.AngleFigure[row];
@@ -53,6 +53,6 @@ void Form1::FigureDrag(float X, float Y) {
     Line4[row]->setPoints(figure.Apex.x, figure.Apex.y, figure.RayEnd.x, figure.RayEnd.y);
 }
 
-void Form1::FigureDrop() { PaintMovedWedge(state_.GrabbedVertex - 1); }
+void Form1::figureDrop() { PaintMovedWedge(state_.GrabbedVertex - 1); }
 
 }  // namespace ui

@@ -22,21 +22,21 @@ constexpr std::array<int, 6> kThinPenOrder = {0, 1, 2, 8, 9, 3};
 
 }  // namespace
 
-void Form1::NameControls() {
+void Form1::nameControls() {
     // What the screen shows stays; a name says what the control is where its caption alone does not.
     for (QRadioButton* option : Option2) {
         option->setAccessibleName(QStringLiteral("直線の色 ") + option->text());
     }
     for (const int index : kThickPenOrder) {
-        QRadioButton* option = Option1[static_cast<std::size_t>(index)];
+        QRadioButton* option = Option1[index];
         option->setAccessibleName(QStringLiteral("太字 ") + option->text());
     }
     for (const int index : kThinPenOrder) {
-        QRadioButton* option = Option1[static_cast<std::size_t>(index)];
+        QRadioButton* option = Option1[index];
         option->setAccessibleName(QStringLiteral("細字 ") + option->text());
     }
     for (int i = 0; i < 8; ++i) {
-        QCheckBox* box = Check1[static_cast<std::size_t>(i)];
+        QCheckBox* box = Check1[i];
         box->setAccessibleName(QStringLiteral("直線 %1").arg(i + 1));
         box->setAccessibleDescription(QStringLiteral("直線 %1 が引かれているとき印が付く。外すと直線 %1 が消える").arg(i + 1));
     }
@@ -52,31 +52,31 @@ void Form1::NameControls() {
     Check2[1]->setAccessibleDescription(QStringLiteral("外角の合計を表示する"));
     Check3->setAccessibleDescription(QStringLiteral("頂点を動かした跡を残す"));
     for (std::size_t row = 0; row < 9; ++row) {
-        Label3[row]->setAccessibleName(ReadoutSentence(static_cast<int>(row), Label5[row]->text()));
+        Label3[row]->setAccessibleName(readoutSentence(static_cast<int>(row), Label5[row]->text()));
         Label6[row]->setAccessibleName(QStringLiteral("度"));
     }
     gamen->setAccessibleName(QStringLiteral("多角形の図"));
-    DescribeDrawingArea();
+    describeDrawingArea();
 }
 
-void Form1::DescribeDrawingArea() { gamen->setAccessibleDescription(DrawingAreaDescription(state_.VertexCount)); }
+void Form1::describeDrawingArea() { gamen->setAccessibleDescription(drawingAreaDescription(state_.VertexCount)); }
 
 QList<QWidget*> Form1::readingOrder() const {
     QList<QWidget*> order;
     order << Label1 << Command5;
     for (const int index : kLineColorOrder) {
-        order << Option2[static_cast<std::size_t>(index)];
+        order << Option2[index];
     }
     for (QCheckBox* box : Check1) {
         order << box;
     }
     order << Command3 << Label4[0];
     for (const int index : kThickPenOrder) {
-        order << Option1[static_cast<std::size_t>(index)];
+        order << Option1[index];
     }
     order << Label4[1];
     for (const int index : kThinPenOrder) {
-        order << Option1[static_cast<std::size_t>(index)];
+        order << Option1[index];
     }
     order << Command1 << Command7 << Command4 << Combo1;
     for (std::size_t row = 0; row < 8; ++row) {
@@ -88,7 +88,7 @@ QList<QWidget*> Form1::readingOrder() const {
     return order;
 }
 
-void Form1::SetTabOrder() {
+void Form1::orderTabs() {
     QWidget* previous = nullptr;
     for (QWidget* widget : readingOrder()) {
         if (widget->focusPolicy() == Qt::NoFocus) {
@@ -141,7 +141,7 @@ bool Form1::gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) {
     }
     // One whole drag per key, press and release included, so that no gesture stays open between
     // keys: the press at the vertex, one move by the step, the release there.
-    const auto row = static_cast<std::size_t>(keyboardVertex_ - 1);
+    const int row = keyboardVertex_ - 1;
     const float x = state_.VertexX[row];
     const float y = state_.VertexY[row];
     gamen_MouseDown(1, x, y);

@@ -26,26 +26,20 @@ constexpr Pen kPens[12] = {
 void Form1::Command3_Click() {
     endGesture();
     if (state_.MemoMode == 0) {
-        for (QRadioButton* option : Option1) {
-            option->setEnabled(true);
-        }
-        for (int i = 0; i < 4; ++i) {
-            Option2[static_cast<std::size_t>(i)]->setEnabled(false);
-        }
+        SetOptionsEnabled(Option1, true);
+        SetOptionsEnabled(Option2, false, 4);  // "黄", the fifth, keeps the state it had
         Option1[0]->setChecked(true);
         state_.MemoMode = 1;
-        SetBold(Command3, true);
-        SetBold(Command5, false);
-        SetBold(Command7, false);
+        setBold(Command3, true);
+        setBold(Command5, false);
+        setBold(Command7, false);
         state_.LineMode = 0;
     } else {
-        for (QRadioButton* option : Option1) {
-            option->setEnabled(false);
-        }
+        SetOptionsEnabled(Option1, false);
         state_.MemoMode = 0;
-        SetBold(Command3, false);
+        setBold(Command3, false);
         if (state_.ExteriorMode == 1) {
-            SetBold(Command7, true);
+            setBold(Command7, true);
         }
         Shape1->hide();
         state_.LineMode = 0;
@@ -66,7 +60,7 @@ void Form1::Option1_Click(int Index) {
     }
 }
 
-void Form1::PenStroke(float X, float Y) {
+void Form1::penStroke(float X, float Y) {
     gamen->surface().line(state_.LastX, state_.LastY, X, Y, geometry::paletteColor(state_.PenColor));
 }
 

@@ -18,7 +18,7 @@ void Form1::gamen_MouseDown(int Button, float X, float Y) {
             // Hit test: a square reaching 50 pixels either way, border included; the highest index wins.
             state_.GrabbedVertex = 0;
             for (int i = 0; i < state_.VertexCount; ++i) {
-                const auto row = static_cast<std::size_t>(i);
+                const int row = i;
                 if (std::fabs(X - state_.VertexX[row]) <= 50.0F && std::fabs(Y - state_.VertexY[row]) <= 50.0F) {
                     state_.GrabbedVertex = static_cast<std::int16_t>(i + 1);
                 }
@@ -28,7 +28,7 @@ void Form1::gamen_MouseDown(int Button, float X, float Y) {
             state_.PenDown = 1;
         }
         if (state_.LineMode == 1) {
-            LineStart(X, Y);
+            lineStart(X, Y);
         }
     }
     if (Button == 2) {
@@ -40,18 +40,18 @@ void Form1::gamen_MouseDown(int Button, float X, float Y) {
 }
 
 void Form1::gamen_MouseMove(int /*Button*/, float X, float Y) {
-    Shape1->setTop(static_cast<double>(Y) - Shape1->Height() / 2.0);
-    Shape1->setLeft(static_cast<double>(X) - Shape1->Width() / 2.0);
+    Shape1->setTop(static_cast<double>(Y) - Shape1->height() / 2.0);
+    Shape1->setLeft(static_cast<double>(X) - Shape1->width() / 2.0);
     if (state_.GrabbedVertex != 0 && state_.ExteriorMode == 1) {
-        FigureDrag(X, Y);
+        figureDrag(X, Y);
     } else if (state_.GrabbedVertex != 0 && state_.LineMode == 0 && state_.MemoMode == 0) {
-        VertexDrag(X, Y);
+        vertexDrag(X, Y);
     } else {
         if (state_.MemoMode == 1 && state_.PenDown == 1) {
-            PenStroke(X, Y);
+            penStroke(X, Y);
         }
         if (state_.LineMode == 1 && state_.LineDragging == 1) {
-            LineStretch(X, Y);
+            lineStretch(X, Y);
         }
     }
     state_.LastX = X;
@@ -61,7 +61,7 @@ void Form1::gamen_MouseMove(int /*Button*/, float X, float Y) {
 void Form1::gamen_MouseUp(int /*Button*/, float X, float Y) {
     if (state_.MemoMode == 0 && state_.LineMode == 0) {
         if (state_.GrabbedVertex != 0 && state_.ExteriorMode == 1) {
-            FigureDrop();
+            figureDrop();
         }
         state_.GrabbedVertex = 0;
         return;
@@ -70,7 +70,7 @@ void Form1::gamen_MouseUp(int /*Button*/, float X, float Y) {
         state_.PenDown = 0;
     }
     if (state_.LineMode == 1 && state_.LineDragging == 1) {
-        LineEnd(X, Y);
+        lineEnd(X, Y);
     }
 }
 
@@ -78,7 +78,7 @@ void Form1::endGesture() {
     bool painted = false;
     if (state_.GrabbedVertex != 0) {
         if (state_.ExteriorMode == 1) {
-            FigureDrop();
+            figureDrop();
             painted = true;
         }
         state_.GrabbedVertex = 0;
@@ -87,7 +87,7 @@ void Form1::endGesture() {
     if (state_.LineDragging == 1) {
         // Never finished, so never ticked: the slot stays free for the next line.
         if (state_.LineSlot >= 1 && state_.LineSlot <= 8) {
-            Park(state_.LineSlot - 1);
+            park(state_.LineSlot - 1);
         }
         state_.LineDragging = 0;
     }
@@ -107,22 +107,22 @@ bool Form1::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void Form1::VertexDrag(float X, float Y) {
+void Form1::vertexDrag(float X, float Y) {
     const int k = state_.GrabbedVertex - 1;
     const int n = state_.VertexCount;
-    const auto row = static_cast<std::size_t>(k);
+    const int row = k;
     const float dx = X - state_.LastX;
     const float dy = Y - state_.LastY;
     state_.VertexX[row] = state_.VertexX[row] + dx;
     state_.VertexY[row] = state_.VertexY[row] + dy;
-    state_.VertexX[static_cast<std::size_t>(n)] = state_.VertexX[0];
-    state_.VertexY[static_cast<std::size_t>(n)] = state_.VertexY[0];
+    state_.VertexX[n] = state_.VertexX[0];
+    state_.VertexY[n] = state_.VertexY[0];
 
     OverlayLabel& letter = *Label2[row];
-    letter.setPlace(letter.Left() + static_cast<double>(dx), letter.Top() + static_cast<double>(dy));
+    letter.setPlace(letter.left() + static_cast<double>(dx), letter.top() + static_cast<double>(dy));
 
     Line1[row]->setStart(state_.VertexX[row], state_.VertexY[row]);
-    Line1[static_cast<std::size_t>((k + n - 1) % n)]->setEnd(state_.VertexX[row], state_.VertexY[row]);
+    Line1[(k + n - 1) % n]->setEnd(state_.VertexX[row], state_.VertexY[row]);
 
     if (!Check3->isChecked()) {
         gamen->surface().clear();

@@ -10,21 +10,11 @@
 
 namespace ui {
 
-namespace {
-constexpr double kParkedX = 1000.0;  // beyond the right edge of the drawing area
-}
-
-void Form1::Park(int slot) {
-    OverlayLine* line = Line4[static_cast<std::size_t>(slot)];
-    line->setX1(kParkedX);
-    line->setX2(kParkedX);
-}
-
 // The letter of a vertex stands to its left in the left part of the drawing area and to its right
 // elsewhere, above it in the upper part and below it in the lower part. Fractions are kept.
-void Form1::PlaceLetter(int i) {
-    const double x = state_.VertexX[static_cast<std::size_t>(i)];
-    const double y = state_.VertexY[static_cast<std::size_t>(i)];
+void Form1::placeLetter(int i) {
+    const double x = state_.VertexX[i];
+    const double y = state_.VertexY[i];
     double left;
     if (x < 400) {
         left = x - 40;
@@ -41,7 +31,7 @@ void Form1::PlaceLetter(int i) {
     } else {
         top = y + 10;
     }
-    Label2[static_cast<std::size_t>(i)]->setPlace(left, top);
+    Label2[i]->setPlace(left, top);
 }
 
 void Form1::ResetScreen() {
@@ -50,18 +40,14 @@ void Form1::ResetScreen() {
     surface.setDrawWidth(3);
     surface.clear();
     Shape1->hide();
-    for (QRadioButton* option : Option1) {
-        option->setEnabled(false);
-    }
-    for (QRadioButton* option : Option2) {
-        option->setEnabled(false);
-    }
+    SetOptionsEnabled(Option1, false);
+    SetOptionsEnabled(Option2, false);
     for (QCheckBox* box : Check1) {
         box->setChecked(false);  // a box that was ticked runs its Click, which parks its line
     }
-    SetBold(Command3, false);
-    SetBold(Command5, false);
-    SetBold(Command7, false);
+    setBold(Command3, false);
+    setBold(Command5, false);
+    setBold(Command7, false);
     state_.MemoMode = 0;
     state_.LineMode = 0;
     state_.LineSlot = 0;
@@ -70,7 +56,7 @@ void Form1::ResetScreen() {
 
     // The grid goes too, so that its flag, the face of its button and its lines always agree.
     state_.GridShown = 0;
-    SetBold(Command4, false);
+    setBold(Command4, false);
     for (OverlayLine* line : Line2) {
         line->hide();
     }
@@ -83,22 +69,22 @@ void Form1::ResetScreen() {
 
     const int n = state_.VertexCount;
     for (int i = 0; i < n; ++i) {
-        const auto row = static_cast<std::size_t>(i);
+        const int row = i;
         OverlayLine* side = Line1[row];
         side->show();
         side->setPoints(state_.VertexX[row], state_.VertexY[row], state_.VertexX[row + 1], state_.VertexY[row + 1]);
         Label2[row]->setVisible(true);
-        PlaceLetter(i);
+        placeLetter(i);
     }
     for (int i = n; i < 8; ++i) {
-        Line1[static_cast<std::size_t>(i)]->hide();
-        Label2[static_cast<std::size_t>(i)]->setVisible(false);
+        Line1[i]->hide();
+        Label2[i]->setVisible(false);
     }
     for (int i = 0; i < 8; ++i) {
-        Park(i);
+        park(i);
     }
     gamen->showImageChanges();
-    DescribeDrawingArea();
+    describeDrawingArea();
 }
 
 void Form1::Command1_Click() { ResetScreen(); }
@@ -115,23 +101,16 @@ void Form1::Combo1_Click() {
     const int n = state_.VertexCount;
     if (Check2[0]->isChecked()) {
         for (int i = 0; i < n; ++i) {
-            const auto row = static_cast<std::size_t>(i);
-            Label3[row]->show();
-            Label8[row]->show();
-            Label5[row]->show();
-            Label6[row]->show();
+            SetReadoutRowVisible(i, true);
         }
     }
+    // The suffix "外角の" of the total row is left alone: the toggle shows and hides it with the others.
     const bool total = Check2[1]->isChecked();
     Label3[8]->setVisible(total);
     Label5[8]->setVisible(total);
     Label6[8]->setVisible(total);
     for (int i = n; i < 8; ++i) {
-        const auto row = static_cast<std::size_t>(i);
-        Label3[row]->hide();
-        Label8[row]->hide();
-        Label5[row]->hide();
-        Label6[row]->hide();
+        SetReadoutRowVisible(i, false);
     }
     ResetScreen();
 }

@@ -10,44 +10,48 @@ namespace ui {
 
 namespace {
 constexpr geometry::PaletteIndex kLineColors[5] = {12, 10, 9, 0, 14};  // 赤 緑 青 黒 黄
+constexpr double kParkedX = 1000.0;  // beyond the right edge of the drawing area
+}  // namespace
+
+void Form1::park(int slot) {
+    OverlayLine* line = Line4[slot];
+    line->setX1(kParkedX);
+    line->setX2(kParkedX);
+}
+
+std::int16_t Form1::FirstFreeSlot(int boxes) const {
+    for (int i = 0; i < boxes; ++i) {
+        if (!Check1[i]->isChecked()) {
+            return static_cast<std::int16_t>(i + 1);
+        }
+    }
+    return 0;
 }
 
 void Form1::Command5_Click() {
     if (state_.LineMode == 0) {
-        state_.LineSlot = 0;
         // Only boxes "1" to "6" are searched when the tool comes on.
-        for (int i = 0; i < 6; ++i) {
-            if (!Check1[static_cast<std::size_t>(i)]->isChecked()) {
-                state_.LineSlot = static_cast<std::int16_t>(i + 1);
-                break;
-            }
-        }
+        state_.LineSlot = FirstFreeSlot(6);
         if (state_.LineSlot == 0) {
             return;  // the tool stays off, and whatever the pointer is doing goes on
         }
         endGesture();
-        for (QRadioButton* option : Option2) {
-            option->setEnabled(true);
-        }
-        for (QRadioButton* option : Option1) {
-            option->setEnabled(false);
-        }
+        SetOptionsEnabled(Option2, true);
+        SetOptionsEnabled(Option1, false);
         Shape1->hide();
         Option2[3]->setChecked(true);
         state_.LineMode = 1;
-        SetBold(Command5, true);
-        SetBold(Command3, false);
-        SetBold(Command7, false);
+        setBold(Command5, true);
+        setBold(Command3, false);
+        setBold(Command7, false);
         state_.MemoMode = 0;
     } else {
         endGesture();
-        for (QRadioButton* option : Option2) {
-            option->setEnabled(false);
-        }
+        SetOptionsEnabled(Option2, false);
         state_.LineMode = 0;
-        SetBold(Command5, false);
+        setBold(Command5, false);
         if (state_.ExteriorMode == 1) {
-            SetBold(Command7, true);
+            setBold(Command7, true);
         }
     }
 }
@@ -61,46 +65,40 @@ void Form1::Option2_Click(int Index) {
 }
 
 void Form1::Check1_Click(int Index) {
-    QCheckBox* box = Check1[static_cast<std::size_t>(Index)];
+    QCheckBox* box = Check1[Index];
     if (!box->isChecked()) {
-        Park(Index);
+        park(Index);
         box->setChecked(false);  // no change, so no further Click
     }
 }
 
-void Form1::LineStart(float X, float Y) {
+void Form1::lineStart(float X, float Y) {
     if (state_.LineSlot < 1 || state_.LineSlot > 8) {
         return;
     }
     state_.LineDragging = 1;
-    OverlayLine* line = Line4[static_cast<std::size_t>(state_.LineSlot - 1)];
+    OverlayLine* line = Line4[state_.LineSlot - 1];
     line->setColor(QColor::fromRgb(geometry::paletteColor(state_.LineColor)));
     line->setPoints(X, Y, X, Y);
 }
 
-void Form1::LineStretch(float X, float Y) {
+void Form1::lineStretch(float X, float Y) {
     if (state_.LineSlot < 1 || state_.LineSlot > 8) {
         return;
     }
-    Line4[static_cast<std::size_t>(state_.LineSlot - 1)]->setEnd(X, Y);
+    Line4[state_.LineSlot - 1]->setEnd(X, Y);
 }
 
-void Form1::LineEnd(float X, float Y) {
+void Form1::lineEnd(float X, float Y) {
     if (state_.LineSlot < 1 || state_.LineSlot > 8) {
         state_.LineDragging = 0;
         return;
     }
-    const auto slot = static_cast<std::size_t>(state_.LineSlot - 1);
+    const int slot = state_.LineSlot - 1;
     Line4[slot]->setEnd(X, Y);
     Check1[slot]->setChecked(true);
     state_.LineDragging = 0;
-    state_.LineSlot = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (!Check1[static_cast<std::size_t>(i)]->isChecked()) {
-            state_.LineSlot = static_cast<std::int16_t>(i + 1);
-            break;
-        }
-    }
+    state_.LineSlot = FirstFreeSlot(8);
     if (state_.LineSlot == 0) {
         Command5_Click();
     }

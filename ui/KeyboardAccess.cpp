@@ -41,7 +41,7 @@ public:
 
 // The visible part of a control, in its own coordinates: a check box or an option button is as
 // wide as its design says but shows only its indicator and caption.
-QRect VisiblePart(const QWidget* control) {
+QRect visiblePart(const QWidget* control) {
     const auto* button = qobject_cast<const QAbstractButton*>(control);
     const bool radio = qobject_cast<const QRadioButton*>(control) != nullptr;
     const bool check = qobject_cast<const QCheckBox*>(control) != nullptr;
@@ -72,7 +72,7 @@ QRegion FocusRing::ringRegion() const {
     if (control == nullptr) {
         return {};
     }
-    const QRect inner = VisiblePart(control).translated(kWidth, kWidth);
+    const QRect inner = visiblePart(control).translated(kWidth, kWidth);
     const QRect outer = inner.adjusted(-kWidth, -kWidth, kWidth, kWidth);
     return QRegion(outer).subtracted(QRegion(inner));
 }

@@ -4,6 +4,7 @@
 #include "render/ThinShapes.h"
 #include "ui/DrawingArea.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPen>
 
@@ -221,5 +222,38 @@ void OverlayShape::paint(QPainter& painter) const {
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(circle.adjusted(0, 0, -1, -1));
 }
+
+void OverlayLabel::place() {
+    // Far-away places are clamped for the widget only; the stored place keeps its value.
+    const auto toPixel = [](double value) { return static_cast<int>(std::lround(std::fmax(-1.0e6, std::fmin(1.0e6, value)))); };
+    label_->move(toPixel(left_), toPixel(top_));
+}
+
+void OverlayLabel::setLeft(double left) {
+    left_ = left;
+    place();
+}
+
+void OverlayLabel::setTop(double top) {
+    top_ = top;
+    place();
+}
+
+void OverlayLabel::setPlace(double left, double top) {
+    left_ = left;
+    top_ = top;
+    place();
+}
+
+void OverlayLabel::setCaption(const QString& caption) {
+    label_->setText(caption);
+    label_->adjustSize();
+}
+
+QString OverlayLabel::caption() const { return label_->text(); }
+
+void OverlayLabel::setVisible(bool visible) { label_->setVisible(visible); }
+
+bool OverlayLabel::isVisible() const { return !label_->isHidden(); }
 
 }  // namespace ui

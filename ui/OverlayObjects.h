@@ -1,11 +1,13 @@
 #pragma once
-// Overlay objects of the drawing area: line objects and the circle shape. They lie above the image,
+// Overlay objects of the drawing area: line objects, the circle shape and labels. They lie above the image,
 // so clearing the image does not remove them and the border fill does not see them. Each setter
 // asks the drawing area to repaint just the part of the screen the object left and entered.
 
 #include <QColor>
 #include <QRectF>
+#include <QString>
 
+class QLabel;
 class QPainter;
 
 namespace ui {
@@ -16,10 +18,10 @@ class OverlayLine {
 public:
     OverlayLine(DrawingArea* area, QColor color, int width);
 
-    double X1() const { return x1_; }
-    double Y1() const { return y1_; }
-    double X2() const { return x2_; }
-    double Y2() const { return y2_; }
+    double x1() const { return x1_; }
+    double y1() const { return y1_; }
+    double x2() const { return x2_; }
+    double y2() const { return y2_; }
     QColor color() const { return color_; }
     int width() const { return width_; }
     bool isVisible() const { return visible_; }
@@ -59,10 +61,10 @@ class OverlayShape {
 public:
     OverlayShape(DrawingArea* area, QColor color, double left, double top, double width, double height);
 
-    double Left() const { return left_; }
-    double Top() const { return top_; }
-    double Width() const { return width_; }
-    double Height() const { return height_; }
+    double left() const { return left_; }
+    double top() const { return top_; }
+    double width() const { return width_; }
+    double height() const { return height_; }
     bool isVisible() const { return visible_; }
     QColor color() const { return color_; }
 
@@ -87,6 +89,30 @@ private:
     double width_;
     double height_;
     bool visible_ = true;
+};
+
+// A label lying on the drawing area whose place is kept with fractions, as the vertex drag moves it
+// by the pointer's fractional movement; the widget itself sits at the nearest whole pixel.
+class OverlayLabel {
+public:
+    explicit OverlayLabel(QLabel* label) : label_(label) {}
+    QLabel* widget() const { return label_; }
+    double left() const { return left_; }
+    double top() const { return top_; }
+    void setLeft(double left);
+    void setTop(double top);
+    // Both coordinates at once, so that the widget moves once.
+    void setPlace(double left, double top);
+    void setCaption(const QString& caption);
+    QString caption() const;
+    void setVisible(bool visible);
+    bool isVisible() const;
+
+private:
+    void place();
+    QLabel* label_;
+    double left_ = 0;
+    double top_ = 0;
 };
 
 }  // namespace ui

@@ -9,14 +9,14 @@
 
 namespace ui {
 
-QString PromptLines(const QString& prompt) {
+QString promptLines(const QString& prompt) {
     QString lines = prompt;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return lines;
 }
 
-QString OneLineName(const QString& name) {
+QString oneLineName(const QString& name) {
     QString line;
     line.reserve(std::min<qsizetype>(name.size(), kNameMaxLength));
     bool inBreak = false;
@@ -49,12 +49,12 @@ DesktopServices::DesktopServices() : printing_(std::make_unique<WindowPrinting>(
 
 DesktopServices::~DesktopServices() = default;
 
-QString DesktopServices::InputBox(QWidget* owner, const QString& prompt, const QString& title) {
+QString DesktopServices::inputBox(QWidget* owner, const QString& prompt, const QString& title) {
     QInputDialog dialog(owner);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(title);
     // The box's label turns "&" into a mnemonic; a prompt shows its ampersands as typed.
-    QString shown = PromptLines(prompt);
+    QString shown = promptLines(prompt);
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     // The field stops at the longest name the name label can show on one line, and says so, so that
     // a long paste is never cut without a word.
@@ -70,15 +70,15 @@ QString DesktopServices::InputBox(QWidget* owner, const QString& prompt, const Q
     return dialog.textValue();
 }
 
-PrintOutcome DesktopServices::PrintWindow(QWidget* window) { return printing_->PrintWindow(window); }
+PrintOutcome DesktopServices::printWindow(QWidget* window) { return printing_->printWindow(window); }
 
-void DesktopServices::EndProgram() { QCoreApplication::exit(0); }
+void DesktopServices::endProgram() { QCoreApplication::exit(0); }
 
 }  // namespace ui
 
 namespace ui {
 
-void DesktopServices::ShowNotice(QWidget* owner, const QString& title, const QString& text) {
+void DesktopServices::showNotice(QWidget* owner, const QString& title, const QString& text) {
     auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::NonModal);

@@ -24,16 +24,16 @@ public:
 
     // Modal box with the prompt and title; returns the typed text, "" when cancelled. A carriage
     // return in the prompt starts a new line.
-    virtual QString InputBox(QWidget* owner, const QString& prompt, const QString& title) = 0;
+    virtual QString inputBox(QWidget* owner, const QString& prompt, const QString& title) = 0;
 
     // One landscape page showing `window` as it is on the screen, to the default printer.
-    virtual PrintOutcome PrintWindow(QWidget* window) = 0;
+    virtual PrintOutcome printWindow(QWidget* window) = 0;
 
     // Ends the program at once.
-    virtual void EndProgram() = 0;
+    virtual void endProgram() = 0;
 
     // A warning box over `owner` that returns at once: the window stays usable while it is open.
-    virtual void ShowNotice(QWidget* owner, const QString& title, const QString& text) = 0;
+    virtual void showNotice(QWidget* owner, const QString& title, const QString& text) = 0;
 };
 
 class WindowPrinting;
@@ -44,12 +44,12 @@ class DesktopServices : public PlatformServices {
 public:
     DesktopServices();
     ~DesktopServices() override;
-    QString InputBox(QWidget* owner, const QString& prompt, const QString& title) override;
-    PrintOutcome PrintWindow(QWidget* window) override;
+    QString inputBox(QWidget* owner, const QString& prompt, const QString& title) override;
+    PrintOutcome printWindow(QWidget* window) override;
     // Leaves every event loop; the program's main returns 0.
-    void EndProgram() override;
+    void endProgram() override;
     // A non-modal QMessageBox, deleted when closed.
-    void ShowNotice(QWidget* owner, const QString& title, const QString& text) override;
+    void showNotice(QWidget* owner, const QString& title, const QString& text) override;
 
 private:
     std::unique_ptr<WindowPrinting> printing_;
@@ -61,10 +61,10 @@ constexpr int kNameMaxLength = 60;
 
 // The name as the name label shows it: on one line (every run of line breaks, tabs and other control
 // characters becomes one space) and at most kNameMaxLength characters long.
-QString OneLineName(const QString& name);
+QString oneLineName(const QString& name);
 
 // Turns every carriage return into a line break, a CR LF pair into one: Qt's labels draw a lone
 // carriage return as a space.
-QString PromptLines(const QString& prompt);
+QString promptLines(const QString& prompt);
 
 }  // namespace ui

@@ -24,7 +24,7 @@ struct Deadline {
 };
 
 // libcups calls this each time a wait for the service runs out: 1 waits on, 0 gives up.
-int KeepWaiting(http_t*, void* data) { return static_cast<const Deadline*>(data)->over() ? 0 : 1; }
+int keepWaiting(http_t*, void* data) { return static_cast<const Deadline*>(data)->over() ? 0 : 1; }
 
 // A connection to the print service whose every wait ends by `deadline`; null when none was made.
 struct Connection {
@@ -37,7 +37,7 @@ struct Connection {
                              deadline_.msecondsLeft(), &cancelled);
         if (http_ != nullptr) {
             // Short slices, so that a cancel is seen soon.
-            httpSetTimeout(http_, 0.25, KeepWaiting, &deadline_);
+            httpSetTimeout(http_, 0.25, keepWaiting, &deadline_);
         }
     }
     ~Connection() {
@@ -56,7 +56,7 @@ private:
 
 bool Answered() { return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 
-int NewestJob(http_t* http, const char* destination) {
+int newestJob(http_t* http, const char* destination) {
     cups_job_t* jobs = nullptr;
     const int count = cupsGetJobs2(http, &jobs, destination, 1, CUPS_WHICHJOBS_ALL);
     if (count < 0) {
@@ -75,7 +75,7 @@ int NewestJob(http_t* http, const char* destination) {
 
 }  // namespace
 
-PrintServiceState AskPrintService(int timeoutMs, const std::atomic<bool>* cancel) {
+PrintServiceState askPrintService(int timeoutMs, const std::atomic<bool>* cancel) {
     const Deadline deadline{Clock::now() + std::chrono::milliseconds(timeoutMs), cancel};
     PrintServiceState state;
     const Connection connection(deadline);
@@ -107,7 +107,7 @@ PrintServiceState AskPrintService(int timeoutMs, const std::atomic<bool>* cancel
     cupsFreeDests(count, dests);
     if (state.answer == PrintServiceState::Answer::Default) {
         const QByteArray name = state.name.toUtf8();
-        state.latestJobId = NewestJob(connection.get(), name.constData());
+        state.latestJobId = newestJob(connection.get(), name.constData());
         if (state.latestJobId < 0 || deadline.over()) {
             return PrintServiceState{};
         }
@@ -115,18 +115,18 @@ PrintServiceState AskPrintService(int timeoutMs, const std::atomic<bool>* cancel
     return state;
 }
 
-int LatestJobId(const QString& destination, int timeoutMs, const std::atomic<bool>* cancel) {
+int latestJobId(const QString& destination, int timeoutMs, const std::atomic<bool>* cancel) {
     const Deadline deadline{Clock::now() + std::chrono::milliseconds(timeoutMs), cancel};
     const Connection connection(deadline);
     if (connection.get() == nullptr) {
         return -1;
     }
     const QByteArray name = destination.toUtf8();
-    const int newest = NewestJob(connection.get(), name.constData());
+    const int newest = newestJob(connection.get(), name.constData());
     return deadline.over() ? -1 : newest;
 }
 
-QString LastServiceError() {
+QString lastServiceError() {
     if (Answered()) {
         return QString();
     }

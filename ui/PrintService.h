@@ -28,14 +28,14 @@ constexpr int kPrintServiceTimeoutMs = 5000;
 
 // Asks the print service on the calling thread, giving up after `timeoutMs`, or as soon as
 // `*cancel` becomes true.
-PrintServiceState AskPrintService(int timeoutMs, const std::atomic<bool>* cancel = nullptr);
+PrintServiceState askPrintService(int timeoutMs, const std::atomic<bool>* cancel = nullptr);
 
 // The newest job of this user on `destination`: 0 when there is none, -1 when the service did not
 // answer in time.
-int LatestJobId(const QString& destination, int timeoutMs, const std::atomic<bool>* cancel = nullptr);
+int latestJobId(const QString& destination, int timeoutMs, const std::atomic<bool>* cancel = nullptr);
 
 // The outcome of the last request this thread sent to the print service: "" when it succeeded, the
 // service's own words otherwise.
-QString LastServiceError();
+QString lastServiceError();
 
 }  // namespace ui

@@ -63,7 +63,7 @@ const QString kPdfNotWritten = QStringLiteral(
 // Runs `work` on a thread of its own while this thread's event loop goes on (the window repaints,
 // its timers run), and returns its result. `cancel` becomes true if the loop is asked to end.
 template <typename Result, typename Work>
-Result WhileTheWindowRuns(Work work) {
+Result whileTheWindowRuns(Work work) {
     std::atomic<bool> cancel{false};
     Result result{};
     QThread* thread = QThread::create([&] { result = work(&cancel); });
@@ -97,7 +97,7 @@ private:
     QProgressDialog dialog_;
 };
 
-void ShowPlainMessage(QWidget* window, QMessageBox::Icon icon, const QString& message) {
+void showPlainMessage(QWidget* window, QMessageBox::Icon icon, const QString& message) {
     QMessageBox box(icon, kBoxTitle, message, QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -105,7 +105,7 @@ void ShowPlainMessage(QWidget* window, QMessageBox::Icon icon, const QString& me
 
 }  // namespace
 
-bool RenderWindowOnPage(QWidget* window, QPagedPaintDevice& device, int resolution) {
+bool renderWindowOnPage(QWidget* window, QPagedPaintDevice& device, int resolution) {
     device.setPageOrientation(QPageLayout::Landscape);
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -129,11 +129,11 @@ bool RenderWindowOnPage(QWidget* window, QPagedPaintDevice& device, int resoluti
     return painter.end();
 }
 
-bool RenderWindowOnPage(QWidget* window, QPrinter& printer) {
-    return RenderWindowOnPage(window, printer, printer.resolution()) && printer.printerState() != QPrinter::Error;
+bool renderWindowOnPage(QWidget* window, QPrinter& printer) {
+    return renderWindowOnPage(window, printer, printer.resolution()) && printer.printerState() != QPrinter::Error;
 }
 
-bool SaveWindowAsPdf(QWidget* window, const QString& fileName) {
+bool saveWindowAsPdf(QWidget* window, const QString& fileName) {
     // The page as a PDF printer would lay it out: its paper and resolution.
     QPrinter reference(QPrinter::HighResolution);
     reference.setOutputFormat(QPrinter::PdfFormat);
@@ -147,13 +147,13 @@ bool SaveWindowAsPdf(QWidget* window, const QString& fileName) {
         writer.setTitle(kDocumentName);
         writer.setResolution(reference.resolution());
         writer.setPageLayout(reference.pageLayout());
-        rendered = RenderWindowOnPage(window, writer, writer.resolution());
+        rendered = renderWindowOnPage(window, writer, writer.resolution());
     }
     // Without a commit the temporary file goes and the target stays as it was.
     return rendered && file.error() == QFileDevice::NoError && file.commit();
 }
 
-PrintDialogs DesktopPrintDialogs() {
+PrintDialogs desktopPrintDialogs() {
     PrintDialogs dialogs;
     dialogs.offerPdf = [](QWidget* window, const QString& message) {
         QMessageBox box(QMessageBox::Warning, kBoxTitle, message, QMessageBox::NoButton, window);
@@ -178,7 +178,7 @@ PrintDialogs DesktopPrintDialogs() {
         return dialog.selectedFiles().constFirst();
     };
     dialogs.tell = [](QWidget* window, const QString& message) {
-        ShowPlainMessage(window, QMessageBox::Warning, message);
+        showPlainMessage(window, QMessageBox::Warning, message);
     };
     return dialogs;
 }
@@ -186,69 +186,69 @@ PrintDialogs DesktopPrintDialogs() {
 WindowPrinting::WindowPrinting(PrintDialogs dialogs)
     : dialogs_(std::move(dialogs)), serviceTimeoutMs_(kPrintServiceTimeoutMs) {}
 
-PrintOutcome WindowPrinting::PrintWindow(QWidget* window) {
+PrintOutcome WindowPrinting::printWindow(QWidget* window) {
     if (!outputFile_.isEmpty()) {
         QPrinter file(QPrinter::HighResolution);
         file.setOutputFormat(QPrinter::PdfFormat);
         file.setOutputFileName(outputFile_);
         file.setDocName(kDocumentName);
-        return RenderWindowOnPage(window, file) ? PrintOutcome::Printed : PrintOutcome::NotPrinted;
+        return renderWindowOnPage(window, file) ? PrintOutcome::Printed : PrintOutcome::NotPrinted;
     }
-    return PrintOnDefault(window);
+    return printOnDefault(window);
 }
 
-PrintOutcome WindowPrinting::PrintOnDefault(QWidget* window) {
+PrintOutcome WindowPrinting::printOnDefault(QWidget* window) {
     PrintingUnderWay underWay(window);
     const int timeout = serviceTimeoutMs_;
-    const PrintServiceState state = WhileTheWindowRuns<PrintServiceState>(
-        [timeout](const std::atomic<bool>* cancel) { return AskPrintService(timeout, cancel); });
+    const PrintServiceState state = whileTheWindowRuns<PrintServiceState>(
+        [timeout](const std::atomic<bool>* cancel) { return askPrintService(timeout, cancel); });
     const QString name = state.name;
     switch (state.answer) {
         case PrintServiceState::Answer::NoAnswer:
         case PrintServiceState::Answer::NoPrinters:
             underWay.close();
-            return OfferPdf(window, kNoPrinter);
+            return offerPdf(window, kNoPrinter);
         case PrintServiceState::Answer::NoDefault:
             underWay.close();
-            return OfferPdf(window, kNoDefault);
+            return offerPdf(window, kNoDefault);
         case PrintServiceState::Answer::Default:
             break;
     }
     if (!state.accepting) {
         underWay.close();
-        return OfferPdf(window, kNotAccepting.arg(name));
+        return offerPdf(window, kNotAccepting.arg(name));
     }
     // The service has just answered: the toolkit's own questions to it (the printer's paper and
     // options, and the job itself when the page ends) go to a service that is there.
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
     if (info.isNull()) {
         underWay.close();
-        return OfferPdf(window, kNotReady.arg(name));
+        return offerPdf(window, kNotReady.arg(name));
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(kDocumentName);
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat) {
         underWay.close();
-        return OfferPdf(window, kNotReady.arg(name));
+        return offerPdf(window, kNotReady.arg(name));
     }
-    if (!RenderWindowOnPage(window, printer)) {
+    if (!renderWindowOnPage(window, printer)) {
         underWay.close();
-        return OfferPdf(window, kPageRefused.arg(name));
+        return offerPdf(window, kPageRefused.arg(name));
     }
     // The toolkit hands the page over when the document ends and keeps the answer to itself: the
     // page went out only if the service raised no error and a new job of this user is in the queue.
-    const QString refusal = LastServiceError();
+    const QString refusal = lastServiceError();
     const int before = state.latestJobId;
-    const int newest = refusal.isEmpty() ? WhileTheWindowRuns<int>([timeout, name](const std::atomic<bool>* cancel) {
-        return LatestJobId(name, timeout, cancel);
+    const int newest = refusal.isEmpty() ? whileTheWindowRuns<int>([timeout, name](const std::atomic<bool>* cancel) {
+        return latestJobId(name, timeout, cancel);
     })
                                          : -1;
     underWay.close();
     if (!refusal.isEmpty()) {
-        return OfferPdf(window, kJobRefused.arg(name, refusal));
+        return offerPdf(window, kJobRefused.arg(name, refusal));
     }
     if (newest <= before) {
-        return OfferPdf(window, kPageRefused.arg(name));
+        return offerPdf(window, kPageRefused.arg(name));
     }
     if (state.stopped) {
         if (dialogs_.tell) {
@@ -259,7 +259,7 @@ PrintOutcome WindowPrinting::PrintOnDefault(QWidget* window) {
     return PrintOutcome::Printed;
 }
 
-PrintOutcome WindowPrinting::OfferPdf(QWidget* window, const QString& what) {
+PrintOutcome WindowPrinting::offerPdf(QWidget* window, const QString& what) {
     const QString message = what + QStringLiteral("\n\n代わりに、同じページを PDF ファイルとして保存できます。保存しますか？");
     if (!dialogs_.offerPdf || !dialogs_.offerPdf(window, message)) {
         return PrintOutcome::NotPrinted;
@@ -268,7 +268,7 @@ PrintOutcome WindowPrinting::OfferPdf(QWidget* window, const QString& what) {
     if (fileName.isEmpty()) {
         return PrintOutcome::NotPrinted;
     }
-    if (!SaveWindowAsPdf(window, fileName)) {
+    if (!saveWindowAsPdf(window, fileName)) {
         if (dialogs_.tell) {
             dialogs_.tell(window, kPdfNotWritten.arg(QDir::toNativeSeparators(fileName)));
         }

@@ -19,14 +19,14 @@ namespace ui {
 // printable area with its aspect kept and centred. The widgets paint themselves onto the printer's
 // painter, so text and lines stay vector instead of becoming a screen-resolution bitmap. Ends the
 // document. False when the page could not be started or finished.
-bool RenderWindowOnPage(QWidget* window, QPrinter& printer);
+bool renderWindowOnPage(QWidget* window, QPrinter& printer);
 // The same onto any paged device (a PDF writer), whose resolution is `resolution` dots per inch.
-bool RenderWindowOnPage(QWidget* window, QPagedPaintDevice& device, int resolution);
+bool renderWindowOnPage(QWidget* window, QPagedPaintDevice& device, int resolution);
 
 // Writes one landscape page showing `window` into the PDF file `fileName`, through a temporary file
 // that replaces it only once the whole page is written: a file system that is full or read-only
 // leaves no empty or partial file behind. False when the file could not be written.
-bool SaveWindowAsPdf(QWidget* window, const QString& fileName);
+bool saveWindowAsPdf(QWidget* window, const QString& fileName);
 
 // How the print path speaks to the user when a page cannot go out. Each member may be left empty:
 // an empty `offerPdf` declines, an empty `choosePdfFile` cancels, an empty `tell` says nothing, so a
@@ -43,11 +43,11 @@ struct PrintDialogs {
 
 // Message boxes and the save dialog, in Japanese. The boxes show their messages as plain text, so a
 // file or printer name in them is shown as it is spelled.
-PrintDialogs DesktopPrintDialogs();
+PrintDialogs desktopPrintDialogs();
 
 class WindowPrinting {
 public:
-    explicit WindowPrinting(PrintDialogs dialogs = DesktopPrintDialogs());
+    explicit WindowPrinting(PrintDialogs dialogs = desktopPrintDialogs());
 
     // Sends the page to this PDF file instead of the default printer; "" restores the printer.
     // Lets a test catch the page exactly as the print path lays it out.
@@ -57,15 +57,15 @@ public:
     // service has taken the job; Queued when it took it for a paused printer (the user is told);
     // otherwise the user is told why and offered a PDF file. The print service is asked off the
     // window's thread, with a time limit, while the window shows that printing is under way.
-    PrintOutcome PrintWindow(QWidget* window);
+    PrintOutcome printWindow(QWidget* window);
 
     // How long to wait for the print service, each time it is asked.
     void setServiceTimeout(int milliseconds) { serviceTimeoutMs_ = milliseconds; }
 
 private:
-    PrintOutcome OfferPdf(QWidget* window, const QString& what);
+    PrintOutcome offerPdf(QWidget* window, const QString& what);
 
-    PrintOutcome PrintOnDefault(QWidget* window);
+    PrintOutcome printOnDefault(QWidget* window);
 
     PrintDialogs dialogs_;
     QString outputFile_;

@@ -31,7 +31,7 @@ QString Text(const geometry::Caption& caption) {
 QStringList VertexCaptions(const ReadoutCaptions& captions, int n) {
     QStringList texts;
     for (int i = 0; i < n; ++i) {
-        texts.append(Text(captions.rows[static_cast<std::size_t>(i)]));
+        texts.append(Text(captions.rows[i]));
     }
     return texts;
 }
@@ -40,7 +40,7 @@ QStringList VertexCaptions(const ReadoutCaptions& captions, int n) {
 void VerifyTotal(const ReadoutCaptions& captions, int n) {
     int sum = 0;
     for (int i = 0; i < n; ++i) {
-        sum += geometry::parseCaption(captions.rows[static_cast<std::size_t>(i)].view());
+        sum += geometry::parseCaption(captions.rows[i].view());
     }
     QCOMPARE(sum, 360);
     QCOMPARE(Text(captions.rows[geometry::kTotalRow]), QStringLiteral("360"));
@@ -115,7 +115,7 @@ private slots:
         FigureState state = DefaultFigure(5);
         ReadoutCaptions captions;
         geometry::ComputeExteriorAngles(state, captions);
-        const auto row = static_cast<std::size_t>(vertex);
+        const int row = vertex;
         COMPARE_TO_TWO_DECIMALS(state.ForwardAngle[row], forward);
         COMPARE_TO_TWO_DECIMALS(state.BackwardAngle[row], backward);
         for (std::size_t above = 5; above < geometry::kRowCount; ++above) {
@@ -186,11 +186,11 @@ private slots:
         QCOMPARE(geometry::ExteriorValue(state, n - 1), lastOwnValue);
         VerifyTotal(captions, n);
         for (int i = n; i < geometry::kTotalRow; ++i) {
-            QCOMPARE(Text(captions.rows[static_cast<std::size_t>(i)]), QStringLiteral("33"));  // design text
+            QCOMPARE(Text(captions.rows[i]), QStringLiteral("33"));  // design text
         }
         for (int i = 0; i < n; ++i) {
-            QVERIFY(InRange(state.ForwardAngle[static_cast<std::size_t>(i)]));
-            QVERIFY(InRange(state.BackwardAngle[static_cast<std::size_t>(i)]));
+            QVERIFY(InRange(state.ForwardAngle[i]));
+            QVERIFY(InRange(state.BackwardAngle[i]));
         }
     }
 
@@ -354,9 +354,9 @@ private slots:
         ReadoutCaptions captions;
         geometry::ComputeExteriorAngles(state, captions);
         for (int i = 0; i + 1 < n; ++i) {
-            QCOMPARE(Text(captions.rows[static_cast<std::size_t>(i)]), QStringLiteral(" 180"));
+            QCOMPARE(Text(captions.rows[i]), QStringLiteral(" 180"));
         }
-        QCOMPARE(Text(captions.rows[static_cast<std::size_t>(n - 1)]), last);
+        QCOMPARE(Text(captions.rows[n - 1]), last);
         VerifyTotal(captions, n);
     }
 

@@ -29,8 +29,8 @@ FigureState MarkedState(int vertexCount) {
 }
 
 QPointF Row(const FigureState& state, int row) {
-    return {static_cast<double>(state.VertexX[static_cast<std::size_t>(row)]),
-            static_cast<double>(state.VertexY[static_cast<std::size_t>(row)])};
+    return {static_cast<double>(state.VertexX[row]),
+            static_cast<double>(state.VertexY[row])};
 }
 
 QList<QPointF> Rows(const FigureState& state, int from, int to) {

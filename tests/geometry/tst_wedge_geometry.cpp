@@ -157,8 +157,8 @@ private slots:
         SetFigure(state, {{100, 100}, {200, 100}, {300, 100}});
         ReadoutCaptions captions;
         geometry::ComputeExteriorAngles(state, captions);
-        QCOMPARE(state.ForwardAngle[static_cast<std::size_t>(vertex)],
-                 state.BackwardAngle[static_cast<std::size_t>(vertex)]);
+        QCOMPARE(state.ForwardAngle[vertex],
+                 state.BackwardAngle[vertex]);
         QCOMPARE(geometry::ExteriorValue(state, vertex), 180);
         QCOMPARE(geometry::WedgeBisector(state, vertex, Place(moved)), bisector);
     }
@@ -229,7 +229,7 @@ private slots:
         state.AngleFigure.fill(marker);
 
         geometry::BuildAngleFigure(state, row);
-        const geometry::AngleFigureRow& built = state.AngleFigure[static_cast<std::size_t>(row)];
+        const geometry::AngleFigureRow& built = state.AngleFigure[row];
         QCOMPARE(ToQPointF(built.Apex), apex);
         QCOMPARE(ToQPointF(built.SideEnd), sideEnd);
         QCOMPARE(ToQPointF(built.RayEnd), rayEnd);
@@ -237,7 +237,7 @@ private slots:
             if (other == row) {
                 continue;
             }
-            const geometry::AngleFigureRow& untouched = state.AngleFigure[static_cast<std::size_t>(other)];
+            const geometry::AngleFigureRow& untouched = state.AngleFigure[other];
             QCOMPARE(untouched.Apex, marker.Apex);
             QCOMPARE(untouched.SideEnd, marker.SideEnd);
             QCOMPARE(untouched.RayEnd, marker.RayEnd);

@@ -60,16 +60,41 @@ Snapshot Take(const testing::TestWindow& window) {
     s.printRequests = window.services->printRequests;
     s.exitRequests = window.services->exitRequests;
     s.checkNonClear = window->Check3->isChecked();
-    s.hasBackground = const_cast<ui::Form1&>(*window.form).surface().hasBackground();
+    s.hasBackground = window->surface().hasBackground();
     return s;
 }
 
-QImage FreshWedgeImage(const ui::Form1& form) {
-    const render::DrawingSurface& shown = const_cast<ui::Form1&>(form).surface();
+namespace {
+
+// Draws the picture into the surface's image as one-pixel runs of one colour, row by row: the
+// surface takes a picture only as its own image, which a print snapshots.
+void DrawPicture(render::DrawingSurface& surface, const QImage& picture) {
+    if (surface.deviceScale() != 1.0) {
+        // Device pixels have no way in through the drawing operations, which take design pixels.
+        const_cast<QImage&>(surface.image()) = picture.copy();
+        return;
+    }
+    const int drawWidth = surface.drawWidth();
+    surface.setDrawWidth(1);
+    for (int y = 0; y < picture.height(); ++y) {
+        int start = 0;
+        for (int x = 1; x <= picture.width(); ++x) {
+            if (x == picture.width() || picture.pixel(x, y) != picture.pixel(start, y)) {
+                surface.line(start, y, x - 1, y, picture.pixel(start, y) & 0xFFFFFFU);
+                start = x;
+            }
+        }
+    }
+    surface.setDrawWidth(drawWidth);
+}
+
+}  // namespace
+
+QImage FreshWedgeImage(const testing::Form1Access& form) {
+    const render::DrawingSurface& shown = form.surface();
     render::DrawingSurface reference(shown.deviceScale());
     if (shown.hasBackground()) {
-        // The surface has no way in for a picture but its own image, which a print snapshots.
-        const_cast<QImage&>(reference.image()) = shown.background().copy();
+        DrawPicture(reference, shown.background());
         reference.setBackgroundFromImage();
     }
     render::PaintExteriorWedges(reference, form.state(), form.readoutCaptions());
@@ -178,7 +203,7 @@ QPointF Player::place(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     double x;
     double y;
     if (where < 35) {
-        const auto vertex = static_cast<std::size_t>(b % static_cast<std::uint32_t>(s.VertexCount));
+        const int vertex = b % static_cast<std::uint32_t>(s.VertexCount);
         x = std::round(double(s.VertexX[vertex])) + static_cast<double>(c % 121) - 60.0 + quarter(c >> 8);
         y = std::round(double(s.VertexY[vertex])) + static_cast<double>((c >> 10) % 121) - 60.0 + quarter(c >> 20);
     } else if (where < 45) {
@@ -423,7 +448,7 @@ ui::PrintOutcome Player::answerPrint(QWidget* printed) {
         pdf.setOutputFormat(QPrinter::PdfFormat);
         const QString file = pages_.filePath(QStringLiteral("page-%1.pdf").arg(stats_.pdfPages));
         pdf.setOutputFileName(file);
-        const bool rendered = ui::RenderWindowOnPage(printed, pdf);
+        const bool rendered = ui::renderWindowOnPage(printed, pdf);
         ++stats_.pdfPages;
         print_.outcome = rendered && QFileInfo(file).size() > 0 ? ui::PrintOutcome::Printed : ui::PrintOutcome::NotPrinted;
         if (print_.outcome != ui::PrintOutcome::Printed && !failure_) {
@@ -434,7 +459,7 @@ ui::PrintOutcome Player::answerPrint(QWidget* printed) {
         broken.setOutputFormat(QPrinter::PdfFormat);
         broken.setOutputFileName(pages_.filePath(QStringLiteral("no-such-folder/page.pdf")));
         ++stats_.failedPrinters;
-        print_.outcome = ui::RenderWindowOnPage(printed, broken) ? ui::PrintOutcome::Printed : ui::PrintOutcome::NotPrinted;
+        print_.outcome = ui::renderWindowOnPage(printed, broken) ? ui::PrintOutcome::Printed : ui::PrintOutcome::NotPrinted;
     } else if (how < 4) {
         print_.outcome = ui::PrintOutcome::NotPrinted;  // no printer
     } else {
@@ -495,7 +520,7 @@ std::vector<Action> Generate(std::uint64_t seed, qint64 count) {
 RunResult Replay(const std::vector<Action>& actions, Statistics& stats, QTemporaryDir& pages, bool logging,
                  const ExtraCheck& extra, qint64 eventBudget) {
     testing::TestWindow window;
-    window->show();
+    window.form->show();
     Player player(window, stats, pages, extra);
     player.logging = logging;
     RunResult result;

@@ -111,7 +111,7 @@ struct PrintResult {
 
 // The image a fresh drawing area holds after a clear and the painting of the current wedges: one
 // that was given the same background picture by a print, when the window has one.
-QImage FreshWedgeImage(const ui::Form1& form);
+QImage FreshWedgeImage(const testing::Form1Access& form);
 
 // The checks (WindowRules.cpp). Each failure is "name: detail"; the name alone identifies the rule
 // when shrinking. `before` is the window just before `event`; `print` tells what the print seam was
@@ -144,7 +144,7 @@ struct Failure {
 };
 
 // An extra rule a test may add, to prove that a planted fault is found and shrunk.
-using ExtraCheck = std::function<QString(const ui::Form1&)>;
+using ExtraCheck = std::function<QString(const testing::Form1Access&)>;
 
 // Plays actions on one window, checking after every event.
 class Player {
@@ -160,7 +160,7 @@ public:
     std::optional<Failure> play(const Action& action, qint64 index);
 
 private:
-    ui::Form1& form() { return *window_.form; }
+    testing::Form1Access form() { return *window_.form; }
     QWidget* area() { return form().gamen; }
     // One Qt event, then the checks.
     void send(QObject* receiver, QEvent* event, SentEvent sent);

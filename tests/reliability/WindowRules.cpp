@@ -47,7 +47,7 @@ struct Rules {
     bool picture();
 
     const testing::TestWindow& window;
-    const ui::Form1& f;
+    const testing::Form1Access f;
     const geometry::FigureState& s;  // after the event
     const Snapshot& before;
     const geometry::FigureState& b;  // before it
@@ -102,7 +102,7 @@ bool Rules::record() {
     if (!lineColors.contains(s.LineColor)) {
         fail("LineColor", QString::number(s.LineColor));
     }
-    drawWidth = const_cast<ui::Form1&>(f).surface().drawWidth();
+    drawWidth = f.surface().drawWidth();
     if (drawWidth != 3 && drawWidth != 6 && drawWidth != 15 && drawWidth != 25) {
         fail("draw width", QString::number(drawWidth));
     }
@@ -167,26 +167,26 @@ void Rules::modeIndicators() {
     if (selected != 1) {
         fail("option group", QStringLiteral("%1 selected").arg(selected));
     }
-    if (ui::IsBold(f.Command5) != (s.LineMode == 1)) {
-        fail("直線 bold", QStringLiteral("bold %1, LineMode %2").arg(ui::IsBold(f.Command5)).arg(s.LineMode));
+    if (ui::isBold(f.Command5) != (s.LineMode == 1)) {
+        fail("直線 bold", QStringLiteral("bold %1, LineMode %2").arg(ui::isBold(f.Command5)).arg(s.LineMode));
     }
-    if (ui::IsBold(f.Command4) != (s.GridShown == 1)) {
-        fail("方眼 bold", QStringLiteral("bold %1, GridShown %2").arg(ui::IsBold(f.Command4)).arg(s.GridShown));
+    if (ui::isBold(f.Command4) != (s.GridShown == 1)) {
+        fail("方眼 bold", QStringLiteral("bold %1, GridShown %2").arg(ui::isBold(f.Command4)).arg(s.GridShown));
     }
-    if (ui::IsBold(f.Command3) && s.MemoMode != 1) {
+    if (ui::isBold(f.Command3) && s.MemoMode != 1) {
         fail("メモ bold", QStringLiteral("bold with MemoMode 0"));
     }
-    if (ui::IsBold(f.Command7) && s.ExteriorMode != 1) {
+    if (ui::isBold(f.Command7) && s.ExteriorMode != 1) {
         fail("外角 bold", QStringLiteral("bold with ExteriorMode 0"));
     }
-    if (s.ExteriorMode == 1 && s.MemoMode == 0 && s.LineMode == 0 && !ui::IsBold(f.Command7)) {
+    if (s.ExteriorMode == 1 && s.MemoMode == 0 && s.LineMode == 0 && !ui::isBold(f.Command7)) {
         fail("外角 bold", QStringLiteral("mode on with no tool, not bold"));
     }
-    if (s.ExteriorMode == 1 && s.LineMode == 1 && ui::IsBold(f.Command7)) {
+    if (s.ExteriorMode == 1 && s.LineMode == 1 && ui::isBold(f.Command7)) {
         fail("外角 bold", QStringLiteral("bold while the straight-line tool is on"));
     }
     for (const QPushButton* plain : {f.Command1, f.Command2, f.Command6}) {
-        if (ui::IsBold(plain)) {
+        if (ui::isBold(plain)) {
             fail("plain buttons", plain->text() + QStringLiteral(" bold"));
         }
     }
@@ -236,21 +236,21 @@ void Rules::sidesAndLetters() {
             from = s.AngleFigure[i].Apex;
             to = s.AngleFigure[i].SideEnd;
         }
-        if (side->X1() != double(from.x) || side->Y1() != double(from.y) || side->X2() != double(to.x) || side->Y2() != double(to.y)) {
+        if (side->x1() != double(from.x) || side->y1() != double(from.y) || side->x2() != double(to.x) || side->y2() != double(to.y)) {
             fail("sides", QStringLiteral("Line1(%1) (%2,%3)-(%4,%5) is not on its side").arg(i)
-                              .arg(side->X1()).arg(side->Y1()).arg(side->X2()).arg(side->Y2()));
+                              .arg(side->x1()).arg(side->y1()).arg(side->x2()).arg(side->y2()));
         }
     }
 }
 
 // The eraser circle is shown only for an eraser of the memo pen, with the eraser's width.
 void Rules::eraserAndName() {
-    if (f.Shape1->Height() != 33) {
-        fail("eraser circle", QStringLiteral("height %1").arg(f.Shape1->Height()));
+    if (f.Shape1->height() != 33) {
+        fail("eraser circle", QStringLiteral("height %1").arg(f.Shape1->height()));
     }
-    if (f.Shape1->isVisible() && (s.MemoMode != 1 || s.PenColor != 15 || f.Shape1->Width() != drawWidth)) {
+    if (f.Shape1->isVisible() && (s.MemoMode != 1 || s.PenColor != 15 || f.Shape1->width() != drawWidth)) {
         fail("eraser circle", QStringLiteral("shown with MemoMode %1, pen %2, width %3, draw width %4")
-                                  .arg(s.MemoMode).arg(s.PenColor).arg(f.Shape1->Width()).arg(drawWidth));
+                                  .arg(s.MemoMode).arg(s.PenColor).arg(f.Shape1->width()).arg(drawWidth));
     }
 
     // The name label never reads markup.
@@ -278,7 +278,7 @@ void Rules::figureChanges() {
                             b.GrabbedVertex != 0 && b.ExteriorMode == 0 && b.LineMode == 0 && b.MemoMode == 0;
     if (vertexDrag) {
         geometry::FigureState expected = b;
-        const auto k = static_cast<std::size_t>(b.GrabbedVertex - 1);
+        const int k = b.GrabbedVertex - 1;
         const float dx = event.x - b.LastX;
         const float dy = event.y - b.LastY;
         expected.VertexX[k] = b.VertexX[k] + dx;
@@ -312,7 +312,7 @@ void Rules::printing(const PrintResult& print) {
         if (asked != !event.answer.isEmpty() || print.answered != asked) {
             fail("print", QStringLiteral("asked %1 for an answer of %2 characters").arg(asked).arg(event.answer.size()));
         }
-        const QString expectedCaption = event.answer.isEmpty() ? before.nameCaption : QStringLiteral("名前：") + ui::OneLineName(event.answer);
+        const QString expectedCaption = event.answer.isEmpty() ? before.nameCaption : QStringLiteral("名前：") + ui::oneLineName(event.answer);
         if (f.Label7->caption() != expectedCaption) {
             fail("print", QStringLiteral("name label reads '%1'").arg(f.Label7->caption().left(40)));
         }
@@ -345,7 +345,7 @@ bool Rules::picture() {
     if (!(rightPress || clearedDrag || reset)) {
         return false;
     }
-    if (const_cast<ui::Form1&>(f).surface().image() != FreshWedgeImage(f)) {
+    if (f.surface().image() != FreshWedgeImage(f)) {
         fail("picture", QStringLiteral("the image differs from a fresh one of the same figure"));
     }
     return true;

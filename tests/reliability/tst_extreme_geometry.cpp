@@ -39,10 +39,10 @@ public:
     }
 
     void checkReadouts(QPointF at) {
-        const ui::Form1& f = *window_.form;
+        const testing::Form1Access f(*window_.form);
         int sum = 0;
         for (int i = 0; i < f.state().VertexCount; ++i) {
-            sum += f.Label5[static_cast<std::size_t>(i)]->text().trimmed().toInt();
+            sum += f.Label5[i]->text().trimmed().toInt();
         }
         if (sum != 360 || f.Label5[8]->text() != QStringLiteral("360")) {
             readoutFaults << QStringLiteral("at (%1, %2): sum %3, total '%4'").arg(at.x()).arg(at.y()).arg(sum).arg(f.Label5[8]->text());
@@ -70,7 +70,7 @@ qint64 NormalMoveNanoseconds() {
 }
 
 // The image of a fresh window whose figure is `form`'s, laid by the reset.
-QImage FreshImageOfSameFigure(const ui::Form1& form) {
+QImage FreshImageOfSameFigure(const testing::Form1Access& form) {
     testing::TestWindow fresh;
     fresh->state().VertexX = form.state().VertexX;
     fresh->state().VertexY = form.state().VertexY;
@@ -78,10 +78,10 @@ QImage FreshImageOfSameFigure(const ui::Form1& form) {
     return fresh->surface().image();
 }
 
-QList<QPointF> Vertices(const ui::Form1& form) {
+QList<QPointF> Vertices(const testing::Form1Access& form) {
     QList<QPointF> points;
     for (int i = 0; i < form.state().VertexCount; ++i) {
-        points << QPointF(form.state().VertexX[static_cast<std::size_t>(i)], form.state().VertexY[static_cast<std::size_t>(i)]);
+        points << QPointF(form.state().VertexX[i], form.state().VertexY[i]);
     }
     return points;
 }
@@ -140,7 +140,7 @@ private slots:
         QFETCH(QList<QLineF>, drags);
         QFETCH(QList<QPointF>, expected);
         testing::TestWindow window;
-        window->show();
+        window.form->show();
         Pointer pointer(window);
         for (const QLineF& drag : drags) {
             pointer.drag(drag.p1(), drag.p2());
@@ -162,7 +162,7 @@ private slots:
         if (distinct) {
             QCOMPARE(window->surface().image(), FreshImageOfSameFigure(*window.form));
         }
-        (void)window->grab();  // the whole window paints with objects millions of pixels away
+        (void)window.form->grab();  // the whole window paints with objects millions of pixels away
     }
 
     // An angle figure carried far away is dropped there (nothing to see) and, carried back onto its
@@ -176,7 +176,7 @@ private slots:
     void angleFigureFarAwayAndBack() {
         QFETCH(QPointF, far);
         testing::TestWindow window;
-        window->show();
+        window.form->show();
         QTest::mouseClick(window->Command7, Qt::LeftButton);
         QCOMPARE(window->state().ExteriorMode, 1);
         Pointer pointer(window);

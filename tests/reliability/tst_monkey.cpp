@@ -51,36 +51,36 @@ struct Corruption {
     monkey::SentEvent::Target target;
     QEvent::Type type;
     Qt::MouseButton button;
-    std::function<void(ui::Form1&)> apply;
+    std::function<void(testing::Form1Access)> apply;
 };
 
 const std::vector<Corruption>& Corruptions() {
     using Target = monkey::SentEvent::Target;
     static const std::vector<Corruption> list = {
-        {"flag", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.state().PenDown = 2; }},
-        {"VertexCount", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.state().VertexCount = 9; }},
-        {"closing row", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.state().VertexX[5] += 1; }},
-        {"GrabbedVertex", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.state().GrabbedVertex = 6; }},
-        {"LineSlot", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.state().LineMode = 1; }},
-        {"total", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.Label5[8]->setText(QStringLiteral("361")); }},
-        {"readout sum", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.Label5[1]->setText(QStringLiteral(" 66")); }},
-        {"pen options", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.Option1[3]->setEnabled(true); }},
-        {"直線 bold", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { ui::SetBold(f.Command5, true); }},
-        {"方眼 bold", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { ui::SetBold(f.Command4, true); }},
-        {"grid", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.Line3[7]->show(); }},
-        {"readout rows", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.Label6[2]->show(); }},
-        {"sides", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.Line1[2]->setEnd(0, 0); }},
-        {"eraser circle", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.Shape1->show(); }},
+        {"flag", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.state().PenDown = 2; }},
+        {"VertexCount", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.state().VertexCount = 9; }},
+        {"closing row", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.state().VertexX[5] += 1; }},
+        {"GrabbedVertex", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.state().GrabbedVertex = 6; }},
+        {"LineSlot", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.state().LineMode = 1; }},
+        {"total", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.Label5[8]->setText(QStringLiteral("361")); }},
+        {"readout sum", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.Label5[1]->setText(QStringLiteral(" 66")); }},
+        {"pen options", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.Option1[3]->setEnabled(true); }},
+        {"直線 bold", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { ui::setBold(f.Command5, true); }},
+        {"方眼 bold", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { ui::setBold(f.Command4, true); }},
+        {"grid", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.Line3[7]->show(); }},
+        {"readout rows", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.Label6[2]->show(); }},
+        {"sides", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.Line1[2]->setEnd(0, 0); }},
+        {"eraser circle", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.Shape1->show(); }},
         {"Label7", Target::Control, QEvent::None, Qt::NoButton,
-         [](ui::Form1& f) { f.Label7->widget()->setTextFormat(Qt::AutoText); }},
+         [](testing::Form1Access f) { f.Label7->widget()->setTextFormat(Qt::AutoText); }},
         // A stroke that outlived the pen, and a drag that outlived its button.
-        {"gesture", Target::Control, QEvent::None, Qt::NoButton, [](ui::Form1& f) { f.state().PenDown = 1; }},
-        {"lost release", Target::Area, QEvent::MouseMove, Qt::NoButton, [](ui::Form1& f) { f.state().GrabbedVertex = 1; }},
+        {"gesture", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.state().PenDown = 1; }},
+        {"lost release", Target::Area, QEvent::MouseMove, Qt::NoButton, [](testing::Form1Access f) { f.state().GrabbedVertex = 1; }},
         {"figure kept", Target::Control, QEvent::None, Qt::NoButton,
-         [](ui::Form1& f) { f.state().VertexY[2] += 0.5F; }},
+         [](testing::Form1Access f) { f.state().VertexY[2] += 0.5F; }},
         // A pixel left behind by a clear shows only in the picture.
         {"picture", Target::Area, QEvent::MouseButtonPress, Qt::RightButton,
-         [](ui::Form1& f) { f.surface().line(690, 600, 710, 600, 0xFF0000); }},
+         [](testing::Form1Access f) { f.surface().line(690, 600, 710, 600, 0xFF0000); }},
     };
     return list;
 }
@@ -113,7 +113,7 @@ private slots:
     }
     void rulesCatchBrokenWindows() {
         QFETCH(int, corruption);
-        const Corruption& c = Corruptions()[static_cast<std::size_t>(corruption)];
+        const Corruption& c = Corruptions()[corruption];
         testing::TestWindow window;
         monkey::SentEvent event;
         event.target = c.target;
@@ -131,7 +131,7 @@ private slots:
     // A planted fault that needs three particular clicks among thousands of events is found and
     // shrunk to those clicks, and the shrunk list fails again on its own.
     void plantedFaultShrinksToItsCause() {
-        const monkey::ExtraCheck planted = [](const ui::Form1& f) {
+        const monkey::ExtraCheck planted = [](const testing::Form1Access& f) {
             const geometry::FigureState& s = f.state();
             return s.GridShown == 1 && s.ExteriorMode == 1 && f.Check3->isChecked() ? QStringLiteral("planted: grid, mode and nonClear")
                                                                                      : QString();
@@ -177,7 +177,7 @@ private slots:
         timer.start();
         const monkey::RunResult run = [&] {
             testing::TestWindow window;
-            window->show();
+            window.form->show();
             monkey::Player player(window, stats, pages);
             player.eventLimitMs = EnvNumber("EXTERIOR_ANGLES_MONKEY_EVENT_LIMIT_MS", 10000);
             monkey::RunResult result;

@@ -84,10 +84,10 @@ QPoint ChangeOutside(const QImage& before, const QImage& after, const QRegion& r
         }
         bool missed = false;
         for (int x = 0; x < width; ++x) {
-            missed |= (a[x] != b[x]) & (covered[static_cast<std::size_t>(x)] == 0);
+            missed |= (a[x] != b[x]) & (covered[x] == 0);
         }
         for (int x = 0; missed && x < width; ++x) {
-            if (a[x] != b[x] && covered[static_cast<std::size_t>(x)] == 0) {
+            if (a[x] != b[x] && covered[x] == 0) {
                 return QPoint(x, y);
             }
         }
@@ -215,8 +215,8 @@ void DirtyClearing::longRandomDragMatchesFullClear() {
         if (!SameImage(after, reference.image())) {
             QFAIL(qPrintable(QStringLiteral("move %1, vertex at (%2, %3): %4")
                                  .arg(move)
-                                 .arg(static_cast<double>(window->state().VertexX[static_cast<std::size_t>(k)]))
-                                 .arg(static_cast<double>(window->state().VertexY[static_cast<std::size_t>(k)]))
+                                 .arg(static_cast<double>(window->state().VertexX[k]))
+                                 .arg(static_cast<double>(window->state().VertexY[k]))
                                  .arg(FirstDifference(after, reference.image()))));
         }
         const QPoint missed = ChangeOutside(before, after, window->gamen->takeChangedRegion());

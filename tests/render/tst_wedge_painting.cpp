@@ -45,8 +45,8 @@ Figure figureOf(const std::vector<Point>& vertices) {
     const int n = static_cast<int>(vertices.size());
     figure.state.VertexCount = static_cast<std::int16_t>(n);
     for (int row = 0; row <= n; ++row) {
-        figure.state.VertexX[static_cast<std::size_t>(row)] = vertices[static_cast<std::size_t>(row % n)].x;
-        figure.state.VertexY[static_cast<std::size_t>(row)] = vertices[static_cast<std::size_t>(row % n)].y;
+        figure.state.VertexX[row] = vertices[row % n].x;
+        figure.state.VertexY[row] = vertices[row % n].y;
     }
     geometry::ComputeExteriorAngles(figure.state, figure.captions);
     return figure;
@@ -125,7 +125,7 @@ QString compareWithSectors(const QImage& image, const std::vector<Sector>& secto
             if (nearLine || nearCircle || discs > 1) {
                 continue;
             }
-            const unsigned want = insideSector >= 0 ? sectors[static_cast<std::size_t>(insideSector)].rgb : kWhiteRgb;
+            const unsigned want = insideSector >= 0 ? sectors[insideSector].rgb : kWhiteRgb;
             const unsigned got = rgbAt(image, x, y);
             if (got != want) {
                 if (++mismatches <= 5) {
@@ -291,7 +291,7 @@ private slots:
                 geometry::FillSeed(figure.state.vertex(i), geometry::WedgeBisector(figure.state, i, geometry::WedgePlace::InPolygon));
             QCOMPARE(rgbAt(image, seed.x, seed.y), wedgeRgb(i));
             QString why;
-            const auto row = static_cast<std::size_t>(2 * i);
+            const int row = 2 * i;
             QVERIFY2(isThinLine(image, figure.state.vertex(i), figure.state.vertex(i + 1), kBlackRgb, apexes, 45.0, &why,
                                 othersThan(row)),
                      qPrintable(QStringLiteral("side %1: %2").arg(i).arg(why)));
@@ -436,7 +436,7 @@ private slots:
         QFETCH(int, width);
         Figure figure = defaultFigure(5);
         geometry::BuildAngleFigure(figure.state, k);
-        geometry::AngleFigureRow& row = figure.state.AngleFigure[static_cast<std::size_t>(k)];
+        geometry::AngleFigureRow& row = figure.state.AngleFigure[k];
         // Drag the figure so that its apex lies at (423.5, 315.25), keeping its shape.
         const float dx = 423.5F - row.Apex.x;
         const float dy = 315.25F - row.Apex.y;
@@ -467,7 +467,7 @@ private slots:
         const int k = 1;
         geometry::BuildAngleFigure(figure.state, k);
         render::PaintMovedWedge(surface, figure.state, figure.captions, k);
-        const geometry::AngleFigureRow& row = figure.state.AngleFigure[static_cast<std::size_t>(k)];
+        const geometry::AngleFigureRow& row = figure.state.AngleFigure[k];
         QString why;
         QVERIFY2(noneNear(surface.image(), row.Apex, row.SideEnd, kBlackRgb, 1, &why), qPrintable(why));
         QVERIFY2(noneNear(surface.image(), row.Apex, row.RayEnd, kBlackRgb, 1, &why), qPrintable(why));

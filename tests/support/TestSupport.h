@@ -2,6 +2,7 @@
 // Shared pieces of the test suite: an application set up as the program sets itself up (style,
 // interface fonts), a main window whose platform services the test answers, and small helpers.
 
+#include "tests/support/Form1Access.h"
 #include "ui/Form1.h"
 
 #include <QEvent>
@@ -30,28 +31,30 @@ public:
     std::function<ui::PrintOutcome(QWidget*)> onPrint;  // optional: do the printing
     std::function<void()> whileInputBoxOpen;            // optional: look at the window while the box is up
 
-    QString InputBox(QWidget* owner, const QString& prompt, const QString& title) override;
-    ui::PrintOutcome PrintWindow(QWidget* window) override;
-    void EndProgram() override { ++exitRequests; }
+    QString inputBox(QWidget* owner, const QString& prompt, const QString& title) override;
+    ui::PrintOutcome printWindow(QWidget* window) override;
+    void endProgram() override { ++exitRequests; }
     QStringList notices;        // "title: text" of every notice shown
-    void ShowNotice(QWidget* /*owner*/, const QString& title, const QString& text) override {
+    void showNotice(QWidget* /*owner*/, const QString& title, const QString& text) override {
         notices.push_back(title + QStringLiteral(": ") + text);
     }
 };
 
-// A main window wired to fake services; `services` stays owned by the window.
+// A main window wired to fake services; `services` stays owned by the window. The arrow reaches
+// the window's inside (Form1Access); `form` is the widget.
 struct TestWindow {
     TestWindow();
     std::unique_ptr<ui::Form1> form;
     FakeServices* services = nullptr;
-    ui::Form1* operator->() const { return form.get(); }
+    std::unique_ptr<Form1Access> access;
+    Form1Access* operator->() const { return access.get(); }
 };
 
 // Colour of a pixel of the drawing area's image as 0xRRGGBB.
-unsigned PixelRgb(const ui::Form1& form, int x, int y);
+unsigned PixelRgb(const Form1Access& form, int x, int y);
 
 // Prepares the application the way the program's main does (Fusion style, interface fonts).
-void PrepareApplication();
+void prepareApplication();
 
 // Rows 0..n-1 of the vertex tables from the points, row n the closing copy of row 0.
 void SetFigure(geometry::FigureState& state, const QList<QPointF>& points);
@@ -62,7 +65,7 @@ void SetFigure(geometry::FigureState& state, const QList<QPointF>& points);
 class Pointer {
 public:
     explicit Pointer(QWidget* area) : area_(area) {}
-    explicit Pointer(ui::Form1& form) : area_(form.gamen) {}
+    explicit Pointer(const Form1Access& form) : area_(form.gamen) {}
     void press(QPointF at, Qt::MouseButton button = Qt::LeftButton);
     void move(QPointF to);  // with whatever buttons are held
     void release(QPointF at, Qt::MouseButton button = Qt::LeftButton);
@@ -76,10 +79,10 @@ private:
 };
 
 // One event each: a press, a move with the left button held, a move with no button, a release.
-inline void press(ui::Form1& form, QPointF at, Qt::MouseButton button = Qt::LeftButton) { Pointer(form).press(at, button); }
-inline void moveHeld(ui::Form1& form, QPointF to) { Pointer(form).send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton); }
-inline void hover(ui::Form1& form, QPointF to) { Pointer(form).send(QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton); }
-inline void release(ui::Form1& form, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+inline void press(const Form1Access& form, QPointF at, Qt::MouseButton button = Qt::LeftButton) { Pointer(form).press(at, button); }
+inline void moveHeld(const Form1Access& form, QPointF to) { Pointer(form).send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton); }
+inline void hover(const Form1Access& form, QPointF to) { Pointer(form).send(QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton); }
+inline void release(const Form1Access& form, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
     Pointer(form).send(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
 }
 
@@ -102,7 +105,7 @@ char* toString(const FigureState& state);
 #define EXTERIOR_ANGLES_TEST_MAIN(TestClass)                 \
     int main(int argc, char** argv) {                        \
         QApplication application(argc, argv);                \
-        ::testing::PrepareApplication();                     \
+        ::testing::prepareApplication();                     \
         TestClass test;                                      \
         QTEST_SET_MAIN_SOURCE_PATH                           \
         return QTest::qExec(&test, argc, argv);              \

@@ -10,8 +10,8 @@
 
 namespace {
 
-QAccessibleInterface* Interface(ui::Form1& form, const QString& name) {
-    QObject* object = name == form.objectName() ? static_cast<QObject*>(&form) : form.findChild<QWidget*>(name);
+QAccessibleInterface* Interface(testing::Form1Access form, const QString& name) {
+    QObject* object = name == form.window.objectName() ? static_cast<QObject*>(&form.window) : form.window.findChild<QWidget*>(name);
     return object == nullptr ? nullptr : QAccessible::queryAccessibleInterface(object);
 }
 
@@ -74,7 +74,7 @@ void AccessibilityTest::controls() {
 
 void AccessibilityTest::readoutSentencesFollowADrag() {
     testing::TestWindow window;
-    window->show();
+    window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
     window->Check2[0]->setChecked(true);
     window->Check2[1]->setChecked(true);
@@ -114,7 +114,7 @@ void AccessibilityTest::readingOrder() {
     }
     // Every child widget of the window is there once.
     int widgets = 0;
-    for (QObject* object : window->children()) {
+    for (QObject* object : window.form->children()) {
         widgets += object->isWidgetType() && object->objectName() != QStringLiteral("focusRing") ? 1 : 0;
     }
     QCOMPARE(names.size(), widgets);

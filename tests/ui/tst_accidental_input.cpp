@@ -28,7 +28,7 @@ struct Look {
     QList<bool> boxes;
     int entry = -1;
 
-    explicit Look(ui::Form1& form) : state(form.state()), image(form.surface().image().copy()), entry(form.Combo1->currentIndex()) {
+    explicit Look(testing::Form1Access form) : state(form.state()), image(form.surface().image().copy()), entry(form.Combo1->currentIndex()) {
         state.LastX = 0;
         state.LastY = 0;
         for (const QLabel* value : form.Label5) {
@@ -36,7 +36,7 @@ struct Look {
         }
         for (const auto* objects : {&form.Line1, &form.Line4}) {
             for (const ui::OverlayLine* line : *objects) {
-                lines << QLineF(line->X1(), line->Y1(), line->X2(), line->Y2());
+                lines << QLineF(line->x1(), line->y1(), line->x2(), line->y2());
             }
         }
         for (const QCheckBox* box : form.Check1) {
@@ -98,22 +98,22 @@ QStringList Differences(const Look& a, const Look& b) {
     } while (false)
 
 // A move with no button held, as the window system sends it when the pointer just passes by.
-void BareMove(ui::Form1& form, QPointF to) {
+void BareMove(testing::Form1Access form, QPointF to) {
     QMouseEvent event(QEvent::MouseMove, to, form.gamen->mapToGlobal(to), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form.gamen, &event);
 }
 
-void ShowActive(ui::Form1& form) {
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.activateWindow();
-    QTRY_VERIFY(form.isActiveWindow());
+void ShowActive(testing::Form1Access form) {
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    form.window.activateWindow();
+    QTRY_VERIFY(form.window.isActiveWindow());
 }
 
 enum class Gesture { VertexDrag, FigureDrag, PenStroke, LineStretch };
 
 // Switches on the gesture's tool, presses and drags, and leaves the left button held.
-void Begin(ui::Form1& form, Gesture gesture) {
+void Begin(testing::Form1Access form, Gesture gesture) {
     switch (gesture) {
     case Gesture::VertexDrag: break;
     case Gesture::FigureDrag: testing::click(form.Command7); break;
@@ -131,7 +131,7 @@ QList<QPoint> LaterMoves() { return {{360, 400}, {420, 250}, {150, 200}, {500, 5
 // What the keyboard, the desktop or the toolkit may do while the left button is held on the drawing
 // area. "own tool" switches the gesture's own tool off (for a vertex drag: the straight-line tool
 // on); "other tool" switches another one on.
-void Interrupt(ui::Form1& form, Gesture gesture, const QString& interruption) {
+void Interrupt(testing::Form1Access form, Gesture gesture, const QString& interruption) {
     QPushButton* own = gesture == Gesture::FigureDrag || gesture == Gesture::PenStroke ? form.Command3 : form.Command5;
     QPushButton* other = gesture == Gesture::VertexDrag ? form.Command7 : gesture == Gesture::LineStretch ? form.Command3 : form.Command5;
     if (interruption == "own tool") {
@@ -146,21 +146,21 @@ void Interrupt(ui::Form1& form, Gesture gesture, const QString& interruption) {
     } else if (interruption == "name box") {
         QTest::keyClick(form.Command6, Qt::Key_Space);  // cancelled: the fake box answers ""
     } else if (interruption == "modal box") {
-        QDialog box(&form);
+        QDialog box(&form.window);
         box.setWindowModality(Qt::ApplicationModal);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.hide();
-        form.activateWindow();
+        form.window.activateWindow();
     } else if (interruption == "deactivated") {
         QWidget elsewhere;
         elsewhere.resize(200, 100);
         elsewhere.show();
         QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
         elsewhere.activateWindow();
-        QTRY_VERIFY(!form.isActiveWindow());
+        QTRY_VERIFY(!form.window.isActiveWindow());
         elsewhere.hide();
-        form.activateWindow();
+        form.window.activateWindow();
     } else if (interruption == "grab lost") {
         form.Combo1->showPopup();
         QTRY_VERIFY(form.Combo1->view()->isVisible());
@@ -203,7 +203,7 @@ void AccidentalInputTest::wheelOverTheListChangesNothing() {
     QFETCH(bool, focused);
     QFETCH(int, delta);
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     ShowActive(form);
     // Work worth keeping: a dragged vertex and a pen stroke.
     testing::press(form, QPoint(280, 495));
@@ -251,7 +251,7 @@ void AccidentalInputTest::optionCaptions() {
     QFETCH(QString, tool);
     QFETCH(bool, pens);
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     ShowActive(form);
     if (tool == "memo") {
         testing::click(form.Command3);
@@ -259,7 +259,7 @@ void AccidentalInputTest::optionCaptions() {
         testing::click(form.Command5);
     }
     const bool enabled = !tool.isEmpty();
-    const QColor disabledText = form.style()->standardPalette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor disabledText = form.window.style()->standardPalette().color(QPalette::Disabled, QPalette::WindowText);
     QVERIFY(disabledText.lightness() > 100);  // the style's disabled text is a grey, far from black
     const QColor text = enabled ? QColor(Qt::black) : disabledText;
     const QColor background(0xC0, 0xFF, 0xC0);
@@ -331,7 +331,7 @@ void AccidentalInputTest::interruptedGesture() {
     released.form->hide();
 
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     ShowActive(form);
     Begin(form, gesture);
     const geometry::FigureState& s = form.state();
@@ -354,8 +354,8 @@ void AccidentalInputTest::interruptedGesture() {
     Look expected = asReleased;
     const Look actual(form);
     if (gesture == Gesture::LineStretch) {
-        QCOMPARE(form.Line4[0]->X1(), 1000.0);
-        QCOMPARE(form.Line4[0]->X2(), 1000.0);
+        QCOMPARE(form.Line4[0]->x1(), 1000.0);
+        QCOMPARE(form.Line4[0]->x2(), 1000.0);
         QVERIFY(!form.Check1[0]->isChecked());  // never ticked: the slot stays free
         if (s.LineMode == 1) {
             QCOMPARE(int(s.LineSlot), 1);
@@ -386,7 +386,7 @@ void AccidentalInputTest::interruptedGesture() {
         testing::moveHeld(form, QPoint(90, 120));
         testing::release(form, QPoint(90, 120));
         QVERIFY(form.Check1[0]->isChecked());
-        QCOMPARE(QLineF(form.Line4[0]->X1(), form.Line4[0]->Y1(), form.Line4[0]->X2(), form.Line4[0]->Y2()), QLineF(50, 60, 90, 120));
+        QCOMPARE(QLineF(form.Line4[0]->x1(), form.Line4[0]->y1(), form.Line4[0]->x2(), form.Line4[0]->y2()), QLineF(50, 60, 90, 120));
     }
 }
 

@@ -36,27 +36,27 @@ private slots:
 void ApplicationLookTest::styleIsFusionWhateverTheEnvironmentSays() {
     QCOMPARE(qgetenv("QT_STYLE_OVERRIDE"), QByteArray("Windows"));
     testing::TestWindow window;
-    window->show();
+    window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
     QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
-    QCOMPARE(window->style()->name(), QStringLiteral("fusion"));
+    QCOMPARE(window.form->style()->name(), QStringLiteral("fusion"));
     QCOMPARE(window->Check2[0]->style()->name(), QStringLiteral("fusion"));
 }
 
 void ApplicationLookTest::rightToLeftTranslationDoesNotMirror() {
     testing::TestWindow window;
-    window->show();
+    window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
-    const QImage before = window->grab().toImage();
+    const QImage before = window.form->grab().toImage();
 
     RightToLeftTranslation translation;
     QVERIFY(QCoreApplication::installTranslator(&translation));
     QCoreApplication::processEvents();
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
-    QVERIFY(window->isLeftToRight());
+    QVERIFY(window.form->isLeftToRight());
     QVERIFY(window->Check2[0]->isLeftToRight());
     // The check box's indicator stays on the left of its caption: the picture is the same.
-    QCOMPARE(window->grab().toImage(), before);
+    QCOMPARE(window.form->grab().toImage(), before);
     QCoreApplication::removeTranslator(&translation);
 }
 
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     // As a desktop's environment might have it, before the application object reads it.
     qputenv("QT_STYLE_OVERRIDE", "Windows");
     QApplication application(argc, argv);
-    testing::PrepareApplication();
+    testing::prepareApplication();
     ApplicationLookTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -11,15 +11,15 @@
 
 namespace {
 
-QRadioButton* Option(ui::Form1& form, const QString& name) {
-    auto* option = form.findChild<QRadioButton*>(name);
+QRadioButton* Option(testing::Form1Access form, const QString& name) {
+    auto* option = form.window.findChild<QRadioButton*>(name);
     Q_ASSERT(option != nullptr);
     return option;
 }
 
-int SelectedCount(const ui::Form1& form) {
+int SelectedCount(const testing::Form1Access& form) {
     int selected = 0;
-    for (const QRadioButton* option : form.findChildren<QRadioButton*>()) {
+    for (const QRadioButton* option : form.window.findChildren<QRadioButton*>()) {
         selected += option->isChecked() ? 1 : 0;
     }
     return selected;
@@ -59,7 +59,7 @@ void ClickSemanticsTest::checkBoxSetFromCode() {
 
 void ClickSemanticsTest::checkBoxUserClick() {
     testing::TestWindow window;
-    window->show();
+    window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
     QCheckBox* angle = window->Check2[0];
     QTest::mouseClick(angle, Qt::LeftButton, {}, QPoint(8, angle->height() / 2));
@@ -92,7 +92,7 @@ void ClickSemanticsTest::optionSetFromCode() {
 
 void ClickSemanticsTest::optionUserClick() {
     testing::TestWindow window;
-    window->show();
+    window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
     QTest::mouseClick(window->Command3, Qt::LeftButton);  // "メモ" enables the pens
     QVERIFY(window->Option1[6]->isEnabled());

@@ -245,7 +245,7 @@ void DeviceResolution::screenShowsTheFigureAtDeviceResolution() {
     QFETCH(int, vertexCount);
     QFETCH(QPointF, dragBy);
     testing::TestWindow window;
-    window->show();
+    window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
     ui::DrawingArea& area = *window->gamen;
     const double scale = expectedRatio();
@@ -560,7 +560,7 @@ void DeviceResolution::touchDragsAsTheLeftButton() {
     testing::TestWindow touched;
     testing::TestWindow clicked;
     for (testing::TestWindow* window : {&touched, &clicked}) {
-        (*window)->show();
+        window->form->show();
         QVERIFY(QTest::qWaitForWindowExposed(window->form.get()));
         if (pen) {
             (*window)->Command3_Click();  // memo pen on

@@ -24,7 +24,7 @@ using testing::press;
 using testing::release;
 
 // Press at `from`, move in three steps to `to`, release there.
-void dragTo(ui::Form1& form, QPoint from, QPoint to) {
+void dragTo(testing::Form1Access form, QPoint from, QPoint to) {
     press(form, from);
     const QPoint step = (to - from) / 3;
     moveHeld(form, from + step);
@@ -33,7 +33,7 @@ void dragTo(ui::Form1& form, QPoint from, QPoint to) {
     release(form, to);
 }
 
-QPoint vertexAt(const ui::Form1& form, int i) {
+QPoint vertexAt(const testing::Form1Access& form, int i) {
     const Point p = form.state().vertex(i);
     return QPoint(qRound(p.x), qRound(p.y));
 }
@@ -41,20 +41,20 @@ QPoint vertexAt(const ui::Form1& form, int i) {
 unsigned wedgeRgb(int k) { return geometry::paletteColor(geometry::WedgeColor(k)); }
 
 // Colour at the fill seed of moved figure k, wherever its apex lies now.
-unsigned movedSeedRgb(ui::Form1& form, int k) {
+unsigned movedSeedRgb(testing::Form1Access form, int k) {
     const geometry::PixelPoint seed =
-        geometry::FillSeed(form.state().AngleFigure[static_cast<std::size_t>(k)].Apex,
+        geometry::FillSeed(form.state().AngleFigure[k].Apex,
                            geometry::WedgeBisector(form.state(), k, geometry::WedgePlace::MovedFigure));
     return testing::PixelRgb(form, seed.x, seed.y);
 }
 
-unsigned vertexSeedRgb(ui::Form1& form, int i) {
+unsigned vertexSeedRgb(testing::Form1Access form, int i) {
     const geometry::PixelPoint seed =
         geometry::FillSeed(form.state().vertex(i), geometry::WedgeBisector(form.state(), i, geometry::WedgePlace::InPolygon));
     return testing::PixelRgb(form, seed.x, seed.y);
 }
 
-QStringList readouts(const ui::Form1& form) {
+QStringList readouts(const testing::Form1Access& form) {
     QStringList texts;
     for (QLabel* label : form.Label5) {
         texts << label->text();
@@ -62,27 +62,27 @@ QStringList readouts(const ui::Form1& form) {
     return texts;
 }
 
-bool isParked(const ui::OverlayLine* line) { return line->X1() == kParked && line->X2() == kParked; }
+bool isParked(const ui::OverlayLine* line) { return line->x1() == kParked && line->x2() == kParked; }
 
 void verifyLineRuns(const ui::OverlayLine* line, Point from, Point to) {
-    QCOMPARE(line->X1(), double(from.x));
-    QCOMPARE(line->Y1(), double(from.y));
-    QCOMPARE(line->X2(), double(to.x));
-    QCOMPARE(line->Y2(), double(to.y));
+    QCOMPARE(line->x1(), double(from.x));
+    QCOMPARE(line->y1(), double(from.y));
+    QCOMPARE(line->x2(), double(to.x));
+    QCOMPARE(line->y2(), double(to.y));
 }
 
 // The initial screen: no mode, boxes clear, every slot parked, sides on the polygon.
-void verifyInitialScreen(ui::Form1& form) {
+void verifyInitialScreen(testing::Form1Access form) {
     const geometry::FigureState& s = form.state();
     QCOMPARE(s.ExteriorMode, geometry::Flag(0));
     QCOMPARE(s.GrabbedVertex, std::int16_t(0));
-    QVERIFY(!ui::IsBold(form.Command7));
+    QVERIFY(!ui::isBold(form.Command7));
     for (int i = 0; i < 8; ++i) {
-        QVERIFY2(!form.Check1[static_cast<std::size_t>(i)]->isChecked(), qPrintable(QString::number(i)));
-        QVERIFY(isParked(form.Line4[static_cast<std::size_t>(i)]));
+        QVERIFY2(!form.Check1[i]->isChecked(), qPrintable(QString::number(i)));
+        QVERIFY(isParked(form.Line4[i]));
     }
     for (int i = 0; i < s.VertexCount; ++i) {
-        verifyLineRuns(form.Line1[static_cast<std::size_t>(i)], s.vertex(i), s.vertex(i + 1));
+        verifyLineRuns(form.Line1[i], s.vertex(i), s.vertex(i + 1));
         QCOMPARE(vertexSeedRgb(form, i), wedgeRgb(i));
     }
 }
@@ -107,7 +107,7 @@ private slots:
 
 void ExteriorModeTest::enteringLaysRaysAndClearsEarlierLines() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     // Seven straight lines first, so that slots beyond the rays hold lines that must go.
     click(form.Command5);
     for (int i = 0; i < 7; ++i) {
@@ -117,22 +117,22 @@ void ExteriorModeTest::enteringLaysRaysAndClearsEarlierLines() {
         release(form, start + QPoint(10, 30));
     }
     QVERIFY(form.Check1[6]->isChecked());
-    const double slot6Y1 = form.Line4[6]->Y1();
+    const double slot6Y1 = form.Line4[6]->y1();
     // The eighth line is still being stretched, its box not yet ticked, when 外角 is pressed.
     press(form, QPoint(300, 580));
     moveHeld(form, QPoint(330, 610));
     QVERIFY(!form.Check1[7]->isChecked());
-    QCOMPARE(form.Line4[7]->X2(), 330.0);
+    QCOMPARE(form.Line4[7]->x2(), 330.0);
 
     click(form.Command7);
     release(form, QPoint(330, 610));
     const geometry::FigureState& s = form.state();
     QCOMPARE(s.ExteriorMode, geometry::Flag(1));
     QCOMPARE(s.LineMode, geometry::Flag(0));
-    QVERIFY(ui::IsBold(form.Command7));
-    QVERIFY(!ui::IsBold(form.Command5));
+    QVERIFY(ui::isBold(form.Command7));
+    QVERIFY(!ui::isBold(form.Command5));
     for (int i = 0; i < 5; ++i) {
-        const auto row = static_cast<std::size_t>(i);
+        const int row = i;
         const geometry::AngleFigureRow& figure = s.AngleFigure[row];
         QCOMPARE(figure.Apex, s.vertex(i));
         QCOMPARE(figure.SideEnd, s.vertex(i + 1));
@@ -147,12 +147,12 @@ void ExteriorModeTest::enteringLaysRaysAndClearsEarlierLines() {
         QVERIFY(!form.Check1[row]->isChecked());
         QVERIFY(isParked(form.Line4[row]));
     }
-    QCOMPARE(form.Line4[6]->Y1(), slot6Y1);  // parking leaves the y coordinates alone
+    QCOMPARE(form.Line4[6]->y1(), slot6Y1);  // parking leaves the y coordinates alone
 }
 
 void ExteriorModeTest::gatheringAllFiguresAtOnePoint() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command7);
     const QStringList before = readouts(form);
     const geometry::FigureState polygonBefore = form.state();
@@ -163,10 +163,10 @@ void ExteriorModeTest::gatheringAllFiguresAtOnePoint() {
         QCOMPARE(form.state().GrabbedVertex, std::int16_t(k + 1));
         moveHeld(form, (vertex + kMeetingPoint) / 2);
         moveHeld(form, kMeetingPoint);
-        const geometry::AngleFigureRow& figure = form.state().AngleFigure[static_cast<std::size_t>(k)];
+        const geometry::AngleFigureRow& figure = form.state().AngleFigure[k];
         QCOMPARE(figure.Apex, (Point{float(kMeetingPoint.x()), float(kMeetingPoint.y())}));
-        verifyLineRuns(form.Line1[static_cast<std::size_t>(k)], figure.Apex, figure.SideEnd);
-        verifyLineRuns(form.Line4[static_cast<std::size_t>(k)], figure.Apex, figure.RayEnd);
+        verifyLineRuns(form.Line1[k], figure.Apex, figure.SideEnd);
+        verifyLineRuns(form.Line4[k], figure.Apex, figure.RayEnd);
         QVERIFY2(movedSeedRgb(form, k) != wedgeRgb(k), "the drag itself paints nothing");
         release(form, kMeetingPoint);
         QCOMPARE(form.state().GrabbedVertex, std::int16_t(0));
@@ -186,7 +186,7 @@ void ExteriorModeTest::gatheringAllFiguresAtOnePoint() {
 
 void ExteriorModeTest::figureIsTakenUpOnlyAtItsPolygonVertex() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command7);
     dragTo(form, vertexAt(form, 0), kMeetingPoint);
     const auto figuresAfterDrop = form.state().AngleFigure;
@@ -226,7 +226,7 @@ void ExteriorModeTest::figureIsTakenUpOnlyAtItsPolygonVertex() {
 
 void ExteriorModeTest::pressAndReleaseRepaintsTheWedge() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command7);
     dragTo(form, vertexAt(form, 3), kMeetingPoint);
     const geometry::AngleFigureRow dropped = form.state().AngleFigure[3];
@@ -249,7 +249,7 @@ void ExteriorModeTest::pressAndReleaseRepaintsTheWedge() {
 // outlined thinly enough for its seed to lie inside it, and the width is left as it was.
 void ExteriorModeTest::dropAfterWideEraserIsColoured() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command3);
     click(form.Option1[7]);
     click(form.Command3);
@@ -264,7 +264,7 @@ void ExteriorModeTest::dropAfterWideEraserIsColoured() {
 
 void ExteriorModeTest::highestVertexWinsTheHitTest() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     // Bring vertex 1 close to vertex 2 first, so that one press reaches both squares.
     dragTo(form, vertexAt(form, 1), QPoint(240, 431));
     QCOMPARE(form.state().vertex(1), (Point{240, 431}));
@@ -289,7 +289,7 @@ void ExteriorModeTest::leavingTheMode_data() {
 void ExteriorModeTest::leavingTheMode() {
     QFETCH(QString, way);
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command7);
     dragTo(form, vertexAt(form, 0), kMeetingPoint);
     QCOMPARE(movedSeedRgb(form, 0), wedgeRgb(0));
@@ -324,24 +324,24 @@ void ExteriorModeTest::toolsTakeAndGiveBackTheBoldFace_data() {
 void ExteriorModeTest::toolsTakeAndGiveBackTheBoldFace() {
     QFETCH(bool, memo);
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     QPushButton* tool = memo ? form.Command3 : form.Command5;
     click(form.Command7);
-    QVERIFY(ui::IsBold(form.Command7));
+    QVERIFY(ui::isBold(form.Command7));
 
     click(tool);
-    QVERIFY(ui::IsBold(tool));
-    QVERIFY(!ui::IsBold(form.Command7));
+    QVERIFY(ui::isBold(tool));
+    QVERIFY(!ui::isBold(form.Command7));
     QCOMPARE(form.state().ExteriorMode, geometry::Flag(1));
 
     click(tool);
-    QVERIFY(!ui::IsBold(tool));
-    QVERIFY(ui::IsBold(form.Command7));
+    QVERIFY(!ui::isBold(tool));
+    QVERIFY(ui::isBold(form.Command7));
     QCOMPARE(form.state().ExteriorMode, geometry::Flag(1));
 
     // 外角 pressed while the tool holds the bold face still ends the mode.
     click(tool);
-    QVERIFY(!ui::IsBold(form.Command7));
+    QVERIFY(!ui::isBold(form.Command7));
     // No figure can be taken up while the tool is on.
     press(form, vertexAt(form, 2));
     QCOMPARE(form.state().GrabbedVertex, std::int16_t(0));
@@ -352,18 +352,18 @@ void ExteriorModeTest::toolsTakeAndGiveBackTheBoldFace() {
     QCOMPARE(form.state().ExteriorMode, geometry::Flag(0));
     QCOMPARE(form.state().MemoMode, geometry::Flag(0));
     QCOMPARE(form.state().LineMode, geometry::Flag(0));
-    QVERIFY(!ui::IsBold(tool));
-    QVERIFY(!ui::IsBold(form.Command7));
+    QVERIFY(!ui::isBold(tool));
+    QVERIFY(!ui::isBold(form.Command7));
 }
 
 void ExteriorModeTest::memoPenOnAtEntryKeepsDrawing() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command3);
     click(form.Command7);
     QCOMPARE(form.state().MemoMode, geometry::Flag(1));
-    QVERIFY(!ui::IsBold(form.Command3));
-    QVERIFY(ui::IsBold(form.Command7));
+    QVERIFY(!ui::isBold(form.Command3));
+    QVERIFY(ui::isBold(form.Command7));
     QVERIFY(form.Option1[5]->isEnabled());
 
     // A stroke from vertex 0: the pen draws, the figure stays.
@@ -380,7 +380,7 @@ void ExteriorModeTest::memoPenOnAtEntryKeepsDrawing() {
     // メモ again switches the pen off and gives the bold face back; figures can be taken again.
     click(form.Command3);
     QCOMPARE(form.state().MemoMode, geometry::Flag(0));
-    QVERIFY(ui::IsBold(form.Command7));
+    QVERIFY(ui::isBold(form.Command7));
     press(form, vertex);
     QCOMPARE(form.state().GrabbedVertex, std::int16_t(1));
     release(form, vertex);

@@ -17,10 +17,10 @@ namespace {
 
 constexpr int kShift = 0x40000000;  // above every Qt::Key
 
-void ShowActive(ui::Form1& form) {
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+void ShowActive(testing::Form1Access form) {
+    form.window.show();
+    form.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
 }
 
 // Everything a drag changes: the figure, the readouts, the letters, the image of the drawing area.
@@ -43,7 +43,7 @@ int RingPixels(const QImage& shot) {
     return count;
 }
 
-Snapshot Take(ui::Form1& form) {
+Snapshot Take(testing::Form1Access form) {
     Snapshot s;
     const auto& state = form.state();
     for (int i = 0; i <= state.VertexCount; ++i) {
@@ -53,7 +53,7 @@ Snapshot Take(ui::Form1& form) {
         s.readouts << label->text();
     }
     for (const auto& letter : form.Label2) {
-        s.letters << QPointF(letter->Left(), letter->Top());
+        s.letters << QPointF(letter->left(), letter->top());
     }
     s.image = form.surface().image().copy();
     QCoreApplication::processEvents();
@@ -133,7 +133,7 @@ void KeyboardTest::returnPressesTheButton() {
     testing::TestWindow window;
     ShowActive(*window.form);
     window->Command3_Click();  // the pen options enabled
-    auto* button = window->findChild<QAbstractButton*>(control);
+    auto* button = window.form->findChild<QAbstractButton*>(control);
     QVERIFY(button != nullptr && button->isEnabled());
     button->setFocus(Qt::TabFocusReason);
     const geometry::FigureState before = window->state();
@@ -175,10 +175,10 @@ void KeyboardTest::returnPressesTheButton() {
 void KeyboardTest::focusRingOnlyForTheKeyboard() {
     testing::TestWindow window;
     ShowActive(*window.form);
-    auto* ring = window->findChild<ui::FocusRing*>();
+    auto* ring = window.form->findChild<ui::FocusRing*>();
     QVERIFY(ring != nullptr);
     QCoreApplication::processEvents();
-    const QImage mouseOnly = window->grab().toImage();
+    const QImage mouseOnly = window.form->grab().toImage();
     // The focus sits on 直線 from the start, and no ring shows before the keyboard is used.
     QVERIFY(!ring->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -189,7 +189,7 @@ void KeyboardTest::focusRingOnlyForTheKeyboard() {
     for (int i = 0; i < 10; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), window->Command7);
     QCoreApplication::processEvents();
-    const QImage shot = window->grab().toImage();
+    const QImage shot = window.form->grab().toImage();
     const QRect button = window->Command7->geometry();
     const QColor ringColor = ui::FocusRing::color();
     for (const QPoint& at : {QPoint(button.center().x(), button.top() - 1), QPoint(button.center().x(), button.top() - ui::FocusRing::kWidth),
@@ -204,7 +204,7 @@ void KeyboardTest::focusRingOnlyForTheKeyboard() {
     testing::release(*window.form, QPoint(700, 600));
     QVERIFY(!ring->isVisible());
     QCoreApplication::processEvents();
-    QCOMPARE(RingPixels(window->grab().toImage()), 0);
+    QCOMPARE(RingPixels(window.form->grab().toImage()), 0);
     // Used by the mouse alone (buttons, a box, a drag), the window never shows the ring.
     testing::TestWindow mouseUser;
     ShowActive(*mouseUser.form);
@@ -215,8 +215,8 @@ void KeyboardTest::focusRingOnlyForTheKeyboard() {
     testing::release(*mouseUser.form, QPoint(420, 130));
     testing::click(mouseUser->Command3);
     QCoreApplication::processEvents();
-    QVERIFY(!mouseUser->findChild<ui::FocusRing*>()->isVisible());
-    QCOMPARE(RingPixels(mouseUser->grab().toImage()), 0);
+    QVERIFY(!mouseUser.form->findChild<ui::FocusRing*>()->isVisible());
+    QCOMPARE(RingPixels(mouseUser.form->grab().toImage()), 0);
     QCOMPARE(RingPixels(mouseOnly), 0);
 }
 
@@ -239,9 +239,9 @@ void KeyboardTest::arrowKeysMoveAVertexAsTheMouseDoes() {
     testing::TestWindow byMouse;
     for (testing::TestWindow* window : {&byKeys, &byMouse}) {
         ShowActive(*window->form);
-        window->form->Check2[0]->setChecked(true);
-        window->form->Check2[1]->setChecked(true);
-        window->form->Check3->setChecked(nonClear);
+        (*window)->Check2[0]->setChecked(true);
+        (*window)->Check2[1]->setChecked(true);
+        (*window)->Check3->setChecked(nonClear);
     }
     const Snapshot start = Take(*byKeys.form);
 
@@ -311,7 +311,7 @@ void KeyboardTest::noVertexMoveInATool() {
     QFETCH(QString, tool);
     testing::TestWindow window;
     ShowActive(*window.form);
-    testing::click(window->findChild<QPushButton*>(tool));
+    testing::click(window.form->findChild<QPushButton*>(tool));
     const Snapshot before = Take(*window.form);
     window->gamen->setFocus(Qt::TabFocusReason);
     QTest::keyClick(window->gamen, '1');

@@ -22,7 +22,7 @@ const QString kGothicFace = QStringLiteral("IPAPGothic");
 const QString kMinchoFace = QStringLiteral("IPAPMincho");
 const QColor kWindowGreen(0xC0, 0xFF, 0xC0);
 
-QWidget* Find(const ui::Form1& form, const QString& name) { return form.findChild<QWidget*>(name); }
+QWidget* Find(const testing::Form1Access& form, const QString& name) { return form.window.findChild<QWidget*>(name); }
 
 QString Caption(const QWidget* widget) {
     if (const auto* label = qobject_cast<const QLabel*>(widget)) {
@@ -163,7 +163,7 @@ void LayoutTest::captionsFitTheirBoxes() {
     // Every check box and option button shows its whole caption beside the indicator, the 25-pixel
     // slot boxes "1" to "8" included.
     testing::TestWindow window;
-    const auto buttons = window->findChildren<QAbstractButton*>();
+    const auto buttons = window.form->findChildren<QAbstractButton*>();
     int checked = 0;
     for (QAbstractButton* button : buttons) {
         if (qobject_cast<QPushButton*>(button) != nullptr) {
@@ -179,12 +179,12 @@ void LayoutTest::captionsFitTheirBoxes() {
 
 void LayoutTest::window() {
     testing::TestWindow window;
-    window->show();
+    window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
-    QCOMPARE(window->size(), QSize(1024, 687));
-    QCOMPARE(window->windowTitle(), QStringLiteral("多角形と角 (by t.Wabri)"));
+    QCOMPARE(window.form->size(), QSize(1024, 687));
+    QCOMPARE(window.form->windowTitle(), QStringLiteral("多角形と角 (by t.Wabri)"));
     // The window's own green shows between the controls.
-    const QImage shot = window->grab().toImage();
+    const QImage shot = window.form->grab().toImage();
     QCOMPARE(shot.size(), QSize(1024, 687));
     QCOMPARE(QColor(shot.pixel(600, 4)), kWindowGreen);
     QCOMPARE(QColor(shot.pixel(1015, 300)), kWindowGreen);
@@ -210,10 +210,10 @@ void LayoutTest::overlayObjects() {
         QCOMPARE(letter->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
     QCOMPARE(window->Shape1->color(), QColor(0xC0, 0xC0, 0xC0));
-    QCOMPARE(window->Shape1->Left(), 456.0);
-    QCOMPARE(window->Shape1->Top(), 440.0);
-    QCOMPARE(window->Shape1->Width(), 49.0);
-    QCOMPARE(window->Shape1->Height(), 33.0);
+    QCOMPARE(window->Shape1->left(), 456.0);
+    QCOMPARE(window->Shape1->top(), 440.0);
+    QCOMPARE(window->Shape1->width(), 49.0);
+    QCOMPARE(window->Shape1->height(), 33.0);
     QVERIFY(!window->Shape1->isVisible());
 
     // The name label: nothing shown, fixed at 8, 8 on the drawing area.
@@ -233,7 +233,7 @@ void LayoutTest::gridObjects() {
         QVERIFY(!line->isVisible());
         QCOMPARE(line->color(), QColor(0xC0, 0xC0, 0xC0));
         QCOMPARE(line->width(), 1);
-        QCOMPARE(QLineF(line->X1(), line->Y1(), line->X2(), line->Y2()), QLineF(0, 25 * i, 840, 25 * i));
+        QCOMPARE(QLineF(line->x1(), line->y1(), line->x2(), line->y2()), QLineF(0, 25 * i, 840, 25 * i));
     }
     // 36 vertical lines: the last two, at 850 and 875, lie beyond the right edge of the area.
     for (int i = 0; i < 36; ++i) {
@@ -241,7 +241,7 @@ void LayoutTest::gridObjects() {
         QVERIFY(!line->isVisible());
         QCOMPARE(line->color(), QColor(0xC0, 0xC0, 0xC0));
         QCOMPARE(line->width(), 1);
-        QCOMPARE(QLineF(line->X1(), line->Y1(), line->X2(), line->Y2()), QLineF(25 * i, 0, 25 * i, 625));
+        QCOMPARE(QLineF(line->x1(), line->y1(), line->x2(), line->y2()), QLineF(25 * i, 0, 25 * i, 625));
     }
 }
 
@@ -311,7 +311,7 @@ void LayoutTest::valueEndsWhereTheDegreeSignBegins() {
 void LayoutTest::degreeSignIsVisible() {
     // The 9-pixel degree label must show its glyph, not just its green background.
     testing::TestWindow window;
-    window->show();
+    window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
     window->Check2[0]->setChecked(true);
     window->Check2[1]->setChecked(true);
@@ -345,7 +345,7 @@ void LayoutTest::wideValuesLeaveNamesReadable() {
     for (const auto& [name, value] : overlaps) {
         const QPoint corner(name->geometry().right(), name->geometry().bottom() - 2);
         QVERIFY2(value->geometry().contains(corner), qPrintable(value->objectName()));
-        QCOMPARE(window->childAt(corner), name);
+        QCOMPARE(window.form->childAt(corner), name);
     }
 }
 
@@ -389,7 +389,7 @@ void LayoutTest::wideValuesShowEveryGlyph() {
     QFETCH(QList<QPointF>, figure);
     QFETCH(QStringList, values);
     testing::TestWindow window;
-    window->show();
+    window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
     window->state().VertexCount = static_cast<std::int16_t>(figure.size());
     testing::SetFigure(window->state(), figure);
@@ -408,7 +408,7 @@ void LayoutTest::wideValuesShowEveryGlyph() {
         }
     }
     QCOMPARE(shown, values);
-    const QImage screen = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage screen = window.form->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb green = kWindowGreen.rgb();
     struct Alone {
         QLabel* label;
@@ -503,10 +503,10 @@ void LayoutTest::initialScreen() {
         QVERIFY2(!option->isEnabled(), qPrintable(option->objectName()));
         QCOMPARE(option->isChecked(), option == window->Option2[3]);
     }
-    for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        QVERIFY2(!ui::IsBold(button), qPrintable(button->objectName()));
+    for (QPushButton* button : window.form->findChildren<QPushButton*>()) {
+        QVERIFY2(!ui::isBold(button), qPrintable(button->objectName()));
     }
-    for (QCheckBox* box : window->findChildren<QCheckBox*>()) {
+    for (QCheckBox* box : window.form->findChildren<QCheckBox*>()) {
         QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
     }
     QCOMPARE(window->Combo1->count(), 6);
@@ -518,8 +518,8 @@ void LayoutTest::initialScreen() {
     for (int i = 0; i < 8; ++i) {
         QCOMPARE(window->Line1[i]->isVisible(), i < 5);
         QCOMPARE(window->Label2[i]->isVisible(), i < 5);
-        QCOMPARE(window->Line4[i]->X1(), 1000.0);
-        QCOMPARE(window->Line4[i]->X2(), 1000.0);
+        QCOMPARE(window->Line4[i]->x1(), 1000.0);
+        QCOMPARE(window->Line4[i]->x2(), 1000.0);
     }
     // The wedge of vertex A in yellow at its seed, the inside of the polygon white.
     QCOMPARE(testing::PixelRgb(*window.form, 390, 102), 0xFFFF00U);

@@ -18,7 +18,7 @@ using testing::moveHeld;
 using testing::press;
 using testing::release;
 
-void stroke(ui::Form1& form, const QList<QPointF>& points) {
+void stroke(testing::Form1Access form, const QList<QPointF>& points) {
     press(form, points.front());
     for (qsizetype i = 1; i < points.size(); ++i) {
         moveHeld(form, points[i]);
@@ -36,7 +36,7 @@ double distanceToSegment(QPointF p, QPointF a, QPointF b) {
 
 // Fixture: paints a black rectangle into the image in one-pixel lines, leaving the draw width as
 // it was (the pen state is not the test's to change).
-void paintBlack(ui::Form1& form, QRect area) {
+void paintBlack(testing::Form1Access form, QRect area) {
     render::DrawingSurface& surface = form.surface();
     const int width = surface.drawWidth();
     surface.setDrawWidth(1);
@@ -47,7 +47,7 @@ void paintBlack(ui::Form1& form, QRect area) {
 }
 
 // Pixels of column x, rows top..bottom, holding colour rgb.
-int countInColumn(ui::Form1& form, int x, int top, int bottom, unsigned rgb) {
+int countInColumn(testing::Form1Access form, int x, int top, int bottom, unsigned rgb) {
     int count = 0;
     for (int y = top; y <= bottom; ++y) {
         count += testing::PixelRgb(form, x, y) == rgb ? 1 : 0;
@@ -55,7 +55,7 @@ int countInColumn(ui::Form1& form, int x, int top, int bottom, unsigned rgb) {
     return count;
 }
 
-QStringList checkedOptions(const ui::Form1& form) {
+QStringList checkedOptions(const testing::Form1Access& form) {
     QStringList names;
     for (QRadioButton* option : form.Option1) {
         if (option->isChecked()) {
@@ -70,7 +70,7 @@ QStringList checkedOptions(const ui::Form1& form) {
     return names;
 }
 
-void verifyThinRedPen(ui::Form1& form) {
+void verifyThinRedPen(testing::Form1Access form) {
     QCOMPARE(form.state().MemoMode, geometry::Flag(1));
     QCOMPARE(form.state().PenColor, geometry::PaletteIndex(12));
     QCOMPARE(form.surface().drawWidth(), 3);
@@ -99,7 +99,7 @@ private slots:
 
 void MemoPenTest::pressAndReleaseDrawNothing() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command3);
     const QImage before = form.surface().image();
     press(form, QPointF(500, 580));
@@ -114,7 +114,7 @@ void MemoPenTest::pressAndReleaseDrawNothing() {
 
 void MemoPenTest::strokeLeavesPenColourAlongItsSegmentsOnly() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command3);
     const QImage before = form.surface().image();
     const QPointF a(450, 560), b(600, 600), c(800, 560);
@@ -169,15 +169,15 @@ void MemoPenTest::penTable() {
     QFETCH(int, width);
     QFETCH(bool, eraser);
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command3);
-    click(form.Option1[static_cast<std::size_t>(index)]);
+    click(form.Option1[index]);
     QCOMPARE(form.state().PenColor, geometry::PaletteIndex(penColor));
     QCOMPARE(form.surface().drawWidth(), width);
     QCOMPARE(form.Shape1->isVisible(), eraser);
     if (eraser) {
-        QCOMPARE(form.Shape1->Width(), double(width));
-        QCOMPARE(form.Shape1->Height(), 33.0);
+        QCOMPARE(form.Shape1->width(), double(width));
+        QCOMPARE(form.Shape1->height(), 33.0);
     }
 
     // A horizontal stroke across a black patch: its band is as many rows high as the pen is wide.
@@ -207,9 +207,9 @@ void MemoPenTest::farEndpointStrokeLandsOnItsLine() {
 
     auto drawTo = [&](QPointF end) {
         testing::TestWindow window;
-        ui::Form1& form = *window.form;
+        testing::Form1Access form = *window.form;
         click(form.Command3);
-        click(form.Option1[static_cast<std::size_t>(option)]);
+        click(form.Option1[option]);
         paintBlack(form, QRect(0, 0, 846, 630));
         press(form, start);
         moveHeld(form, end);
@@ -240,7 +240,7 @@ void MemoPenTest::farEndpointStrokeLandsOnItsLine() {
 
 void MemoPenTest::eraserLeavesWhiteBandThroughWedge() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     const unsigned yellow = 0xFFFF00U;  // the wedge of vertex A at (400, 100), opening to the left
     QCOMPARE(testing::PixelRgb(form, 385, 102), yellow);
     QCOMPARE(testing::PixelRgb(form, 374, 102), yellow);
@@ -272,10 +272,10 @@ void MemoPenTest::switchingOnGivesThinRedPen() {
     QFETCH(int, chosenBefore);
     QFETCH(bool, viaLineTool);
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     if (chosenBefore >= 0) {
         click(form.Command3);
-        click(form.Option1[static_cast<std::size_t>(chosenBefore)]);
+        click(form.Option1[chosenBefore]);
         QVERIFY(form.surface().drawWidth() != 3);
         if (viaLineTool) {
             click(form.Command5);
@@ -287,8 +287,8 @@ void MemoPenTest::switchingOnGivesThinRedPen() {
     }
     click(form.Command3);
     verifyThinRedPen(form);
-    QVERIFY(ui::IsBold(form.Command3));
-    QVERIFY(!ui::IsBold(form.Command5));
+    QVERIFY(ui::isBold(form.Command3));
+    QVERIFY(!ui::isBold(form.Command5));
     QCOMPARE(form.state().LineMode, geometry::Flag(0));
     for (QRadioButton* option : form.Option1) {
         QVERIFY(option->isEnabled());
@@ -297,20 +297,20 @@ void MemoPenTest::switchingOnGivesThinRedPen() {
 
 void MemoPenTest::eraserCircleFollowsThePointer() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     ui::OverlayShape& circle = *form.Shape1;
     // While hidden the circle still follows the pointer.
     hover(form, QPointF(300.5, 200.25));
     QVERIFY(!circle.isVisible());
-    QCOMPARE(circle.Left(), 300.5 - circle.Width() / 2);
-    QCOMPARE(circle.Top(), 200.25 - 33 / 2.0);
+    QCOMPARE(circle.left(), 300.5 - circle.width() / 2);
+    QCOMPARE(circle.top(), 200.25 - 33 / 2.0);
 
     click(form.Command3);
     for (const auto& [option, width] : {std::pair{3, 15}, std::pair{7, 25}}) {
-        click(form.Option1[static_cast<std::size_t>(option)]);
+        click(form.Option1[option]);
         QVERIFY(circle.isVisible());
-        QCOMPARE(circle.Width(), double(width));
-        QCOMPARE(circle.Height(), 33.0);
+        QCOMPARE(circle.width(), double(width));
+        QCOMPARE(circle.height(), 33.0);
         for (const QPointF at : {QPointF(120, 90), QPointF(121.5, 92), QPointF(-10, 700)}) {
             hover(form, at);
             QCOMPARE(circle.circleRect().center(), at);
@@ -335,7 +335,7 @@ void MemoPenTest::eraserCircleFollowsThePointer() {
 
 void MemoPenTest::yellowLineColourStaysUsableFromTheLineTool() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     // From the off state 黄 stays disabled, like the other line colours.
     click(form.Command3);
     QVERIFY(!form.Option2[4]->isEnabled());
@@ -363,7 +363,7 @@ void MemoPenTest::yellowLineColourStaysUsableFromTheLineTool() {
 
 void MemoPenTest::seventeenOptionsFormOneGroup() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command3);
     QCOMPARE(checkedOptions(form), QStringList{QStringLiteral("Option1_0")});
     click(form.Option1[10]);

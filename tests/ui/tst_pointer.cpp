@@ -18,7 +18,7 @@ using testing::Pointer;
 
 QPointF Vertex(const geometry::FigureState& state, int i) { return {state.VertexX[i], state.VertexY[i]}; }
 
-void SetFigure(ui::Form1& form, const QList<QPointF>& figure) {
+void SetFigure(testing::Form1Access form, const QList<QPointF>& figure) {
     geometry::FigureState& state = form.state();
     state.VertexCount = static_cast<std::int16_t>(figure.size());
     for (int i = 0; i <= figure.size(); ++i) {
@@ -61,7 +61,7 @@ QStringList IndependentReadouts(const geometry::FigureState& state) {
     return readouts;
 }
 
-QStringList ShownReadouts(const ui::Form1& form) {
+QStringList ShownReadouts(const testing::Form1Access& form) {
     QStringList readouts;
     for (int i = 0; i < form.state().VertexCount; ++i) {
         readouts << form.Label5[i]->text();
@@ -77,9 +77,9 @@ unsigned WedgeRgb(int i) { return geometry::paletteColor(geometry::WedgeColor(i)
 
 struct Sides {
     QList<QLineF> lines;
-    explicit Sides(const ui::Form1& form) {
+    explicit Sides(const testing::Form1Access& form) {
         for (const ui::OverlayLine* side : form.Line1) {
-            lines << QLineF(side->X1(), side->Y1(), side->X2(), side->Y2());
+            lines << QLineF(side->x1(), side->y1(), side->x2(), side->y2());
         }
     }
 };
@@ -109,7 +109,7 @@ private:
 
 void PointerTest::init() {
     window_ = std::make_unique<testing::TestWindow>();
-    (*window_)->show();
+    window_->form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_->form.get()));
 }
 
@@ -139,7 +139,7 @@ void PointerTest::hitTest() {
     QFETCH(QString, tool);
     QFETCH(QPointF, press);
     QFETCH(int, grabbed);
-    ui::Form1& form = *window_->form;
+    testing::Form1Access form = *window_->form;
     if (!figure.isEmpty()) {
         SetFigure(form, figure);
     }
@@ -174,14 +174,14 @@ void PointerTest::vertexDrag() {
     QFETCH(int, k);
     QFETCH(QPointF, press);
     QFETCH(QList<QPointF>, moves);
-    ui::Form1& form = *window_->form;
+    testing::Form1Access form = *window_->form;
     const geometry::FigureState& state = form.state();
     const int n = state.VertexCount;
     const QPointF start = Vertex(state, k);
     const QPointF offset = start - press;
     QList<QPointF> letters;
     for (const auto& letter : form.Label2) {
-        letters << QPointF(letter->Left(), letter->Top());
+        letters << QPointF(letter->left(), letter->top());
     }
     const QPointF letterStart = letters[k];
     const Sides before(form);
@@ -204,10 +204,10 @@ void PointerTest::vertexDrag() {
     const QPointF vertex = start + moved;
     QCOMPARE(Vertex(state, k), vertex);
     // The letter moves by the pointer's movement, fractions kept; the placement rule is not applied.
-    QCOMPARE(QPointF(form.Label2[k]->Left(), form.Label2[k]->Top()), letterStart + moved);
+    QCOMPARE(QPointF(form.Label2[k]->left(), form.Label2[k]->top()), letterStart + moved);
     for (int i = 0; i < 8; ++i) {
         if (i != k) {
-            QCOMPARE(QPointF(form.Label2[i]->Left(), form.Label2[i]->Top()), letters[i]);
+            QCOMPARE(QPointF(form.Label2[i]->left(), form.Label2[i]->top()), letters[i]);
         }
     }
     // Exactly two side ends follow: the start of side k and the end of the side before it.
@@ -238,7 +238,7 @@ void PointerTest::vertexDrag() {
 }
 
 void PointerTest::nonClearKeepsTrailsUntilTheNextClearingMove() {
-    ui::Form1& form = *window_->form;
+    testing::Form1Access form = *window_->form;
     const geometry::FigureState& state = form.state();
     form.surface().line(700, 600, 800, 600, 0x0000FF);  // a pen stroke's worth of pixels
     const geometry::PixelPoint first = Seed(state, 2);
@@ -267,7 +267,7 @@ void PointerTest::nonClearKeepsTrailsUntilTheNextClearingMove() {
 }
 
 void PointerTest::rightPressRepaintsWithoutEndingADrag() {
-    ui::Form1& form = *window_->form;
+    testing::Form1Access form = *window_->form;
     const geometry::FigureState& state = form.state();
     Pointer pointer(form.gamen);
     pointer.press(QPointF(200, 350), Qt::LeftButton);
@@ -298,7 +298,7 @@ void PointerTest::releaseOfAnyButtonEndsADrag_data() {
 
 void PointerTest::releaseOfAnyButtonEndsADrag() {
     QFETCH(Qt::MouseButton, second);
-    ui::Form1& form = *window_->form;
+    testing::Form1Access form = *window_->form;
     const geometry::FigureState& state = form.state();
     Pointer pointer(form.gamen);
     pointer.press(QPointF(550, 500), Qt::LeftButton);
@@ -312,12 +312,12 @@ void PointerTest::releaseOfAnyButtonEndsADrag() {
     QCOMPARE(QPointF(state.LastX, state.LastY), QPointF(560, 490));  // a release records nothing
     pointer.move(QPointF(600, 450));
     QCOMPARE(Vertex(state, 3), QPointF(560, 490));
-    QCOMPARE(form.Line1[3]->X1(), 560.0);
+    QCOMPARE(form.Line1[3]->x1(), 560.0);
     QCOMPARE(QPointF(state.LastX, state.LastY), QPointF(600, 450));
 }
 
 void PointerTest::middlePressOnlyRecordsThePosition() {
-    ui::Form1& form = *window_->form;
+    testing::Form1Access form = *window_->form;
     const geometry::FigureState& state = form.state();
     Pointer pointer(form.gamen);
     pointer.press(QPointF(650, 250), Qt::LeftButton);
@@ -347,7 +347,7 @@ void PointerTest::eraserCircleFollowsEveryMove_data() {
 
 void PointerTest::eraserCircleFollowsEveryMove() {
     QFETCH(QString, mode);
-    ui::Form1& form = *window_->form;
+    testing::Form1Access form = *window_->form;
     const geometry::FigureState& state = form.state();
     Pointer pointer(form.gamen);
     if (mode == "eraser") {
@@ -368,14 +368,14 @@ void PointerTest::eraserCircleFollowsEveryMove() {
 
     for (const QPointF& to : {QPointF(123.5, 456.25), QPointF(-20, 700.5)}) {
         pointer.move(to);
-        const double width = form.Shape1->Width();
-        QCOMPARE(form.Shape1->Left(), to.x() - width / 2);
-        QCOMPARE(form.Shape1->Top(), to.y() - 33.0 / 2);
-        QCOMPARE(form.Shape1->Height(), 33.0);
+        const double width = form.Shape1->width();
+        QCOMPARE(form.Shape1->left(), to.x() - width / 2);
+        QCOMPARE(form.Shape1->top(), to.y() - 33.0 / 2);
+        QCOMPARE(form.Shape1->height(), 33.0);
         QCOMPARE(QPointF(state.LastX, state.LastY), to);
     }
     if (mode == "eraser") {
-        QCOMPARE(form.Shape1->Width(), 25.0);
+        QCOMPARE(form.Shape1->width(), 25.0);
     }
     if (mode.isEmpty()) {
         // A move with no vertex taken and no tool on changes nothing else.
@@ -385,7 +385,7 @@ void PointerTest::eraserCircleFollowsEveryMove() {
 }
 
 void PointerTest::coordinatesOutsideTheAreaAreTakenUnclamped() {
-    ui::Form1& form = *window_->form;
+    testing::Form1Access form = *window_->form;
     const geometry::FigureState& state = form.state();
     Pointer pointer(form.gamen);
     pointer.press(QPointF(400, 100), Qt::LeftButton);
@@ -393,9 +393,9 @@ void PointerTest::coordinatesOutsideTheAreaAreTakenUnclamped() {
     pointer.move(QPointF(-30.5, -20.25));
     QCOMPARE(Vertex(state, 0), QPointF(-30.5, -20.25));
     QCOMPARE(Vertex(state, 5), QPointF(-30.5, -20.25));
-    QCOMPARE(QPointF(form.Line1[0]->X1(), form.Line1[0]->Y1()), QPointF(-30.5, -20.25));
-    QCOMPARE(QPointF(form.Line1[4]->X2(), form.Line1[4]->Y2()), QPointF(-30.5, -20.25));
-    QCOMPARE(QPointF(form.Label2[0]->Left(), form.Label2[0]->Top()), QPointF(-20.5, -50.25));
+    QCOMPARE(QPointF(form.Line1[0]->x1(), form.Line1[0]->y1()), QPointF(-30.5, -20.25));
+    QCOMPARE(QPointF(form.Line1[4]->x2(), form.Line1[4]->y2()), QPointF(-30.5, -20.25));
+    QCOMPARE(QPointF(form.Label2[0]->left(), form.Label2[0]->top()), QPointF(-20.5, -50.25));
     QCOMPARE(ShownReadouts(form), IndependentReadouts(state));
     // And back again within the same drag: the pentagon as it was.
     pointer.move(QPointF(400, 100));

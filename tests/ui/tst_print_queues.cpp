@@ -176,7 +176,7 @@ private slots:
         Answers answers;
         ui::WindowPrinting printing(answers.dialogs());
         testing::TestWindow window;
-        window.services->onPrint = [&](QWidget* shown) { return printing.PrintWindow(shown); };
+        window.services->onPrint = [&](QWidget* shown) { return printing.printWindow(shown); };
         window.services->answers = {QStringLiteral("太郎")};
         window->Command6->click();
 

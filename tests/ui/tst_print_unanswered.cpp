@@ -92,9 +92,9 @@ private slots:
         };
         ui::WindowPrinting printing(dialogs);
         testing::TestWindow window;
-        window->show();
+        window.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
-        window.services->onPrint = [&](QWidget* shown) { return printing.PrintWindow(shown); };
+        window.services->onPrint = [&](QWidget* shown) { return printing.printWindow(shown); };
         window.services->answers = {QStringLiteral("太郎")};
 
         // Something asks the window to repaint every 100 ms, as a moving pointer or an uncovered
@@ -104,8 +104,8 @@ private slots:
         QTimer nudge;
         nudge.setInterval(100);
         connect(&nudge, &QTimer::timeout, this, [&] {
-            window->update();
-            if (auto* busy = window->findChild<QProgressDialog*>(QStringLiteral("printingUnderWay"))) {
+            window.form->update();
+            if (auto* busy = window.form->findChild<QProgressDialog*>(QStringLiteral("printingUnderWay"))) {
                 underWaySeen = underWaySeen || busy->isVisible();
             }
         });

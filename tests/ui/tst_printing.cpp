@@ -110,7 +110,7 @@ QString Run(const char* tool, const QStringList& arguments) {
 }
 
 // Draws a thick blue stroke into the drawing area's image where the initial figure leaves it white.
-void DrawStroke(ui::Form1& form, int y) {
+void DrawStroke(testing::Form1Access form, int y) {
     form.surface().setDrawWidth(15);
     form.surface().line(560, y, 760, y, kStrokeBlue);
     form.gamen->showImageChanges();
@@ -160,7 +160,7 @@ private slots:
     void promptLines() {
         QFETCH(QString, prompt);
         QFETCH(QString, lines);
-        QCOMPARE(ui::PromptLines(prompt), lines);
+        QCOMPARE(ui::promptLines(prompt), lines);
     }
 
     // The handler asks with the prompt as the design words it: two sentences joined by two CRs.
@@ -222,7 +222,7 @@ private slots:
             }
         });
         poll.start();
-        const QString got = desktop.InputBox(window.form.get(), kPrompt, QStringLiteral("印刷"));
+        const QString got = desktop.inputBox(window.form.get(), kPrompt, QStringLiteral("印刷"));
         QCOMPARE(got, answer);
         QCOMPARE(title, QStringLiteral("印刷"));
         QCOMPARE(label, QStringLiteral("名前を入力してください。\n\n名前を入力しないと印刷できません。\n（%1 文字まで）")
@@ -301,14 +301,14 @@ private slots:
         }
         QTemporaryDir pages;
         testing::TestWindow window;
-        window->show();
+        window.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
         Answers answers;
         ui::WindowPrinting printing(answers.dialogs());
         int printed = 0;
         window.services->onPrint = [&](QWidget* shown) {
             printing.setOutputFile(pages.filePath(QStringLiteral("print-%1.pdf").arg(++printed)));
-            return printing.PrintWindow(shown);
+            return printing.printWindow(shown);
         };
 
         QCOMPARE(testing::PixelRgb(*window.form, 660, 540), kPaperWhite);  // the stroke goes on white
@@ -378,7 +378,7 @@ private slots:
         QFETCH(bool, offer);
         const QString message = QStringLiteral("PDF ファイル「/tmp/%1 %2 <b>x</b>&amp;.pdf」を書き込めませんでした。\n<i>%3</i>");
         testing::TestWindow window;
-        const ui::PrintDialogs dialogs = ui::DesktopPrintDialogs();
+        const ui::PrintDialogs dialogs = ui::desktopPrintDialogs();
         QString shown;
         Qt::TextFormat format = Qt::RichText;
         QTimer poll;
@@ -465,7 +465,7 @@ private slots:
         answers.file = file.isEmpty() ? QString() : folder.filePath(file);
         ui::WindowPrinting printing(answers.dialogs());
         testing::TestWindow window;
-        window.services->onPrint = [&](QWidget* shown) { return printing.PrintWindow(shown); };
+        window.services->onPrint = [&](QWidget* shown) { return printing.printWindow(shown); };
         window.services->answers = {QStringLiteral("太郎")};
         rlimit sizeLimit{};
         if (where == QLatin1String("size limit")) {

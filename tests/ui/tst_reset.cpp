@@ -13,13 +13,13 @@
 namespace {
 
 void ShowWindow(testing::TestWindow& window) {
-    window->show();
+    window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
 }
 
 // Chooses an entry of the list as a user does: from the keyboard when it differs from the one shown,
 // through the open list otherwise (Return on the highlighted entry).
-void Choose(ui::Form1& form, int entry) {
+void Choose(testing::Form1Access form, int entry) {
     QComboBox* list = form.Combo1;
     if (entry == list->currentIndex()) {
         list->showPopup();
@@ -48,11 +48,11 @@ void SetVertex(geometry::FigureState& state, int i, float x, float y) {
     }
 }
 
-bool RowShown(const ui::Form1& form, int row) {
+bool RowShown(const testing::Form1Access& form, int row) {
     return !form.Label3[row]->isHidden() && !form.Label8[row]->isHidden() && !form.Label5[row]->isHidden() && !form.Label6[row]->isHidden();
 }
 
-bool RowHidden(const ui::Form1& form, int row) {
+bool RowHidden(const testing::Form1Access& form, int row) {
     return form.Label3[row]->isHidden() && form.Label8[row]->isHidden() && form.Label5[row]->isHidden() && form.Label6[row]->isHidden();
 }
 
@@ -96,9 +96,9 @@ void ResetTest::resetEndsEveryTool() {
     QVERIFY(window->Check1[4]->isChecked());
     QCOMPARE(state.ExteriorMode, std::int16_t{1});
     QCOMPARE(state.MemoMode, std::int16_t{1});
-    QVERIFY(ui::IsBold(window->Command4));
-    const double rayY1 = window->Line4[2]->Y1();
-    const double rayY2 = window->Line4[2]->Y2();
+    QVERIFY(ui::isBold(window->Command4));
+    const double rayY1 = window->Line4[2]->y1();
+    const double rayY2 = window->Line4[2]->y2();
 
     QTest::mouseClick(window->Command1, Qt::LeftButton);
 
@@ -108,21 +108,21 @@ void ResetTest::resetEndsEveryTool() {
     QCOMPARE(state.PenColor, std::int16_t{12});
     QCOMPARE(window->surface().drawWidth(), 3);
     QVERIFY(!window->Shape1->isVisible());
-    for (QRadioButton* option : window->findChildren<QRadioButton*>()) {
+    for (QRadioButton* option : window.form->findChildren<QRadioButton*>()) {
         QVERIFY2(!option->isEnabled(), qPrintable(option->objectName()));
     }
     QVERIFY(window->Option1[4]->isChecked());  // the selection stays
     for (int i = 0; i < 8; ++i) {
         QVERIFY(!window->Check1[i]->isChecked());
-        QCOMPARE(window->Line4[i]->X1(), 1000.0);
-        QCOMPARE(window->Line4[i]->X2(), 1000.0);
+        QCOMPARE(window->Line4[i]->x1(), 1000.0);
+        QCOMPARE(window->Line4[i]->x2(), 1000.0);
     }
     // Parking moves only the x coordinates; the ray keeps its height and colour.
-    QCOMPARE(window->Line4[2]->Y1(), rayY1);
-    QCOMPARE(window->Line4[2]->Y2(), rayY2);
+    QCOMPARE(window->Line4[2]->y1(), rayY1);
+    QCOMPARE(window->Line4[2]->y2(), rayY2);
     QCOMPARE(window->Line4[2]->color(), QColor(Qt::red));
     for (QPushButton* button : {window->Command3, window->Command5, window->Command7, window->Command4}) {
-        QVERIFY2(!ui::IsBold(button), qPrintable(button->objectName()));
+        QVERIFY2(!ui::isBold(button), qPrintable(button->objectName()));
     }
     for (const ui::OverlayLine* line : window->Line2) {
         QVERIFY(!line->isVisible());
@@ -143,20 +143,20 @@ void ResetTest::resetEndsEveryTool() {
     // The sides lie on the pentagon again, each from vertex i to vertex i + 1.
     for (int i = 0; i < 5; ++i) {
         const ui::OverlayLine* side = window->Line1[i];
-        QCOMPARE(QLineF(side->X1(), side->Y1(), side->X2(), side->Y2()),
+        QCOMPARE(QLineF(side->x1(), side->y1(), side->x2(), side->y2()),
                  QLineF(state.VertexX[i], state.VertexY[i], state.VertexX[i + 1], state.VertexY[i + 1]));
     }
     // The grid comes back with the next press of "方眼".
     QTest::mouseClick(window->Command4, Qt::LeftButton);
     QVERIFY(window->Line3[35]->isVisible());
-    QVERIFY(ui::IsBold(window->Command4));
+    QVERIFY(ui::isBold(window->Command4));
 }
 
 void ResetTest::lettersOfThePentagon() {
     testing::TestWindow window;
     const QPointF places[] = {{410, 70}, {160, 340}, {235, 510}, {570, 510}, {670, 220}};
     for (int i = 0; i < 5; ++i) {
-        QCOMPARE(QPointF(window->Label2[i]->Left(), window->Label2[i]->Top()), places[i]);
+        QCOMPARE(QPointF(window->Label2[i]->left(), window->Label2[i]->top()), places[i]);
         QCOMPARE(window->Label2[i]->widget()->pos(), places[i].toPoint());
     }
 }
@@ -185,7 +185,7 @@ void ResetTest::letterRule() {
     testing::TestWindow window;
     SetVertex(window->state(), 0, static_cast<float>(vertex.x()), static_cast<float>(vertex.y()));
     window->ResetScreen();
-    QCOMPARE(QPointF(window->Label2[0]->Left(), window->Label2[0]->Top()), letter);
+    QCOMPARE(QPointF(window->Label2[0]->left(), window->Label2[0]->top()), letter);
     // The widget stands at the nearest whole pixel.
     QCOMPARE(window->Label2[0]->widget()->pos(), QPoint(qRound(letter.x()), qRound(letter.y())));
 }
@@ -201,7 +201,7 @@ void ResetTest::triangleAfterOctagon() {
         QVERIFY(window->Label2[i]->isVisible());
     }
     const ui::OverlayLine* last = window->Line1[7];
-    QCOMPARE(QLineF(last->X1(), last->Y1(), last->X2(), last->Y2()), QLineF(550, 125, 400, 100));
+    QCOMPARE(QLineF(last->x1(), last->y1(), last->x2(), last->y2()), QLineF(550, 125, 400, 100));
 
     Choose(*window.form, Triangle);
     QCOMPARE(state.VertexCount, std::int16_t{3});
@@ -210,7 +210,7 @@ void ResetTest::triangleAfterOctagon() {
         QCOMPARE(window->Label2[i]->isVisible(), i < 3);
     }
     const ui::OverlayLine* closing = window->Line1[2];
-    QCOMPARE(QLineF(closing->X1(), closing->Y1(), closing->X2(), closing->Y2()), QLineF(550, 500, 400, 100));
+    QCOMPARE(QLineF(closing->x1(), closing->y1(), closing->x2(), closing->y2()), QLineF(550, 500, 400, 100));
     QCOMPARE(window->Label5[0]->text(), QStringLiteral(" 142"));
     QCOMPARE(window->Label5[2]->text(), QStringLiteral("111"));
     // Rows above the closing row keep the octagon's points.
@@ -283,9 +283,9 @@ void ResetTest::choosingTheShownEntryAgainReloads() {
 
     QCOMPARE(QPointF(state.VertexX[1], state.VertexY[1]), QPointF(200, 350));
     QCOMPARE(state.MemoMode, std::int16_t{0});
-    QCOMPARE(QPointF(window->Label2[1]->Left(), window->Label2[1]->Top()), QPointF(160, 340));
+    QCOMPARE(QPointF(window->Label2[1]->left(), window->Label2[1]->top()), QPointF(160, 340));
     const ui::OverlayLine* side = window->Line1[1];
-    QCOMPARE(QLineF(side->X1(), side->Y1(), side->X2(), side->Y2()), QLineF(200, 350, 275, 500));
+    QCOMPARE(QLineF(side->x1(), side->y1(), side->x2(), side->y2()), QLineF(200, 350, 275, 500));
     QCOMPARE(window->Label5[1]->text(), QStringLiteral(" 65"));
     QCOMPARE(testing::PixelRgb(*window.form, 199, 360), 0xFF00FFU);  // B's magenta wedge at its old place
 }
@@ -298,18 +298,18 @@ void ResetTest::resetAfterADragKeepsThePolygon() {
     testing::press(*window.form, QPoint(400, 100));
     testing::moveHeld(*window.form, QPoint(380, 200));
     testing::release(*window.form, QPoint(380, 200));
-    QCOMPARE(QPointF(window->Label2[0]->Left(), window->Label2[0]->Top()), QPointF(390, 170));
+    QCOMPARE(QPointF(window->Label2[0]->left(), window->Label2[0]->top()), QPointF(390, 170));
 
     QTest::mouseClick(window->Command1, Qt::LeftButton);
 
     QCOMPARE(QPointF(state.VertexX[0], state.VertexY[0]), QPointF(380, 200));
     QCOMPARE(QPointF(state.VertexX[5], state.VertexY[5]), QPointF(380, 200));
     // The rule places it afresh: to the left of a vertex with x < 400, above one with y < 300.
-    QCOMPARE(QPointF(window->Label2[0]->Left(), window->Label2[0]->Top()), QPointF(340, 170));
+    QCOMPARE(QPointF(window->Label2[0]->left(), window->Label2[0]->top()), QPointF(340, 170));
     const ui::OverlayLine* first = window->Line1[0];
     const ui::OverlayLine* closing = window->Line1[4];
-    QCOMPARE(QPointF(first->X1(), first->Y1()), QPointF(380, 200));
-    QCOMPARE(QPointF(closing->X2(), closing->Y2()), QPointF(380, 200));
+    QCOMPARE(QPointF(first->x1(), first->y1()), QPointF(380, 200));
+    QCOMPARE(QPointF(closing->x2(), closing->y2()), QPointF(380, 200));
     // A's wedge is painted at the new place and not at the old one.
     QCOMPARE(testing::PixelRgb(*window.form, 390, 102), 0xFFFFFFU);
     int yellow = 0;

@@ -18,7 +18,7 @@ using testing::press;
 using testing::release;
 
 // Press at `from`, stretch half way, release at `to`.
-void drawLine(ui::Form1& form, QPoint from, QPoint to) {
+void drawLine(testing::Form1Access form, QPoint from, QPoint to) {
     press(form, from);
     moveHeld(form, (from + to) / 2);
     release(form, to);
@@ -28,40 +28,40 @@ void drawLine(ui::Form1& form, QPoint from, QPoint to) {
 QPoint lineStart(int i) { return QPoint(40 + 30 * i, 560); }
 QPoint lineEnd(int i) { return QPoint(60 + 30 * i, 610); }
 
-bool isParked(const ui::OverlayLine* line) { return line->X1() == kParked && line->X2() == kParked; }
+bool isParked(const ui::OverlayLine* line) { return line->x1() == kParked && line->x2() == kParked; }
 
 void verifyLineRuns(const ui::OverlayLine* line, QPoint from, QPoint to) {
-    QCOMPARE(line->X1(), double(from.x()));
-    QCOMPARE(line->Y1(), double(from.y()));
-    QCOMPARE(line->X2(), double(to.x()));
-    QCOMPARE(line->Y2(), double(to.y()));
+    QCOMPARE(line->x1(), double(from.x()));
+    QCOMPARE(line->y1(), double(from.y()));
+    QCOMPARE(line->x2(), double(to.x()));
+    QCOMPARE(line->y2(), double(to.y()));
 }
 
 unsigned rgbOf(const ui::OverlayLine* line) { return line->color().rgb() & 0xFFFFFFU; }
 
 // Bit i set: box "i + 1" ticked.
-int tickedBoxes(const ui::Form1& form) {
+int tickedBoxes(const testing::Form1Access& form) {
     int mask = 0;
     for (int i = 0; i < 8; ++i) {
-        mask |= form.Check1[static_cast<std::size_t>(i)]->isChecked() ? 1 << i : 0;
+        mask |= form.Check1[i]->isChecked() ? 1 << i : 0;
     }
     return mask;
 }
 
-int enabledColourButtons(const ui::Form1& form) {
+int enabledColourButtons(const testing::Form1Access& form) {
     int mask = 0;
     for (int i = 0; i < 5; ++i) {
-        mask |= form.Option2[static_cast<std::size_t>(i)]->isEnabled() ? 1 << i : 0;
+        mask |= form.Option2[i]->isEnabled() ? 1 << i : 0;
     }
     return mask;
 }
 
-void verifyOff(const ui::Form1& form) {
+void verifyOff(const testing::Form1Access& form) {
     QCOMPARE(form.state().LineMode, geometry::Flag(0));
-    QVERIFY(!ui::IsBold(form.Command5));
+    QVERIFY(!ui::isBold(form.Command5));
 }
 
-void choosePolygon(ui::Form1& form, int vertexCount) {
+void choosePolygon(testing::Form1Access form, int vertexCount) {
     form.Combo1->setFocus();
     while (form.state().VertexCount != vertexCount) {
         QTest::keyClick(form.Combo1, form.state().VertexCount < vertexCount ? Qt::Key_Down : Qt::Key_Up);
@@ -92,7 +92,7 @@ private slots:
 
 void StraightLinesTest::offReadyStretchingReady() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     verifyOff(form);
     QCOMPARE(enabledColourButtons(form), 0);
 
@@ -102,7 +102,7 @@ void StraightLinesTest::offReadyStretchingReady() {
     QCOMPARE(s.LineDragging, geometry::Flag(0));
     QCOMPARE(s.LineSlot, std::int16_t(1));
     QCOMPARE(s.LineColor, geometry::PaletteIndex(0));
-    QVERIFY(ui::IsBold(form.Command5));
+    QVERIFY(ui::isBold(form.Command5));
     QCOMPARE(enabledColourButtons(form), 0b11111);
     QVERIFY(form.Option2[3]->isChecked());
     for (QRadioButton* option : form.Option1) {
@@ -141,7 +141,7 @@ void StraightLinesTest::waysOutOfReady() {
     QFETCH(bool, lineKept);
     QFETCH(int, colourButtons);
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     // Boxes "1"…"5" ticked by hand, so the line goes into slot 6, beyond the pentagon's rays.
     for (std::size_t i = 0; i < 5; ++i) {
         click(form.Check1[i]);
@@ -165,13 +165,13 @@ void StraightLinesTest::waysOutOfReady() {
         QCOMPARE(form.state().LineSlot, slotAfter);
     } else {
         QVERIFY(isParked(form.Line4[5]));
-        QCOMPARE(form.Line4[5]->Y1(), double(lineStart(0).y()));
+        QCOMPARE(form.Line4[5]->y1(), double(lineStart(0).y()));
         QVERIFY(!form.Check1[5]->isChecked());
     }
     // Off means off: a press and release on the drawing area makes no line.
-    const double x1Before = form.Line4[6]->X1();
+    const double x1Before = form.Line4[6]->x1();
     drawLine(form, QPoint(300, 580), QPoint(340, 600));
-    QCOMPARE(form.Line4[6]->X1(), x1Before);
+    QCOMPARE(form.Line4[6]->x1(), x1Before);
     QVERIFY(!form.Check1[6]->isChecked());
 }
 
@@ -196,10 +196,10 @@ void StraightLinesTest::slotSearch() {
     QFETCH(int, slot);
     QFETCH(int, nextSlot);
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     for (int i = 0; i < 8; ++i) {
         if ((ticked & (1 << i)) != 0) {
-            click(form.Check1[static_cast<std::size_t>(i)]);
+            click(form.Check1[i]);
         }
     }
     QCOMPARE(tickedBoxes(form), ticked);
@@ -213,21 +213,21 @@ void StraightLinesTest::slotSearch() {
     }
     QCOMPARE(form.state().LineSlot, std::int16_t(slot));
     drawLine(form, lineStart(0), lineEnd(0));
-    verifyLineRuns(form.Line4[static_cast<std::size_t>(slot - 1)], lineStart(0), lineEnd(0));
+    verifyLineRuns(form.Line4[slot - 1], lineStart(0), lineEnd(0));
     QCOMPARE(tickedBoxes(form), ticked | 1 << (slot - 1));
     QCOMPARE(form.state().LineSlot, std::int16_t(nextSlot));
     QCOMPARE(form.state().LineMode, geometry::Flag(nextSlot == 0 ? 0 : 1));
     // Boxes ticked by hand hold no line: their objects stay parked.
     for (int i = 0; i < 8; ++i) {
         if ((ticked & (1 << i)) != 0) {
-            QVERIFY(isParked(form.Line4[static_cast<std::size_t>(i)]));
+            QVERIFY(isParked(form.Line4[i]));
         }
     }
 }
 
 void StraightLinesTest::eightLinesSwitchTheToolOff() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command5);
     for (int i = 0; i < 8; ++i) {
         QCOMPARE(form.state().LineMode, geometry::Flag(1));
@@ -239,7 +239,7 @@ void StraightLinesTest::eightLinesSwitchTheToolOff() {
     QCOMPARE(form.state().LineSlot, std::int16_t(0));
     QCOMPARE(tickedBoxes(form), 0xFF);
     for (int i = 0; i < 8; ++i) {
-        verifyLineRuns(form.Line4[static_cast<std::size_t>(i)], lineStart(i), lineEnd(i));
+        verifyLineRuns(form.Line4[i], lineStart(i), lineEnd(i));
     }
     click(form.Command5);  // every box taken: the tool does not come on again
     verifyOff(form);
@@ -247,7 +247,7 @@ void StraightLinesTest::eightLinesSwitchTheToolOff() {
 
 void StraightLinesTest::zeroLengthLineTakesItsSlot() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command5);
     press(form, QPoint(500, 580));
     release(form, QPoint(500, 580));
@@ -258,7 +258,7 @@ void StraightLinesTest::zeroLengthLineTakesItsSlot() {
 
 void StraightLinesTest::clearingABoxParksItsLine() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command5);
     drawLine(form, lineStart(0), lineEnd(0));
     drawLine(form, lineStart(1), lineEnd(1));
@@ -267,8 +267,8 @@ void StraightLinesTest::clearingABoxParksItsLine() {
     click(form.Check1[0]);
     QVERIFY(!form.Check1[0]->isChecked());
     QVERIFY(isParked(form.Line4[0]));
-    QCOMPARE(form.Line4[0]->Y1(), double(lineStart(0).y()));
-    QCOMPARE(form.Line4[0]->Y2(), double(lineEnd(0).y()));
+    QCOMPARE(form.Line4[0]->y1(), double(lineStart(0).y()));
+    QCOMPARE(form.Line4[0]->y2(), double(lineEnd(0).y()));
     verifyLineRuns(form.Line4[1], lineStart(1), lineEnd(1));
     // The freed slot is used after the next line is finished, not for it.
     QCOMPARE(form.state().LineSlot, std::int16_t(3));
@@ -282,7 +282,7 @@ void StraightLinesTest::clearingABoxParksItsLine() {
 
 void StraightLinesTest::rightPressLeavesTheLines() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command5);
     drawLine(form, lineStart(0), lineEnd(0));
     click(form.Command3);  // a red stroke for the right press to clear
@@ -320,9 +320,9 @@ void StraightLinesTest::colourTable() {
     QFETCH(int, lineColor);
     QFETCH(unsigned, rgb);
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command5);
-    click(form.Option2[static_cast<std::size_t>(index)]);
+    click(form.Option2[index]);
     QCOMPARE(form.state().LineColor, geometry::PaletteIndex(lineColor));
     drawLine(form, lineStart(0), lineEnd(0));
     drawLine(form, lineStart(1), lineEnd(1));
@@ -332,7 +332,7 @@ void StraightLinesTest::colourTable() {
 
 void StraightLinesTest::everySwitchOnStartsBlack() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     click(form.Command5);
     click(form.Option2[0]);
     drawLine(form, lineStart(0), lineEnd(0));
@@ -371,7 +371,7 @@ void StraightLinesTest::raysHoldTheFirstSlots() {
     QFETCH(int, vertexCount);
     QFETCH(int, slot);
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     choosePolygon(form, vertexCount);
     click(form.Command7);
     QCOMPARE(tickedBoxes(form), (1 << vertexCount) - 1);
@@ -379,24 +379,24 @@ void StraightLinesTest::raysHoldTheFirstSlots() {
     click(form.Command5);
     if (slot == 0) {
         verifyOff(form);
-        QVERIFY(ui::IsBold(form.Command7));
+        QVERIFY(ui::isBold(form.Command7));
         return;
     }
     QCOMPARE(form.state().LineSlot, std::int16_t(slot));
-    QVERIFY(!ui::IsBold(form.Command7));
+    QVERIFY(!ui::isBold(form.Command7));
     drawLine(form, lineStart(0), lineEnd(0));
-    verifyLineRuns(form.Line4[static_cast<std::size_t>(slot - 1)], lineStart(0), lineEnd(0));
+    verifyLineRuns(form.Line4[slot - 1], lineStart(0), lineEnd(0));
     // The rays are where they were.
     for (int i = 0; i < vertexCount; ++i) {
-        const geometry::AngleFigureRow& figure = form.state().AngleFigure[static_cast<std::size_t>(i)];
-        QCOMPARE(form.Line4[static_cast<std::size_t>(i)]->X2(), double(figure.RayEnd.x));
-        QCOMPARE(rgbOf(form.Line4[static_cast<std::size_t>(i)]), 0xFF0000U);
+        const geometry::AngleFigureRow& figure = form.state().AngleFigure[i];
+        QCOMPARE(form.Line4[i]->x2(), double(figure.RayEnd.x));
+        QCOMPARE(rgbOf(form.Line4[i]), 0xFF0000U);
     }
 }
 
 void StraightLinesTest::clearingARayFreesItsSlot() {
     testing::TestWindow window;
-    ui::Form1& form = *window.form;
+    testing::Form1Access form = *window.form;
     choosePolygon(form, 6);
     click(form.Command7);
     click(form.Check1[2]);  // the ray of vertex C goes

@@ -10,16 +10,16 @@
 
 namespace {
 
-bool RowShown(const ui::Form1& form, int row) {
+bool RowShown(const testing::Form1Access& form, int row) {
     return !form.Label3[row]->isHidden() && !form.Label8[row]->isHidden() && !form.Label5[row]->isHidden() && !form.Label6[row]->isHidden();
 }
 
-bool RowHidden(const ui::Form1& form, int row) {
+bool RowHidden(const testing::Form1Access& form, int row) {
     return form.Label3[row]->isHidden() && form.Label8[row]->isHidden() && form.Label5[row]->isHidden() && form.Label6[row]->isHidden();
 }
 
 // Rows shown as a bit set, row 8 (the total) included; -1 when some row is only partly shown.
-int ShownRows(const ui::Form1& form) {
+int ShownRows(const testing::Form1Access& form) {
     int rows = 0;
     for (int row = 0; row < 9; ++row) {
         if (RowShown(form, row)) {
@@ -55,7 +55,7 @@ private:
 
 void TogglesTest::init() {
     window_ = std::make_unique<testing::TestWindow>();
-    (*window_)->show();
+    window_->form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_->form.get()));
 }
 
@@ -79,7 +79,7 @@ void TogglesTest::readoutRows() {
     QFETCH(int, polygon);
     QFETCH(QStringList, clicks);
     QFETCH(int, rows);
-    ui::Form1& form = *window_->form;
+    testing::Form1Access form = *window_->form;
     while (form.Combo1->currentIndex() != polygon) {
         QTest::keyClick(form.Combo1, polygon < form.Combo1->currentIndex() ? Qt::Key_Up : Qt::Key_Down);
     }
@@ -98,7 +98,7 @@ void TogglesTest::readoutRows() {
 void TogglesTest::hidingClearsAllEightRows() {
     // Rows beyond the polygon can only be seen if something left them shown; unticking "angle"
     // hides all eight whatever the vertex count.
-    ui::Form1& form = *window_->form;
+    testing::Form1Access form = *window_->form;
     QTest::keyClick(form.Combo1, Qt::Key_Home);  // triangle
     Click(form.Check2[0]);
     QCOMPARE(ShownRows(form), FirstRows(3));
@@ -114,7 +114,7 @@ void TogglesTest::hidingClearsAllEightRows() {
 
 void TogglesTest::flagsDecideTheDirection() {
     // The Click reads the flag, not the box: run it with the box never touched.
-    ui::Form1& form = *window_->form;
+    testing::Form1Access form = *window_->form;
     form.Check2_Click(0);
     QCOMPARE(ShownRows(form), FirstRows(5));
     QCOMPARE(form.state().AngleReadoutShown, std::int16_t{1});
@@ -131,7 +131,7 @@ void TogglesTest::flagsDecideTheDirection() {
 
 void TogglesTest::readoutsAreRecomputedWhenShown() {
     // Showing a row set writes the current values; the figure here changed with no recomputation.
-    ui::Form1& form = *window_->form;
+    testing::Form1Access form = *window_->form;
     geometry::FigureState& state = form.state();
     state.VertexX[4] = 420;
     state.VertexY[4] = 300;
@@ -148,7 +148,7 @@ void TogglesTest::readoutsAreRecomputedWhenShown() {
 }
 
 void TogglesTest::grid() {
-    ui::Form1& form = *window_->form;
+    testing::Form1Access form = *window_->form;
     const auto countShown = [&form] {
         int shown = 0;
         for (const auto* lines : {&form.Line2, &form.Line3}) {
@@ -160,7 +160,7 @@ void TogglesTest::grid() {
     };
     QTest::mouseClick(form.Command4, Qt::LeftButton);
     QCOMPARE(countShown(), 62);
-    QVERIFY(ui::IsBold(form.Command4));
+    QVERIFY(ui::isBold(form.Command4));
     QCOMPARE(form.state().GridShown, std::int16_t{1});
     // The lines lie above the image: a grid pixel in an empty part of the area shows grey.
     const QImage shot = form.gamen->grab().toImage();
@@ -169,7 +169,7 @@ void TogglesTest::grid() {
 
     QTest::mouseClick(form.Command4, Qt::LeftButton);
     QCOMPARE(countShown(), 0);
-    QVERIFY(!ui::IsBold(form.Command4));
+    QVERIFY(!ui::isBold(form.Command4));
     QCOMPARE(form.state().GridShown, std::int16_t{0});
 
     // The button decides by its flag alone: with the flag set and the lines hidden, it hides.
