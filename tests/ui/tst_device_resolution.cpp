@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -213,6 +214,8 @@ class DeviceResolution : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { touchScreen_.reset(QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen)); }
+    void cleanupTestCase() { touchScreen_.reset(); }
     // The window at the environment's ratio: the image has the device size, the screen shows it one
     // to one, and every default polygon is drawn sharp and right.
     void screenShowsTheFigureAtDeviceResolution_data();
@@ -229,6 +232,9 @@ private slots:
     // A finger drags a vertex and draws a pen stroke exactly as the left button does.
     void touchDragsAsTheLeftButton_data();
     void touchDragsAsTheLeftButton();
+
+private:
+    std::unique_ptr<QPointingDevice> touchScreen_;  // registered with the window system while it lives
 };
 
 void DeviceResolution::screenShowsTheFigureAtDeviceResolution_data() {
@@ -556,7 +562,7 @@ void DeviceResolution::touchDragsAsTheLeftButton_data() {
 
 void DeviceResolution::touchDragsAsTheLeftButton() {
     QFETCH(bool, pen);
-    QPointingDevice* touchScreen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    QPointingDevice* touchScreen = touchScreen_.get();
     testing::TestWindow touched;
     testing::TestWindow clicked;
     for (testing::TestWindow* window : {&touched, &clicked}) {
