@@ -63,9 +63,10 @@ public:
     // Device pixels per design pixel, and the image's size in device pixels.
     double deviceScale() const { return scale_; }
     static QSize deviceSize(double scale);
-    // Changes the device scale. The picture is kept: image and background are resampled (each new
-    // pixel takes the old one under its centre, so every colour stays exact) to the new size, and the whole image counts as changed; the
-    // next clear restores the resampled background and whatever is drawn after it is sharp.
+    // Changes the device scale (kept from 1 to kMaxDeviceScale). The picture is kept: image and
+    // background are resampled to the new size, each new pixel taking the old one under its centre
+    // (so every colour stays exact), and the whole image counts as changed; the next clear restores
+    // the resampled background, and whatever is drawn after it is sharp.
     void setDeviceScale(double scale);
     // The thickness, in device pixels, of a line or circle outline of one design pixel.
     int thinThickness() const { return thickness_; }
