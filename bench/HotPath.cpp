@@ -7,6 +7,7 @@
 #include "render/DrawingSurface.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -15,10 +16,12 @@ namespace bench {
 
 namespace {
 
-// The floor of most rows: one fill of an image of the drawing area's size and format.
+// The floor of most rows: one fill of an image of the drawing area's size in device pixels (its
+// size at the screen's device pixel ratio, QT_SCALE_FACTOR) and format.
 class FillFloor {
 public:
-    FillFloor() : image_(render::DrawingSurface::kWidth, render::DrawingSurface::kHeight, QImage::Format_RGB32) {}
+    FillFloor()
+        : image_(render::DrawingSurface::deviceSize(qApp->devicePixelRatio()), QImage::Format_RGB32) {}
     void operator()() {
         color_ ^= 0x00010101U;  // never the same twice, so no fill can be skipped
         image_.fill(color_);
@@ -58,7 +61,7 @@ public:
 class BareImageWidget : public QWidget {
 public:
     explicit BareImageWidget(const QImage& image) : image_(image) {
-        setFixedSize(image.size());
+        setFixedSize(image.deviceIndependentSize().toSize());
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
         setMouseTracking(true);
@@ -69,7 +72,9 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         const QRect area = event->rect();
-        painter.drawImage(area.topLeft(), image_, area);
+        const double ratio = image_.devicePixelRatio();
+        painter.drawImage(area.topLeft(), image_,
+                          QRectF(area.left() * ratio, area.top() * ratio, area.width() * ratio, area.height() * ratio));
         ++paints;
     }
     void mouseMoveEvent(QMouseEvent* /*event*/) override { update(); }

@@ -6,6 +6,7 @@
 //   any Google Benchmark flag (--benchmark_filter=..., --benchmark_min_time=...)
 
 #include "bench/BenchSupport.h"
+#include "render/DrawingSurface.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -51,6 +52,20 @@ struct RowDesign {
     const char* ratioCounter;
     double target;
 };
+
+// The floor's description with the size of the image that the fill floor fills at the screen's
+// device pixel ratio.
+std::string FloorAtRatio(const char* floor) {
+    std::string text = floor;
+    const std::string design = "846×630";
+    const std::size_t at = text.find(design);
+    const double ratio = qApp != nullptr ? qApp->devicePixelRatio() : 1.0;
+    if (at != std::string::npos && ratio != 1.0) {
+        const QSize size = render::DrawingSurface::deviceSize(ratio);
+        text.replace(at, design.size(), std::to_string(size.width()) + "×" + std::to_string(size.height()));
+    }
+    return text;
+}
 
 const RowDesign kRows[] = {
     {"DragMove/3", "1", "drag move, n = 3", "one 846×630 fill", "ratio", 1.0},
@@ -107,7 +122,7 @@ void PrintTable(const TableReporter& reporter) {
             floor = Amount(Counter(run, "floor_us") / 1000.0, "ms") + ", " + design.floor;
         } else {
             subject = Amount(Counter(run, "subject_us"), "µs");
-            floor = Amount(Counter(run, "floor_us"), "µs") + ", " + design.floor;
+            floor = Amount(Counter(run, "floor_us"), "µs") + ", " + FloorAtRatio(design.floor);
         }
         std::printf("| %s | %s | %s | %s | %.3f | ≤ %.1f | %s |\n", design.row, design.what, subject.c_str(), floor.c_str(),
                     ratio, design.target, ratio <= design.target ? "yes" : "NO");

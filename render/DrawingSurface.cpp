@@ -1,6 +1,7 @@
 #include "render/DrawingSurface.h"
 
 #include "render/SegmentClipping.h"
+#include "render/ThinShapes.h"
 
 #include <QPen>
 
@@ -26,7 +27,96 @@ int floorToInt(double value) { return DrawingSurface::Mask::floorToInt(value); }
 
 }  // namespace
 
-DrawingSurface::DrawingSurface() : image_(kWidth, kHeight, QImage::Format_RGB32) { image_.fill(kWhite); }
+DrawingSurface::DrawingSurface(double deviceScale) : image_(kWidth, kHeight, QImage::Format_RGB32) {
+    image_.fill(kWhite);
+    if (deviceScale != 1.0) {
+        setDeviceScale(deviceScale);
+    }
+}
+
+QSize DrawingSurface::deviceSize(double scale) {
+    return {static_cast<int>(std::ceil(kWidth * scale)), static_cast<int>(std::ceil(kHeight * scale))};
+}
+
+void DrawingSurface::setDeviceScale(double scale) {
+    // Below 1 the picture is drawn in design pixels and the screen shrinks it.
+    if (!std::isfinite(scale) || scale < 1.0) {
+        scale = 1.0;
+    }
+    scale = std::min(scale, kMaxDeviceScale);
+    if (scale == scale_) {
+        return;
+    }
+    finishPainting();
+    const double ratio = scale_ / scale;  // old device pixels per new one
+    scale_ = scale;
+    thickness_ = std::max(1, static_cast<int>(std::lround(scale)));
+    const QSize size = deviceSize(scale);
+    // Each new pixel takes the old pixel under its centre: colours stay exact, a band of the old
+    // thickness is never skipped, and going back to the old scale gives the old image again.
+    const auto sourceIndices = [ratio](int count, int sourceCount) {
+        std::vector<int> indices(static_cast<std::size_t>(count));
+        for (int d = 0; d < count; ++d) {
+            indices[static_cast<std::size_t>(d)] =
+                std::clamp(static_cast<int>(std::floor((d + 0.5) * ratio)), 0, sourceCount - 1);
+        }
+        return indices;
+    };
+    const auto resample = [&](const QImage& source) {
+        const QImage input = source.convertToFormat(QImage::Format_RGB32);
+        const std::vector<int> columns = sourceIndices(size.width(), input.width());
+        const std::vector<int> rows = sourceIndices(size.height(), input.height());
+        QImage result(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(input.constScanLine(rows[static_cast<std::size_t>(y)]));
+            auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                to[x] = from[columns[static_cast<std::size_t>(x)]];
+            }
+        }
+        result.setDevicePixelRatio(scale);
+        return result;
+    };
+    image_ = resample(image_);
+    if (hasBackground()) {
+        background_ = resample(background_);
+    }
+    buildDeviceTables();
+    // Nearest-pixel resampling may carry a changed pixel across a design pixel's edge: everything
+    // counts as changed once.
+    markRect(0, kHeight - 1, 0, kWidth - 1);
+}
+
+void DrawingSurface::buildDeviceTables() {
+    const auto build = [this](int designCount, int deviceCount, std::vector<int>& designOf, std::vector<int>& first,
+                              std::vector<int>& last) {
+        designOf.assign(static_cast<std::size_t>(deviceCount), 0);
+        first.assign(static_cast<std::size_t>(designCount), deviceCount);
+        last.assign(static_cast<std::size_t>(designCount), -1);
+        for (int d = 0; d < deviceCount; ++d) {
+            const int design = std::clamp(static_cast<int>(std::floor((d + 0.5) / scale_)), 0, designCount - 1);
+            designOf[static_cast<std::size_t>(d)] = design;
+            first[static_cast<std::size_t>(design)] = std::min(first[static_cast<std::size_t>(design)], d);
+            last[static_cast<std::size_t>(design)] = d;
+        }
+        // With a scale of at least 1 every design pixel holds the centre of one device pixel or more.
+        for (int i = 1; i < designCount; ++i) {
+            if (last[static_cast<std::size_t>(i)] < 0) {
+                first[static_cast<std::size_t>(i)] = last[static_cast<std::size_t>(i - 1)] + 1;
+                last[static_cast<std::size_t>(i)] = last[static_cast<std::size_t>(i - 1)];
+            }
+        }
+    };
+    build(kWidth, image_.width(), designColumn_, firstDeviceColumn_, lastDeviceColumn_);
+    build(kHeight, image_.height(), designRow_, firstDeviceRow_, lastDeviceRow_);
+}
+
+QPoint DrawingSurface::devicePixel(int x, int y) const {
+    if (scale_ == 1.0) {
+        return {x, y};
+    }
+    return {static_cast<int>(std::floor((x + 0.5) * scale_)), static_cast<int>(std::floor((y + 0.5) * scale_))};
+}
 
 QPainter& DrawingSurface::painter() {
     if (!painter_.isActive()) {
@@ -65,12 +155,32 @@ void DrawingSurface::clear() {
     const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
     const QRgb* backgroundPixels = hasBackground() ? reinterpret_cast<const QRgb*>(background_.constBits()) : nullptr;
     const auto backgroundStride = hasBackground() ? static_cast<std::size_t>(background_.bytesPerLine() / 4) : 0U;
+    const bool scaled = scale_ != 1.0;
     for (int y = dirty_.top(); y <= dirty_.bottom(); ++y) {
         const Mask::Bits bits = dirty_.row(y);
         if (bits == 0U) {
             continue;
         }
         written_.setBits(y, bits);
+        if (scaled) {
+            // Every device pixel of the dirty design pixels.
+            const std::size_t designRow = static_cast<std::size_t>(y);
+            for (int deviceY = firstDeviceRow_[designRow]; deviceY <= lastDeviceRow_[designRow]; ++deviceY) {
+                const auto row = static_cast<std::size_t>(deviceY);
+                QRgb* target = pixels + row * stride;
+                const QRgb* source = backgroundPixels != nullptr ? backgroundPixels + row * backgroundStride : nullptr;
+                Mask::forEachRun(bits, [this, target, source](int left, int right) {
+                    const int from = firstDeviceColumn_[static_cast<std::size_t>(left)];
+                    const int to = lastDeviceColumn_[static_cast<std::size_t>(right)];
+                    if (source != nullptr) {
+                        std::memcpy(target + from, source + from, static_cast<std::size_t>(to - from + 1) * sizeof(QRgb));
+                    } else {
+                        std::fill(target + from, target + to + 1, kWhite);
+                    }
+                });
+            }
+            continue;
+        }
         const auto row = static_cast<std::size_t>(y);
         QRgb* target = pixels + row * stride;
         const QRgb* source = backgroundPixels != nullptr ? backgroundPixels + row * backgroundStride : nullptr;
@@ -91,6 +201,7 @@ void DrawingSurface::clearAll() {
     finishPainting();
     if (hasBackground()) {
         image_ = background_.copy();
+        image_.setDevicePixelRatio(scale_);
     } else {
         image_.fill(kWhite);
     }
@@ -100,7 +211,11 @@ void DrawingSurface::clearAll() {
 
 void DrawingSurface::line(double x1, double y1, double x2, double y2, QRgb color) {
     if (drawWidth_ <= 1) {
-        thinLine(x1, y1, x2, y2, color);
+        if (scale_ == 1.0) {
+            thinLine(x1, y1, x2, y2, color);
+        } else {
+            scaledThinLine(x1, y1, x2, y2, color);
+        }
         return;
     }
     Segment segment{x1, y1, x2, y2};
@@ -296,6 +411,56 @@ void DrawingSurface::thinCircle(double centerX, double centerY, double radius, Q
     }
 }
 
+// At a device scale other than 1: the bands and rings of ThinShapes.h, marked in design pixels.
+void DrawingSurface::scaledThinLine(double x1, double y1, double x2, double y2, QRgb color) {
+    finishPainting();
+    auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
+    const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
+    const QRgb value = 0xFF000000U | color;
+    int top = image_.height();
+    int bottom = -1;
+    forEachThinBand(x1, y1, x2, y2, scale_, thickness_, image_.width(), image_.height(),
+                    [&](bool xMajor, int major, int low, int high) {
+                        if (xMajor) {
+                            for (int y = low; y <= high; ++y) {
+                                pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(major)] = value;
+                                markDeviceSpan(y, major, major);
+                            }
+                            top = std::min(top, low);
+                            bottom = std::max(bottom, high);
+                        } else {
+                            QRgb* row = pixels + static_cast<std::size_t>(major) * stride;
+                            std::fill(row + low, row + high + 1, value);
+                            markDeviceSpan(major, low, high);
+                            top = std::min(top, major);
+                            bottom = std::max(bottom, major);
+                        }
+                    });
+    if (top <= bottom) {
+        includeDeviceRows(top, bottom);
+    }
+}
+
+void DrawingSurface::scaledThinCircle(double centerX, double centerY, double radius, QRgb color) {
+    finishPainting();
+    auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
+    const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
+    const QRgb value = 0xFF000000U | color;
+    int top = image_.height();
+    int bottom = -1;
+    forEachRingRun(centerX, centerY, radius, scale_, thickness_, image_.width(), image_.height(),
+                   [&](int y, int left, int right) {
+                       QRgb* row = pixels + static_cast<std::size_t>(y) * stride;
+                       std::fill(row + left, row + right + 1, value);
+                       markDeviceSpan(y, left, right);
+                       top = std::min(top, y);
+                       bottom = std::max(bottom, y);
+                   });
+    if (top <= bottom) {
+        includeDeviceRows(top, bottom);
+    }
+}
+
 void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb color) {
     const double reach = radius + drawWidth_ / 2.0 + 2.0;
     if (!std::isfinite(centerX) || !std::isfinite(centerY) || centerX + reach < 0 || centerY + reach < 0 ||
@@ -303,7 +468,11 @@ void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb 
         return;  // wholly outside: nothing of it can reach the image
     }
     if (drawWidth_ <= 1 && fillStyle_ == FillStyle::Transparent) {
-        thinCircle(centerX, centerY, radius, color);
+        if (scale_ == 1.0) {
+            thinCircle(centerX, centerY, radius, color);
+        } else {
+            scaledThinCircle(centerX, centerY, radius, color);
+        }
         return;
     }
     markRect(floorToInt(centerY - reach), floorToInt(centerY + reach) + 1, floorToInt(centerX - reach),
@@ -320,11 +489,26 @@ void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb 
 
 bool DrawingSurface::floodFill(int x, int y, QRgb border) {
     finishPainting();
+    if (scale_ != 1.0) {
+        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) {
+            return false;
+        }
+        const QPoint seed = devicePixel(x, y);
+        x = seed.x();
+        y = seed.y();
+    }
     if (fillStyle_ == FillStyle::Transparent) {
         return borderFill_.fill(image_, x, y, border, fillColor_, FillMode::FindOnly);
     }
     if (!borderFill_.fill(image_, x, y, border, fillColor_, FillMode::Paint)) {
         return false;
+    }
+    if (scale_ != 1.0) {
+        for (const Span& span : borderFill_.lastRegion()) {
+            markDeviceSpan(span.y, span.left, span.right);
+            includeDeviceRows(span.y, span.y);
+        }
+        return true;
     }
     for (const Span& span : borderFill_.lastRegion()) {
         const Mask::Bits bits = Mask::spanBits(span.left, span.right);
@@ -339,6 +523,7 @@ bool DrawingSurface::floodFill(int x, int y, QRgb border) {
 void DrawingSurface::setBackgroundFromImage() {
     finishPainting();
     background_ = image_.copy();
+    background_.setDevicePixelRatio(scale_);
     // Every pixel now equals the background by definition.
     dirty_.clear();
 }

@@ -18,7 +18,17 @@
 //
 // One-pixel lines and circle outlines, all that the wedges draw, are rasterized by the surface
 // itself (8-connected, endpoints and centres rounded to whole pixels), which keeps the per-move
-// work small and the dirty spans exact. Wider pens go through one QPainter that stays open across
+// work small and the dirty spans exact.
+//
+// Device scale. The API is in design pixels (846 × 630, fractions kept), whatever the screen. With
+// a device scale s other than 1 (a high-resolution screen) the image holds ceil(846·s) × ceil(630·s)
+// device pixels and carries s as its device pixel ratio, so that the widget copies it to the screen
+// one to one. Lines and circles of the design's one pixel are then bands and rings of
+// k = max(1, round(s)) device pixels with steps of one device pixel, wide pens are drawn by QPainter
+// scaled by s, and the border fill works on device pixels from the device pixel at the centre of
+// the design seed. The masks stay in design pixels: a device pixel belongs to the design pixel that
+// holds its centre, and a clear restores every device pixel of each dirty design pixel. At s = 1
+// every operation takes exactly the path it takes without a scale. Wider pens go through one QPainter that stays open across
 // consecutive strokes and is ended before anything reads or writes the pixels directly; every
 // public way to the image ends it first, so callers never see a half-finished state.
 
@@ -29,6 +39,9 @@
 #include <QPainter>
 #include <QRect>
 #include <QRgb>
+#include <QSize>
+
+#include <vector>
 
 namespace render {
 
@@ -40,11 +53,27 @@ class DrawingSurface {
 public:
     static constexpr int kWidth = 846;
     static constexpr int kHeight = 630;
+    // The device scale is kept from 1 to this.
+    static constexpr double kMaxDeviceScale = 8.0;
 
-    DrawingSurface();
+    explicit DrawingSurface(double deviceScale = 1.0);
     DrawingSurface(const DrawingSurface&) = delete;
     DrawingSurface& operator=(const DrawingSurface&) = delete;
 
+    // Device pixels per design pixel, and the image's size in device pixels.
+    double deviceScale() const { return scale_; }
+    static QSize deviceSize(double scale);
+    // Changes the device scale (kept from 1 to kMaxDeviceScale). The picture is kept: image and
+    // background are resampled to the new size, each new pixel taking the old one under its centre
+    // (so every colour stays exact), and the whole image counts as changed; the next clear restores
+    // the resampled background, and whatever is drawn after it is sharp.
+    void setDeviceScale(double scale);
+    // The thickness, in device pixels, of a line or circle outline of one design pixel.
+    int thinThickness() const { return thickness_; }
+    // The device pixel at the centre of a design pixel.
+    QPoint devicePixel(int x, int y) const;
+
+    // The image in device pixels (in design pixels at scale 1).
     const QImage& image() const {
         finishPainting();
         return image_;
@@ -100,6 +129,25 @@ private:
     void markSegment(double x1, double y1, double x2, double y2, double reach);
     void thinLine(double x1, double y1, double x2, double y2, QRgb color);
     void thinCircle(double centerX, double centerY, double radius, QRgb color);
+    // The same at a device scale other than 1.
+    void scaledThinLine(double x1, double y1, double x2, double y2, QRgb color);
+    void scaledThinCircle(double centerX, double centerY, double radius, QRgb color);
+    // Marks device pixels left to right of device row y as dirty and written (in design pixels);
+    // the caller includes the design rows.
+    void markDeviceSpan(int y, int left, int right) {
+        const Mask::Bits bits = Mask::spanBits(designColumn_[static_cast<std::size_t>(left)],
+                                               designColumn_[static_cast<std::size_t>(right)]);
+        const int row = designRow_[static_cast<std::size_t>(y)];
+        dirty_.setBits(row, bits);
+        written_.setBits(row, bits);
+    }
+    void includeDeviceRows(int top, int bottom) {
+        const int first = designRow_[static_cast<std::size_t>(top)];
+        const int last = designRow_[static_cast<std::size_t>(bottom)];
+        dirty_.includeRows(first, last);
+        written_.includeRows(first, last);
+    }
+    void buildDeviceTables();
     QPainter& painter();
     void finishPainting() const {
         if (painter_.isActive()) {
@@ -107,8 +155,18 @@ private:
         }
     }
 
+    double scale_ = 1.0;
+    int thickness_ = 1;
     QImage image_;
     QImage background_;
+    // At a scale other than 1: the design column and row of each device column and row, and the
+    // first and last device column and row of each design column and row.
+    std::vector<int> designColumn_;
+    std::vector<int> designRow_;
+    std::vector<int> firstDeviceColumn_;
+    std::vector<int> lastDeviceColumn_;
+    std::vector<int> firstDeviceRow_;
+    std::vector<int> lastDeviceRow_;
     mutable QPainter painter_;  // after image_: ended before the image goes
     BorderFill borderFill_;
     int drawWidth_ = 1;

@@ -38,6 +38,20 @@ if [[ $status -ne 0 ]]; then
   exit "$status"
 fi
 
+# The same rows at a device pixel ratio of 2, each against the floor of the same size.
+scaled_log=$build/bench-output-ratio-2.txt
+if [[ " $* " != *" --benchmark_filter="* ]]; then
+  echo
+  echo "At a device pixel ratio of 2 (QT_SCALE_FACTOR=2):"
+  QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 "$binary" "$@" '--benchmark_filter=^(DragMove/(5|8)|MoveToScreen)' \
+    2>"$scaled_log" || status=$?
+  if [[ $status -ne 0 ]]; then
+    echo "bench.sh: the benchmark binary failed at ratio 2 (exit status $status); its output:" >&2
+    tail -n 40 "$scaled_log" >&2
+    exit "$status"
+  fi
+fi
+
 smoke=false
 for argument in "$@"; do
   case "$argument" in

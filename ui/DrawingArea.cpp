@@ -31,6 +31,23 @@ DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::TabFocus);
+    followDevicePixelRatio();
+}
+
+// The image is drawn at the screen's resolution: one image pixel for each device pixel of the
+// area. A new ratio (another screen, or the desktop's scale changed) resamples what is drawn, which
+// the next clear and repaint of the program make sharp again.
+bool DrawingArea::followDevicePixelRatio() {
+    const double ratio = devicePixelRatioF();
+    const double before = surface_.deviceScale();
+    surface_.setDeviceScale(ratio);
+    if (surface_.deviceScale() == before) {
+        return false;
+    }
+    surface_.forgetWrittenArea();
+    screenChanges_.clear();
+    update();
+    return true;
 }
 
 DrawingArea::~DrawingArea() = default;
@@ -91,6 +108,9 @@ void DrawingArea::requestFlush() {
 }
 
 bool DrawingArea::event(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        followDevicePixelRatio();
+    }
     if (event->type() == kFlushEvent) {
         flushPending_ = false;
         showImageChanges();
@@ -136,6 +156,14 @@ QRegion DrawingArea::takeChangedRegion() {
     }
     screenChanges_.clear();
     surface_.forgetWrittenArea();
+    if (surface_.deviceScale() != 1.0) {
+        // A device pixel of the image may overlap the next design pixel: one more pixel either side.
+        QRegion widened;
+        for (const QRect& area : rects) {
+            widened += area.adjusted(-1, -1, 1, 1);
+        }
+        return widened.intersected(rect());
+    }
     QRegion region;
     region.setRects(rects.data(), static_cast<int>(rects.size()));
     return region;
@@ -149,12 +177,35 @@ void DrawingArea::showImageChanges() {
 }
 
 void DrawingArea::paintEvent(QPaintEvent* event) {
+    // The ratio is read again here as well: not every change of it comes with a screen change.
+    const bool rescaled = devicePixelRatioF() != surface_.deviceScale() && followDevicePixelRatio();
     QPainter painter(this);
     // Rectangle by rectangle: the clip already limits drawing to the region, but copying its
     // bounding box through a complex clip costs more than copying the pieces.
     const QImage& image = surface_.image();
-    for (const QRect& area : event->region()) {
-        painter.drawImage(area.topLeft(), image, area);
+    const double scale = surface_.deviceScale();
+    if (scale == 1.0) {
+        for (const QRect& area : event->region()) {
+            painter.drawImage(area.topLeft(), image, area);
+        }
+    } else {
+        // The device pixels that cover each rectangle, copied one to one: the image carries the
+        // ratio, so its pixels land on the screen's own.
+        const QRect all = rescaled ? rect() : QRect();
+        const auto copy = [&](const QRect& area) {
+            const int left = static_cast<int>(std::floor(area.left() * scale));
+            const int top = static_cast<int>(std::floor(area.top() * scale));
+            const int right = std::min(static_cast<int>(std::ceil((area.right() + 1) * scale)), image.width());
+            const int bottom = std::min(static_cast<int>(std::ceil((area.bottom() + 1) * scale)), image.height());
+            painter.drawImage(QPointF(left / scale, top / scale), image, QRect(left, top, right - left, bottom - top));
+        };
+        if (rescaled) {
+            copy(all);
+        } else {
+            for (const QRect& area : event->region()) {
+                copy(area);
+            }
+        }
     }
     for (const LayeredLine& entry : lines_) {
         entry.line->paint(painter);

@@ -4,6 +4,10 @@
 // lie above those. Pointer events arrive in pixels of the image as floating-point numbers, with the
 // button as 1 left, 2 right, 4 middle; moves keep arriving while a button is held outside the area.
 // When the release of a press can no longer arrive, the handler is told so (pointerLost).
+// On a screen with a device pixel ratio other than 1 the image holds device pixels (see
+// DrawingSurface.h) and is copied one to one; pointer positions stay in design pixels, fractions
+// kept, and so do the repaint regions. A finger on a touch screen drags as the left button does:
+// the touch points the area does not take arrive as Qt's synthesized mouse events.
 // It takes the keyboard focus by Tab only, so that a click on it leaves the focus where it was.
 
 #include "render/DrawingSurface.h"
@@ -73,6 +77,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Gives the surface the area's device pixel ratio; true when that changed it.
+    bool followDevicePixelRatio();
+
     render::DrawingSurface surface_;
     // The screen's pixels to repaint: what the surface wrote, and where overlay objects moved.
     render::DrawingSurface::Mask screenChanges_;

@@ -1,6 +1,7 @@
 #include "ui/OverlayObjects.h"
 
 #include "render/SegmentClipping.h"
+#include "render/ThinShapes.h"
 #include "ui/DrawingArea.h"
 
 #include <QLabel>
@@ -11,6 +12,59 @@
 #include <cmath>
 
 namespace ui {
+
+namespace {
+
+// At a device scale other than 1 a thin outline is painted as the device pixels the drawing
+// surface would write for it (render/ThinShapes.h): runs of device pixels, each one rectangle whose
+// edges lie on device pixel edges, so that the line is as sharp and as thick as the surface's.
+class DeviceRuns {
+public:
+    DeviceRuns(QPainter& painter, QColor color, double scale) : painter_(painter), color_(color), scale_(scale) {}
+    ~DeviceRuns() { flush(); }
+    DeviceRuns(const DeviceRuns&) = delete;
+    DeviceRuns& operator=(const DeviceRuns&) = delete;
+
+    // Device pixels left to right of row y; rows below one another with the same extent merge.
+    void row(int y, int left, int right) {
+        if (kind_ == Kind::Rows && left == pending_.left() && right == pending_.right() && y == pending_.bottom() + 1) {
+            pending_.setBottom(y);
+            return;
+        }
+        flush();
+        pending_ = QRect(QPoint(left, y), QPoint(right, y));
+        kind_ = Kind::Rows;
+    }
+    // Device pixels top to bottom of column x; columns beside one another with the same extent merge.
+    void column(int x, int top, int bottom) {
+        if (kind_ == Kind::Columns && top == pending_.top() && bottom == pending_.bottom() && x == pending_.right() + 1) {
+            pending_.setRight(x);
+            return;
+        }
+        flush();
+        pending_ = QRect(QPoint(x, top), QPoint(x, bottom));
+        kind_ = Kind::Columns;
+    }
+
+private:
+    void flush() {
+        if (kind_ != Kind::None) {
+            painter_.fillRect(QRectF(pending_.left() / scale_, pending_.top() / scale_, pending_.width() / scale_,
+                                     pending_.height() / scale_),
+                              color_);
+            kind_ = Kind::None;
+        }
+    }
+
+    QPainter& painter_;
+    QColor color_;
+    double scale_;
+    enum class Kind { None, Rows, Columns };
+    Kind kind_ = Kind::None;  // what pending_ holds
+    QRect pending_;
+};
+
+}  // namespace
 
 OverlayLine::OverlayLine(DrawingArea* area, QColor color, int width) : area_(area), color_(color), width_(width) {}
 
@@ -82,6 +136,20 @@ void OverlayLine::paint(QPainter& painter) const {
     if (!render::clipSegment(segment, -margin, -margin, area_->width() + margin, area_->height() + margin)) {
         return;
     }
+    const double scale = area_->surface().deviceScale();
+    if (scale != 1.0 && width_ <= 1) {
+        const QSize size = render::DrawingSurface::deviceSize(scale);
+        DeviceRuns runs(painter, color_, scale);
+        render::forEachThinBand(segment.x1, segment.y1, segment.x2, segment.y2, scale, area_->surface().thinThickness(),
+                                size.width(), size.height(), [&runs](bool xMajor, int major, int low, int high) {
+                                    if (xMajor) {
+                                        runs.column(major, low, high);
+                                    } else {
+                                        runs.row(major, low, high);
+                                    }
+                                });
+        return;
+    }
     QPen pen(color_);
     pen.setWidth(width_);
     pen.setCapStyle(Qt::RoundCap);
@@ -137,6 +205,17 @@ void OverlayShape::paint(QPainter& painter) const {
     }
     const QRectF circle = circleRect();
     if (!circle.intersects(QRectF(-50, -50, area_->width() + 100, area_->height() + 100))) {
+        return;
+    }
+    const double scale = area_->surface().deviceScale();
+    if (scale != 1.0 && circle.width() > 1.0) {
+        // The ring the surface would draw for the circle that the ellipse below draws at scale 1:
+        // through the pixels' centres, half a pixel inside the rectangle.
+        const QSize size = render::DrawingSurface::deviceSize(scale);
+        DeviceRuns runs(painter, color_, scale);
+        render::forEachRingRun(circle.center().x() - 0.5, circle.center().y() - 0.5, (circle.width() - 1.0) / 2.0, scale,
+                               area_->surface().thinThickness(), size.width(), size.height(),
+                               [&runs](int y, int left, int right) { runs.row(y, left, right); });
         return;
     }
     painter.setPen(QPen(color_, 1));

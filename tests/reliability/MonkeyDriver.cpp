@@ -69,6 +69,11 @@ namespace {
 // Draws the picture into the surface's image as one-pixel runs of one colour, row by row: the
 // surface takes a picture only as its own image, which a print snapshots.
 void DrawPicture(render::DrawingSurface& surface, const QImage& picture) {
+    if (surface.deviceScale() != 1.0) {
+        // Device pixels have no way in through the drawing operations, which take design pixels.
+        const_cast<QImage&>(surface.image()) = picture.copy();
+        return;
+    }
     const int drawWidth = surface.drawWidth();
     surface.setDrawWidth(1);
     for (int y = 0; y < picture.height(); ++y) {
@@ -86,8 +91,8 @@ void DrawPicture(render::DrawingSurface& surface, const QImage& picture) {
 }  // namespace
 
 QImage FreshWedgeImage(const testing::Form1Access& form) {
-    render::DrawingSurface reference;
     const render::DrawingSurface& shown = form.surface();
+    render::DrawingSurface reference(shown.deviceScale());
     if (shown.hasBackground()) {
         DrawPicture(reference, shown.background());
         reference.setBackgroundFromImage();

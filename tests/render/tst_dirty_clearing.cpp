@@ -53,8 +53,19 @@ QString FirstDifference(const QImage& actual, const QImage& expected) {
     return QStringLiteral("no difference");
 }
 
-// The first pixel that differs between the two images and lies outside `region`, or (-1, -1).
+// The first pixel that differs between the two images and lies outside `region`, or (-1, -1). The
+// region is in the area's pixels; the images may hold more device pixels for each of them (their
+// device pixel ratio), and a rectangle covers every device pixel it overlaps.
 QPoint ChangeOutside(const QImage& before, const QImage& after, const QRegion& region) {
+    const double scale = after.devicePixelRatio();
+    const auto deviceRect = [scale](const QRect& rect) {
+        if (scale == 1.0) {
+            return rect;
+        }
+        return QRect(QPoint(static_cast<int>(std::floor(rect.left() * scale)), static_cast<int>(std::floor(rect.top() * scale))),
+                     QPoint(static_cast<int>(std::ceil((rect.right() + 1) * scale)) - 1,
+                            static_cast<int>(std::ceil((rect.bottom() + 1) * scale)) - 1));
+    };
     const int width = after.width();
     const int height = after.height();
     std::vector<char> covered(static_cast<std::size_t>(width));
@@ -65,7 +76,8 @@ QPoint ChangeOutside(const QImage& before, const QImage& after, const QRegion& r
             continue;
         }
         std::fill(covered.begin(), covered.end(), 0);
-        for (const QRect& rect : region) {
+        for (const QRect& area : region) {
+            const QRect rect = deviceRect(area);
             if (rect.top() <= y && y <= rect.bottom()) {
                 std::fill(covered.begin() + std::max(rect.left(), 0), covered.begin() + std::min(rect.right(), width - 1) + 1, 1);
             }
@@ -131,7 +143,7 @@ void DirtyClearing::longRandomDragMatchesFullClear() {
     render::DrawingSurface& surface = window->surface();
 
     // The reference is restored in full before every repaint.
-    render::DrawingSurface reference;
+    render::DrawingSurface reference(surface.deviceScale());
     auto repaintReference = [&](bool clearFirst) {
         if (clearFirst) {
             reference.clearAll();
@@ -240,7 +252,7 @@ void DirtyClearing::clearAfterTrailsRestoresBackground() {
     window->Check3->setChecked(false);
     window->gamen_MouseMove(1, start.x, start.y);
 
-    render::DrawingSurface reference;
+    render::DrawingSurface reference(surface.deviceScale());
     render::PaintExteriorWedges(reference, window->state(), window->readoutCaptions());
     QVERIFY2(SameImage(surface.image(), reference.image()), qPrintable(FirstDifference(surface.image(), reference.image())));
 

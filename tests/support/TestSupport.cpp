@@ -29,7 +29,9 @@ TestWindow::TestWindow() {
 }
 
 unsigned PixelRgb(const Form1Access& form, int x, int y) {
-    return form.surface().image().pixel(x, y) & 0xFFFFFFU;
+    // The device pixel at the centre of the design pixel: the pixel itself at a ratio of 1.
+    const render::DrawingSurface& surface = form.surface();
+    return surface.image().pixel(surface.devicePixel(x, y)) & 0xFFFFFFU;
 }
 
 void SetFigure(geometry::FigureState& state, const QList<QPointF>& points) {

@@ -134,6 +134,18 @@ for case in "${cases[@]}"; do
   done
   [[ -z $mismatches ]] || fail "$label:$mismatches"
 
+  # Drawn at the screen's resolution: the thin lines of the drawing area (at 8,48 in the designed
+  # window, 846 x 630) step by one screen pixel, not in blocks of the scale.
+  if [[ $scale != 1.00 ]]; then
+    area_geometry=$(awk -v s="$scale" 'BEGIN { printf "%dx%d+%d+%d", 846 * s, 630 * s, 8 * s + 1, 48 * s + 1 }')
+    convert "$shot" -crop "$area_geometry" +repage "$tmp/area.ppm"
+    band=$(awk -v s="$scale" 'BEGIN { k = int(s + 0.5); print (k < 1 ? 1 : k) + 1 }')
+    read -r _ single _ block <<<"$(python3 "$(dirname "${BASH_SOURCE[0]}")/thin_steps.py" "$tmp/area.ppm" "$band")"
+    ((single >= 20 && block * 10 <= single)) ||
+      { failed_shot=$shot; fail "$label: thin lines step by one pixel $single times and in blocks $block times"; }
+    echo "fit_screen: $label: thin lines step by one screen pixel $single times, in blocks $block times"
+  fi
+
   echo "fit_screen: $label: $width x $height at $x,$y, frame $frame_width x $frame_height at" \
     "$frame_x,$frame_y (scale $scale)"
   stop_window_manager
