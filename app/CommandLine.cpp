@@ -58,9 +58,7 @@ std::vector<std::string> PlatformNames(const Environment& environment) {
     return names;
 }
 
-bool NeedsDisplayServer(const std::string& platform) {
-    return platform == "xcb" || platform.rfind("wayland", 0) == 0;
-}
+bool NeedsDisplayServer(const std::string& platform) { return platform == "xcb" || platform.rfind("wayland", 0) == 0; }
 
 }  // namespace
 
@@ -90,8 +88,8 @@ bool JapaneseMessages(const Environment& environment) {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = environment(name);
         if (IsSet(value)) {
-            return std::strncmp(value, "ja", 2) == 0 && (value[2] == '\0' || value[2] == '_' ||
-                                                          value[2] == '.' || value[2] == '@');
+            return std::strncmp(value, "ja", 2) == 0 &&
+                   (value[2] == '\0' || value[2] == '_' || value[2] == '.' || value[2] == '@');
         }
     }
     return false;
@@ -99,14 +97,16 @@ bool JapaneseMessages(const Environment& environment) {
 
 std::string HelpText(bool japanese) {
     if (japanese) {
-        return std::string("使い方: ") + kProgram + " [--fit]\n"
+        return std::string("使い方: ") + kProgram +
+               " [--fit]\n"
                "多角形の外角の学習用の窓を開きます。\n"
                "\n"
                "  --fit      画面に収まるいちばん大きな倍率で、画面の中央に窓を開きます（プロジェクター向け）\n"
                "  --help     この説明を表示して終了します\n"
                "  --version  バージョンを表示して終了します\n";
     }
-    return std::string("Usage: ") + kProgram + " [--fit]\n"
+    return std::string("Usage: ") + kProgram +
+           " [--fit]\n"
            "Opens the window of the teaching tool about the exterior angles of a polygon.\n"
            "\n"
            "  --fit      open the window at the largest scale that fits the screen, centred (for a projector)\n"

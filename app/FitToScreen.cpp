@@ -15,9 +15,7 @@ int StepsThatFit(int room, int extent) {
     return static_cast<int>(static_cast<long long>(room) * kFitSteps / extent);
 }
 
-int CentredStart(int start, int room, int size) {
-    return size >= room ? start : start + (room - size) / 2;
-}
+int CentredStart(int start, int room, int size) { return size >= room ? start : start + (room - size) / 2; }
 
 }  // namespace
 

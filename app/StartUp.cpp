@@ -15,12 +15,12 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -97,9 +97,8 @@ QScreen* ScreenNamed(const QString& name) {
 
 void Centre(QWidget& window, QSize frame) {
     const QRect available = window.screen()->availableGeometry();
-    const Point corner =
-        CentredFrame({available.left(), available.top(), available.width(), available.height()}, frame.width(),
-                     frame.height());
+    const Point corner = CentredFrame({available.left(), available.top(), available.width(), available.height()},
+                                      frame.width(), frame.height());
     window.move(corner.x, corner.y);  // a top-level's position is its frame's
 }
 
@@ -177,14 +176,12 @@ void ShowFitted(QWidget& window, char** arguments) {
     const QRect inner = window.geometry();
     const auto device = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
     // The design's size (the logical size), the screen and the decorations in the screen's pixels.
-    const double scale = FitScale(device(available.width()), device(available.height()), inner.width(),
-                                  inner.height(), device(frame.width() - inner.width()),
-                                  device(frame.height() - inner.height()));
+    const double scale = FitScale(device(available.width()), device(available.height()), inner.width(), inner.height(),
+                                  device(frame.width() - inner.width()), device(frame.height() - inner.height()));
     if (std::abs(scale - ratio) > 1e-3) {
         // QT_SCALE_FACTOR multiplies the screen's own ratio (a desktop's 2 on a high-density screen).
-        const double asked = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
-                                 ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
-                                 : 1.0;
+        const double asked =
+            qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
         const double screenRatio = ratio / (asked > 0 ? asked : 1.0);
         qputenv("QT_SCALE_FACTOR", QByteArray::number(scale / screenRatio, 'g', 8));
         qputenv(kFitGuard, screen->name().toUtf8());
@@ -206,13 +203,15 @@ void WarnAboutMissingFonts(QWidget& window, ui::PlatformServices& services, bool
         return;
     }
     const QString install = QStringLiteral("sudo apt install ") + packages.join(QLatin1Char(' '));
-    const QString line =
-        japanese ? QStringLiteral("exterior-angles: 日本語のゴシック体または明朝体のフォントが見つかりません。"
-                                  "文字が設計どおりに表示されません。インストール: ") +
-                       install
-                 : QStringLiteral("exterior-angles: no Japanese gothic or mincho font found; the window's text will "
-                                  "not look as designed. Install them with: ") +
-                       install;
+    const QString line = japanese
+                             ? QStringLiteral(
+                                   "exterior-angles: 日本語のゴシック体または明朝体のフォントが見つかりません。"
+                                   "文字が設計どおりに表示されません。インストール: ") +
+                                   install
+                             : QStringLiteral(
+                                   "exterior-angles: no Japanese gothic or mincho font found; the window's text will "
+                                   "not look as designed. Install them with: ") +
+                                   install;
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     services.showNotice(&window, QStringLiteral("日本語フォントがありません"),
                         QStringLiteral("日本語のゴシック体または明朝体のフォントが見つからないため、"

@@ -2,9 +2,9 @@
 
 #include <QComboBox>
 
+#include <unistd.h>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 
 namespace bench {
 
@@ -74,22 +74,21 @@ DragPath::DragPath(unsigned seed) {
 }
 
 VertexDragger::VertexDragger(testing::Form1Access window, int k, unsigned seed)
-    : window_(window),
-      path_(seed),
-      pressX_(window.state().VertexX[k]),
-      pressY_(window.state().VertexY[k]) {
+    : window_(window), path_(seed), pressX_(window.state().VertexX[k]), pressY_(window.state().VertexY[k]) {
     window_.gamen_MouseDown(1, static_cast<float>(pressX_), static_cast<float>(pressY_));
 }
 
 void VertexDragger::step() {
-    window_.gamen_MouseMove(1, static_cast<float>(pressX_ + path_.dx(step_)), static_cast<float>(pressY_ + path_.dy(step_)));
+    window_.gamen_MouseMove(1, static_cast<float>(pressX_ + path_.dx(step_)),
+                            static_cast<float>(pressY_ + path_.dy(step_)));
     ++step_;
 }
 
 void VertexDragger::jump(double dx, double dy) {
     pressX_ += dx;
     pressY_ += dy;
-    window_.gamen_MouseMove(1, static_cast<float>(pressX_ + path_.dx(step_)), static_cast<float>(pressY_ + path_.dy(step_)));
+    window_.gamen_MouseMove(1, static_cast<float>(pressX_ + path_.dx(step_)),
+                            static_cast<float>(pressY_ + path_.dy(step_)));
 }
 
 }  // namespace bench

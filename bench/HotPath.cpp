@@ -20,8 +20,7 @@ namespace {
 // size at the screen's device pixel ratio, QT_SCALE_FACTOR) and format.
 class FillFloor {
 public:
-    FillFloor()
-        : image_(render::DrawingSurface::deviceSize(qApp->devicePixelRatio()), QImage::Format_RGB32) {}
+    FillFloor() : image_(render::DrawingSurface::deviceSize(qApp->devicePixelRatio()), QImage::Format_RGB32) {}
     void operator()() {
         color_ ^= 0x00010101U;  // never the same twice, so no fill can be skipped
         image_.fill(color_);
@@ -40,7 +39,8 @@ void DragMove(benchmark::State& state) {
     ChoosePolygon(*window, n);
     VertexDragger drag(*window, 1);
     FillFloor fill;
-    Alternate(state, 1, [&] { drag.step(); }, fill, [] { ProcessPendingEvents(); });
+    Alternate(
+        state, 1, [&] { drag.step(); }, fill, [] { ProcessPendingEvents(); });
 }
 BENCHMARK(DragMove)->DenseRange(3, 8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -190,7 +190,8 @@ void LineRubberBand(benchmark::State& state) {
     Alternate(
         state, 1,
         [&] {
-            window->gamen_MouseMove(1, static_cast<float>(800 + path.dx(step)), static_cast<float>(600 + path.dy(step)));
+            window->gamen_MouseMove(1, static_cast<float>(800 + path.dx(step)),
+                                    static_cast<float>(600 + path.dy(step)));
             ++step;
         },
         fill, [] { ProcessPendingEvents(); });
@@ -221,7 +222,8 @@ void DragGrowth(benchmark::State& state) {
         state.SkipWithError("a drag ended before it was timed");
         return;
     }
-    Alternate(state, 1, [&] { subject.step(); }, [&] { floor.step(); }, [] { ProcessPendingEvents(); });
+    Alternate(
+        state, 1, [&] { subject.step(); }, [&] { floor.step(); }, [] { ProcessPendingEvents(); });
 }
 BENCHMARK(DragGrowth)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -124,16 +124,18 @@ void PrintTable(const TableReporter& reporter) {
             subject = Amount(Counter(run, "subject_us"), "µs");
             floor = Amount(Counter(run, "floor_us"), "µs") + ", " + FloorAtRatio(design.floor);
         }
-        std::printf("| %s | %s | %s | %s | %.3f | ≤ %.1f | %s |\n", design.row, design.what, subject.c_str(), floor.c_str(),
-                    ratio, design.target, ratio <= design.target ? "yes" : "NO");
+        std::printf("| %s | %s | %s | %s | %.3f | ≤ %.1f | %s |\n", design.row, design.what, subject.c_str(),
+                    floor.c_str(), ratio, design.target, ratio <= design.target ? "yes" : "NO");
     }
     const auto memory = reporter.results.find("DragMemory");
     if (memory != reporter.results.end() && !memory->second.error_occurred) {
         const auto& run = memory->second;
         const double growth = Counter(run, "growth_kib");
-        std::printf("| 4 | resident memory after %.0f drag moves | %s | %s after 1,000 moves | %+.0f KiB | ≤ +1024 KiB | %s |\n",
-                    Counter(run, "moves"), Amount(Counter(run, "rss_end_kib") / 1024.0, "MiB").c_str(),
-                    Amount(Counter(run, "rss_1k_kib") / 1024.0, "MiB").c_str(), growth, growth <= 1024 ? "yes" : "NO");
+        std::printf(
+            "| 4 | resident memory after %.0f drag moves | %s | %s after 1,000 moves | %+.0f KiB | ≤ +1024 KiB | %s "
+            "|\n",
+            Counter(run, "moves"), Amount(Counter(run, "rss_end_kib") / 1024.0, "MiB").c_str(),
+            Amount(Counter(run, "rss_1k_kib") / 1024.0, "MiB").c_str(), growth, growth <= 1024 ? "yes" : "NO");
     }
 }
 

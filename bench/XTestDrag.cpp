@@ -21,13 +21,13 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -210,8 +210,9 @@ int main(int argc, char* argv[]) {
     const long clockTicks = sysconf(_SC_CLK_TCK);
     const long long ticks = after - before;
     std::printf("moves %ld ticks %lld clk_tck %ld cpu_us_per_move %.1f send_s %.3f late_max_ms %.1f\n", moves, ticks,
-                clockTicks, static_cast<double>(ticks) / static_cast<double>(clockTicks) / static_cast<double>(moves) * 1e6,
-                sent, lateMax * 1e3);
+                clockTicks,
+                static_cast<double>(ticks) / static_cast<double>(clockTicks) / static_cast<double>(moves) * 1e6, sent,
+                lateMax * 1e3);
     // Sending must have kept to the rate (a fifth over the nominal time at most, for a loaded machine).
     const double nominal = static_cast<double>(moves - 1) * period;
     if (sent > 1.2 * nominal + 0.05) {

@@ -85,7 +85,8 @@ enum class SignPlace { Blank, None };
 
 Caption formatNumber(int value, SignPlace signPlace) {
     std::array<char, 16> buffer{};
-    const int length = std::snprintf(buffer.data(), buffer.size(), signPlace == SignPlace::Blank && value >= 0 ? " %d" : "%d", value);
+    const int length =
+        std::snprintf(buffer.data(), buffer.size(), signPlace == SignPlace::Blank && value >= 0 ? " %d" : "%d", value);
     return Caption(std::string_view(buffer.data(), length > 0 ? static_cast<std::size_t>(length) : 0U));
 }
 

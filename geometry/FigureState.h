@@ -91,9 +91,9 @@ static_assert(sizeof(FigureState) == 472, "FigureState changed: add the new fiel
 void LoadDefaultPolygon(FigureState& state);
 
 // The fixed 16-colour palette, as 0xRRGGBB.
-constexpr std::array<std::uint32_t, 16> kPalette = {
-    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
-    0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+constexpr std::array<std::uint32_t, 16> kPalette = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                                    0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                                    0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 constexpr PaletteIndex kBlack = 0;
 constexpr PaletteIndex kRed = 12;

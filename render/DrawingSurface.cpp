@@ -173,7 +173,8 @@ void DrawingSurface::clear() {
                     const int from = firstDeviceColumn_[static_cast<std::size_t>(left)];
                     const int to = lastDeviceColumn_[static_cast<std::size_t>(right)];
                     if (source != nullptr) {
-                        std::memcpy(target + from, source + from, static_cast<std::size_t>(to - from + 1) * sizeof(QRgb));
+                        std::memcpy(target + from, source + from,
+                                    static_cast<std::size_t>(to - from + 1) * sizeof(QRgb));
                     } else {
                         std::fill(target + from, target + to + 1, kWhite);
                     }

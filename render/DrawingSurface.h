@@ -28,9 +28,9 @@
 // scaled by s, and the border fill works on device pixels from the device pixel at the centre of
 // the design seed. The masks stay in design pixels: a device pixel belongs to the design pixel that
 // holds its centre, and a clear restores every device pixel of each dirty design pixel. At s = 1
-// every operation takes exactly the path it takes without a scale. Wider pens go through one QPainter that stays open across
-// consecutive strokes and is ended before anything reads or writes the pixels directly; every
-// public way to the image ends it first, so callers never see a half-finished state.
+// every operation takes exactly the path it takes without a scale. Wider pens go through one QPainter that stays open
+// across consecutive strokes and is ended before anything reads or writes the pixels directly; every public way to the
+// image ends it first, so callers never see a half-finished state.
 
 #include "render/FloodFill.h"
 #include "render/RowChunkMask.h"

@@ -87,8 +87,9 @@ Q_ALWAYS_INLINE Span BorderFill::growSpan(const Search& search, const Seed& seed
     // Runs are visited whole, so the open seed's run holds no visited pixel: only the border ends it.
     // What the neighbour scan that found the seed saw of the run is not looked at again.
     const int left = seed.leftEnds ? seed.x : RowScan::lastBorder(row, 0, seed.x - 1, search.borderRgb) + 1;
-    const int right =
-        seed.rightEnds ? seed.openTo : RowScan::firstBorder(row, seed.openTo + 1, search.width - 1, search.borderRgb) - 1;
+    const int right = seed.rightEnds
+                          ? seed.openTo
+                          : RowScan::firstBorder(row, seed.openTo + 1, search.width - 1, search.borderRgb) - 1;
     scan::fillRun(rowStamps + left, right - left + 1, search.generation);
     StampedRun& stamped = search.stamped[seed.y];
     stamped.left = std::min(stamped.left, left);

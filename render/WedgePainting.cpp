@@ -43,7 +43,8 @@ void PaintExteriorWedges(DrawingSurface& surface, const FigureState& state, cons
     const Point closing = state.vertex(n);
     const Point beforeClosing = state.vertex(n - 1);
     surface.line(first.x, first.y, second.x, second.y, kBlackRgb);
-    surface.line(2.0F * closing.x - beforeClosing.x, 2.0F * closing.y - beforeClosing.y, closing.x, closing.y, kBlackRgb);
+    surface.line(2.0F * closing.x - beforeClosing.x, 2.0F * closing.y - beforeClosing.y, closing.x, closing.y,
+                 kBlackRgb);
     fillSector(surface, captions, 0, first, geometry::WedgeBisector(state, 0, geometry::WedgePlace::InPolygon));
 
     for (int i = 1; i < n; ++i) {

@@ -47,7 +47,8 @@ private:
         QList<QWidget*> list = static_cast<const Form1*>(widget())->readingOrder();
         for (QObject* object : widget()->children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (child != nullptr && !child->isWindow() && qobject_cast<QFocusFrame*>(child) == nullptr && !list.contains(child)) {
+            if (child != nullptr && !child->isWindow() && qobject_cast<QFocusFrame*>(child) == nullptr &&
+                !list.contains(child)) {
                 list.append(child);
             }
         }
@@ -89,7 +90,9 @@ QString drawingAreaDescription(int vertexCount) {
     if (vertexCount < 3 || vertexCount > 8) {
         return QStringLiteral("頂点 %1 個の多角形").arg(vertexCount);
     }
-    return QStringLiteral("%1、頂点 %2 個。数字キー 1～%2 で頂点を選び、矢印キーで 1 ピクセル、Shift と矢印キーで 25 ピクセル動かす")
+    return QStringLiteral(
+               "%1、頂点 %2 個。数字キー 1～%2 で頂点を選び、矢印キーで 1 ピクセル、Shift と矢印キーで 25 "
+               "ピクセル動かす")
         .arg(QString::fromUtf8(names[vertexCount - 3]))
         .arg(vertexCount);
 }

@@ -26,7 +26,7 @@ constexpr int kBandHeight = 16;
 DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("gamen"));
     setFixedSize(render::DrawingSurface::kWidth, render::DrawingSurface::kHeight);
-    setMouseTracking(true);  // moves arrive with no button held too, for the eraser circle
+    setMouseTracking(true);                 // moves arrive with no button held too, for the eraser circle
     setAttribute(Qt::WA_OpaquePaintEvent);  // the image covers every pixel
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::ArrowCursor);
@@ -231,7 +231,8 @@ int DrawingArea::buttonCode(Qt::MouseButton button) {
 void DrawingArea::mousePressEvent(QMouseEvent* event) {
     if (handler_ != nullptr) {
         const QPointF position = event->position();
-        handler_->gamen_MouseDown(buttonCode(event->button()), static_cast<float>(position.x()), static_cast<float>(position.y()));
+        handler_->gamen_MouseDown(buttonCode(event->button()), static_cast<float>(position.x()),
+                                  static_cast<float>(position.y()));
         showImageChanges();
     }
     event->accept();
@@ -243,7 +244,8 @@ void DrawingArea::mouseMoveEvent(QMouseEvent* event) {
             handler_->pointerLost();  // whatever was pressed has come up without its release reaching us
         }
         const QPointF position = event->position();
-        handler_->gamen_MouseMove(buttonCode(event->button()), static_cast<float>(position.x()), static_cast<float>(position.y()));
+        handler_->gamen_MouseMove(buttonCode(event->button()), static_cast<float>(position.x()),
+                                  static_cast<float>(position.y()));
         showImageChanges();
     }
     event->accept();
@@ -252,7 +254,8 @@ void DrawingArea::mouseMoveEvent(QMouseEvent* event) {
 void DrawingArea::mouseReleaseEvent(QMouseEvent* event) {
     if (handler_ != nullptr) {
         const QPointF position = event->position();
-        handler_->gamen_MouseUp(buttonCode(event->button()), static_cast<float>(position.x()), static_cast<float>(position.y()));
+        handler_->gamen_MouseUp(buttonCode(event->button()), static_cast<float>(position.x()),
+                                static_cast<float>(position.y()));
         showImageChanges();
     }
     event->accept();

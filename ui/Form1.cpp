@@ -133,9 +133,9 @@ void Form1::buildControls() {
         int left, top, width, height;
     };
     const ButtonDesign buttons[] = {
-        {&Command5, "Command5", "直線", 216, 8, 57, 33},   {&Command3, "Command3", "メモ", 544, 8, 57, 33},
+        {&Command5, "Command5", "直線", 216, 8, 57, 33},     {&Command3, "Command3", "メモ", 544, 8, 57, 33},
         {&Command1, "Command1", "初期画面", 928, 8, 81, 33}, {&Command7, "Command7", "外角", 864, 64, 73, 33},
-        {&Command4, "Command4", "方眼", 944, 64, 65, 33},   {&Command6, "Command6", "印刷", 944, 592, 65, 33},
+        {&Command4, "Command4", "方眼", 944, 64, 65, 33},    {&Command6, "Command6", "印刷", 944, 592, 65, 33},
         {&Command2, "Command2", "終了", 920, 640, 89, 33},
     };
     for (const ButtonDesign& design : buttons) {
@@ -153,8 +153,11 @@ void Form1::buildControls() {
         const char* caption;
         int left, top, width;
     };
-    const OptionDesign lineColors[] = {
-        {0, "赤", 312, 8, 33}, {4, "黄", 352, 8, 33}, {2, "青", 392, 8, 33}, {1, "緑", 432, 8, 33}, {3, "黒", 472, 8, 33}};
+    const OptionDesign lineColors[] = {{0, "赤", 312, 8, 33},
+                                       {4, "黄", 352, 8, 33},
+                                       {2, "青", 392, 8, 33},
+                                       {1, "緑", 432, 8, 33},
+                                       {3, "黒", 472, 8, 33}};
     for (const OptionDesign& design : lineColors) {
         auto* option = new QRadioButton(QString::fromUtf8(design.caption), this);
         option->setObjectName(QStringLiteral("Option2_%1").arg(design.index));
@@ -184,9 +187,9 @@ void Form1::buildControls() {
     Label4[1]->adjustSize();
 
     const OptionDesign pens[] = {
-        {0, "赤", 640, 24, 57},  {4, "赤", 640, 8, 57},  {1, "黄", 680, 24, 57},       {5, "黄", 680, 8, 57},
-        {2, "青", 720, 24, 57},  {6, "青", 720, 8, 57},  {8, "緑", 760, 24, 57},       {10, "緑", 760, 8, 57},
-        {9, "紫", 800, 24, 41},  {11, "紫", 800, 8, 41}, {3, "消しゴム", 840, 24, 65}, {7, "消しゴム", 840, 8, 65},
+        {0, "赤", 640, 24, 57}, {4, "赤", 640, 8, 57},  {1, "黄", 680, 24, 57},       {5, "黄", 680, 8, 57},
+        {2, "青", 720, 24, 57}, {6, "青", 720, 8, 57},  {8, "緑", 760, 24, 57},       {10, "緑", 760, 8, 57},
+        {9, "紫", 800, 24, 41}, {11, "紫", 800, 8, 41}, {3, "消しゴム", 840, 24, 65}, {7, "消しゴム", 840, 8, 65},
     };
     for (const OptionDesign& design : pens) {
         auto* option = new QRadioButton(QString::fromUtf8(design.caption), this);
@@ -200,8 +203,8 @@ void Form1::buildControls() {
     Combo1 = new PolygonList(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setFont(interfaceFont(kGothic, 18, false));
-    Combo1->addItems({QStringLiteral("三角形"), QStringLiteral("四角形"), QStringLiteral("五角形"), QStringLiteral("六角形"),
-                      QStringLiteral("七角形"), QStringLiteral("八角形")});
+    Combo1->addItems({QStringLiteral("三角形"), QStringLiteral("四角形"), QStringLiteral("五角形"),
+                      QStringLiteral("六角形"), QStringLiteral("七角形"), QStringLiteral("八角形")});
     Combo1->setCurrentIndex(2);
     Combo1->setGeometry(880, 112, 129, 32);
 
@@ -226,7 +229,8 @@ void Form1::buildControls() {
     for (int i = 0; i < 9; ++i) {
         const int row = i;
         const bool total = i == 8;
-        Label3[row] = new PreparedTextLabel(total ? QStringLiteral("合計") : QStringLiteral("∠") + QString::fromUtf8(kLetters[row]), this);
+        Label3[row] = new PreparedTextLabel(
+            total ? QStringLiteral("合計") : QStringLiteral("∠") + QString::fromUtf8(kLetters[row]), this);
         Label3[row]->setObjectName(QStringLiteral("Label3_%1").arg(i));
         Label3[row]->setFont(interfaceFont(kGothic, total ? 20.25 : 18, !total));
         setTextColors(Label3[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, false);

@@ -170,7 +170,7 @@ private:
     geometry::FigureState state_;
     geometry::ReadoutCaptions captions_;
     geometry::ReadoutCaptions shownCaptions_;  // what the value labels display now
-    QHash<QString, int> valueLabelWidths_;  // a value label's text -> its width
+    QHash<QString, int> valueLabelWidths_;     // a value label's text -> its width
     PrintOutcome lastPrintOutcome_ = PrintOutcome::NotPrinted;
     int keyboardVertex_ = 0;
     KeyboardAccess* keyboard_ = nullptr;

@@ -38,12 +38,14 @@ void Form1::nameControls() {
     for (int i = 0; i < 8; ++i) {
         QCheckBox* box = Check1[i];
         box->setAccessibleName(QStringLiteral("直線 %1").arg(i + 1));
-        box->setAccessibleDescription(QStringLiteral("直線 %1 が引かれているとき印が付く。外すと直線 %1 が消える").arg(i + 1));
+        box->setAccessibleDescription(
+            QStringLiteral("直線 %1 が引かれているとき印が付く。外すと直線 %1 が消える").arg(i + 1));
     }
     Command5->setAccessibleDescription(QStringLiteral("直線を引く。もう一度押すとやめる"));
     Command3->setAccessibleDescription(QStringLiteral("メモ書きのペンと消しゴム。もう一度押すとやめる"));
     Command1->setAccessibleDescription(QStringLiteral("初期画面に戻す"));
-    Command7->setAccessibleDescription(QStringLiteral("外角を一つずつ動かして一点に集める。もう一度押すと初期画面に戻る"));
+    Command7->setAccessibleDescription(
+        QStringLiteral("外角を一つずつ動かして一点に集める。もう一度押すと初期画面に戻る"));
     Command4->setAccessibleDescription(QStringLiteral("25 ピクセルの方眼を表示する、消す"));
     Command6->setAccessibleDescription(QStringLiteral("名前を入れて画面を印刷する"));
     Command2->setAccessibleDescription(QStringLiteral("終了する"));

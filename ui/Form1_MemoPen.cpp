@@ -17,7 +17,7 @@ struct Pen {
 
 // Index of Option1 -> pen. Thin pens are 3 wide, thick ones 6; the erasers paint white.
 constexpr Pen kPens[12] = {
-    {12, 3, false}, {14, 3, false}, {9, 3, false}, {15, 15, true}, {12, 6, false}, {14, 6, false},
+    {12, 3, false}, {14, 3, false}, {9, 3, false},  {15, 15, true}, {12, 6, false}, {14, 6, false},
     {9, 6, false},  {15, 25, true}, {10, 3, false}, {13, 3, false}, {10, 6, false}, {13, 6, false},
 };
 

@@ -10,7 +10,7 @@ namespace ui {
 
 namespace {
 constexpr geometry::PaletteIndex kLineColors[5] = {12, 10, 9, 0, 14};  // 赤 緑 青 黒 黄
-constexpr double kParkedX = 1000.0;  // beyond the right edge of the drawing area
+constexpr double kParkedX = 1000.0;                                    // beyond the right edge of the drawing area
 }  // namespace
 
 void Form1::park(int slot) {

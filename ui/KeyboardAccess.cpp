@@ -22,7 +22,8 @@ public:
         }
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override {
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
         if (hint == SH_FocusFrame_AboveWidget) {
             return 1;
         }
@@ -53,8 +54,8 @@ QRect visiblePart(const QWidget* control) {
     option.text = button->text();
     option.icon = button->icon();
     option.iconSize = button->iconSize();
-    const QRect part =
-        button->style()->subElementRect(radio ? QStyle::SE_RadioButtonClickRect : QStyle::SE_CheckBoxClickRect, &option, button);
+    const QRect part = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonClickRect : QStyle::SE_CheckBoxClickRect, &option, button);
     return part.intersected(control->rect()).adjusted(-1, -1, 1, 1);
 }
 
@@ -123,7 +124,8 @@ bool KeyboardAccess::eventFilter(QObject* watched, QEvent* event) {
         auto* button = qobject_cast<QAbstractButton*>(watched);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (button != nullptr && enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key->isAutoRepeat(), key->count());
+            QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key->isAutoRepeat(),
+                            key->count());
             QCoreApplication::sendEvent(button, &space);
             event->setAccepted(space.isAccepted());
             return true;

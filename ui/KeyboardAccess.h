@@ -15,7 +15,7 @@ class FocusRing : public QFocusFrame {
 public:
     explicit FocusRing(QWidget* parent);
 
-    static constexpr int kWidth = 4;           // pixels, all outside the control's visible part
+    static constexpr int kWidth = 4;                      // pixels, all outside the control's visible part
     static QColor color() { return {0x00, 0x30, 0xC0}; }  // dark blue: on the light green and on white
 
     // The part of the ring's own rectangle it paints: a band kWidth wide around the control (for

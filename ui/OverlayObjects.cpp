@@ -37,7 +37,8 @@ public:
     }
     // Device pixels top to bottom of column x; columns beside one another with the same extent merge.
     void column(int x, int top, int bottom) {
-        if (kind_ == Kind::Columns && top == pending_.top() && bottom == pending_.bottom() && x == pending_.right() + 1) {
+        if (kind_ == Kind::Columns && top == pending_.top() && bottom == pending_.bottom() &&
+            x == pending_.right() + 1) {
             pending_.setRight(x);
             return;
         }
@@ -213,8 +214,8 @@ void OverlayShape::paint(QPainter& painter) const {
         // through the pixels' centres, half a pixel inside the rectangle.
         const QSize size = render::DrawingSurface::deviceSize(scale);
         DeviceRuns runs(painter, color_, scale);
-        render::forEachRingRun(circle.center().x() - 0.5, circle.center().y() - 0.5, (circle.width() - 1.0) / 2.0, scale,
-                               area_->surface().thinThickness(), size.width(), size.height(),
+        render::forEachRingRun(circle.center().x() - 0.5, circle.center().y() - 0.5, (circle.width() - 1.0) / 2.0,
+                               scale, area_->surface().thinThickness(), size.width(), size.height(),
                                [&runs](int y, int left, int right) { runs.row(y, left, right); });
         return;
     }
@@ -225,7 +226,9 @@ void OverlayShape::paint(QPainter& painter) const {
 
 void OverlayLabel::place() {
     // Far-away places are clamped for the widget only; the stored place keeps its value.
-    const auto toPixel = [](double value) { return static_cast<int>(std::lround(std::fmax(-1.0e6, std::fmin(1.0e6, value)))); };
+    const auto toPixel = [](double value) {
+        return static_cast<int>(std::lround(std::fmax(-1.0e6, std::fmin(1.0e6, value))));
+    };
     // A drag moves the place by fractions at every move; the widget moves only when its whole pixel
     // changes (moving a child, even to where it is, makes its parent work out again what it covers).
     const QPoint pixel(toPixel(left_), toPixel(top_));

@@ -1,7 +1,7 @@
 #pragma once
 // The services the main window asks of the desktop besides drawing: the modal text-input box, the
-// printer, the end of the program and a notice that does not stop the program. The window reaches them through this interface so that tests
-// can answer the box and catch the page without a person or a printer.
+// printer, the end of the program and a notice that does not stop the program. The window reaches them through this
+// interface so that tests can answer the box and catch the page without a person or a printer.
 
 #include <QString>
 
@@ -12,10 +12,10 @@ class QWidget;
 namespace ui {
 
 enum class PrintOutcome {
-    Printed,      // the page went to the printer
-    Queued,       // the print service took the page, but holds it: the printer is paused
-    SavedAsPdf,   // no printer could take it; the user saved it as a PDF file instead
-    NotPrinted,   // nothing went out (the user was told why)
+    Printed,     // the page went to the printer
+    Queued,      // the print service took the page, but holds it: the printer is paused
+    SavedAsPdf,  // no printer could take it; the user saved it as a PDF file instead
+    NotPrinted,  // nothing went out (the user was told why)
 };
 
 class PlatformServices {

@@ -52,13 +52,15 @@ CupsLibrary openCups() {
         return cups;
     }
     const bool resolved =
-        resolve(library, "httpConnect2", cups.httpConnect2) && resolve(library, "httpSetTimeout", cups.httpSetTimeout) &&
-        resolve(library, "httpClose", cups.httpClose) && resolve(library, "cupsServer", cups.cupsServer) &&
-        resolve(library, "ippPort", cups.ippPort) && resolve(library, "cupsEncryption", cups.cupsEncryption) &&
+        resolve(library, "httpConnect2", cups.httpConnect2) &&
+        resolve(library, "httpSetTimeout", cups.httpSetTimeout) && resolve(library, "httpClose", cups.httpClose) &&
+        resolve(library, "cupsServer", cups.cupsServer) && resolve(library, "ippPort", cups.ippPort) &&
+        resolve(library, "cupsEncryption", cups.cupsEncryption) &&
         resolve(library, "cupsLastError", cups.cupsLastError) &&
         resolve(library, "cupsLastErrorString", cups.cupsLastErrorString) &&
-        resolve(library, "ippErrorString", cups.ippErrorString) && resolve(library, "cupsGetJobs2", cups.cupsGetJobs2) &&
-        resolve(library, "cupsFreeJobs", cups.cupsFreeJobs) && resolve(library, "cupsGetDests2", cups.cupsGetDests2) &&
+        resolve(library, "ippErrorString", cups.ippErrorString) &&
+        resolve(library, "cupsGetJobs2", cups.cupsGetJobs2) && resolve(library, "cupsFreeJobs", cups.cupsFreeJobs) &&
+        resolve(library, "cupsGetDests2", cups.cupsGetDests2) &&
         resolve(library, "cupsFreeDests", cups.cupsFreeDests) && resolve(library, "cupsGetOption", cups.cupsGetOption);
     if (!resolved) {
         cups.error = library.errorString();
@@ -96,7 +98,7 @@ struct Connection {
         }
         int cancelled = 0;
         http_ = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
-                             deadline_.msecondsLeft(), &cancelled);
+                                  deadline_.msecondsLeft(), &cancelled);
         if (http_ != nullptr) {
             // Short slices, so that a cancel is seen soon.
             cups.httpSetTimeout(http_, 0.25, keepWaiting, &deadline_);
@@ -199,7 +201,7 @@ QString lastServiceError() {
     }
     const char* words = cups.cupsLastErrorString();
     return words != nullptr && *words != '\0' ? QString::fromUtf8(words)
-                                             : QString::fromLatin1(cups.ippErrorString(cups.cupsLastError()));
+                                              : QString::fromLatin1(cups.ippErrorString(cups.cupsLastError()));
 }
 
 }  // namespace ui

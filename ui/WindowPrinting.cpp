@@ -80,8 +80,7 @@ Result whileTheWindowRuns(Work work) {
 // "印刷しています…" over the window while the print service is asked and the page handed over.
 class PrintingUnderWay {
 public:
-    explicit PrintingUnderWay(QWidget* window)
-        : dialog_(QStringLiteral("印刷しています…"), QString(), 0, 0, window) {
+    explicit PrintingUnderWay(QWidget* window) : dialog_(QStringLiteral("印刷しています…"), QString(), 0, 0, window) {
         dialog_.setObjectName(QStringLiteral("printingUnderWay"));
         dialog_.setWindowTitle(kBoxTitle);
         dialog_.setCancelButton(nullptr);
@@ -118,13 +117,15 @@ bool renderWindowOnPage(QWidget* window, QPagedPaintDevice& device, int resoluti
     const QSize size = window->size();
     const double scale = std::min(static_cast<double>(printable.width()) / size.width(),
                                   static_cast<double>(printable.height()) / size.height());
-    painter.translate((printable.width() - size.width() * scale) / 2.0, (printable.height() - size.height() * scale) / 2.0);
+    painter.translate((printable.width() - size.width() * scale) / 2.0,
+                      (printable.height() - size.height() * scale) / 2.0);
     // QWidget::render straight onto a printer goes through one device-resolution bitmap of the whole
     // window; recorded into a picture first, the widgets' text and lines reach the page as text and
     // lines. A picture plays itself enlarged by the ratio of the device's resolution to its own.
     QPicture picture;
     window->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    painter.scale(scale * picture.logicalDpiX() / device.logicalDpiX(), scale * picture.logicalDpiY() / device.logicalDpiY());
+    painter.scale(scale * picture.logicalDpiX() / device.logicalDpiX(),
+                  scale * picture.logicalDpiY() / device.logicalDpiY());
     painter.drawPicture(0, 0, picture);
     return painter.end();
 }
@@ -204,15 +205,15 @@ PrintOutcome WindowPrinting::printOnDefault(QWidget* window) {
         [timeout](const std::atomic<bool>* cancel) { return askPrintService(timeout, cancel); });
     const QString name = state.name;
     switch (state.answer) {
-        case PrintServiceState::Answer::NoAnswer:
-        case PrintServiceState::Answer::NoPrinters:
-            underWay.close();
-            return offerPdf(window, kNoPrinter);
-        case PrintServiceState::Answer::NoDefault:
-            underWay.close();
-            return offerPdf(window, kNoDefault);
-        case PrintServiceState::Answer::Default:
-            break;
+    case PrintServiceState::Answer::NoAnswer:
+    case PrintServiceState::Answer::NoPrinters:
+        underWay.close();
+        return offerPdf(window, kNoPrinter);
+    case PrintServiceState::Answer::NoDefault:
+        underWay.close();
+        return offerPdf(window, kNoDefault);
+    case PrintServiceState::Answer::Default:
+        break;
     }
     if (!state.accepting) {
         underWay.close();
@@ -260,7 +261,8 @@ PrintOutcome WindowPrinting::printOnDefault(QWidget* window) {
 }
 
 PrintOutcome WindowPrinting::offerPdf(QWidget* window, const QString& what) {
-    const QString message = what + QStringLiteral("\n\n代わりに、同じページを PDF ファイルとして保存できます。保存しますか？");
+    const QString message =
+        what + QStringLiteral("\n\n代わりに、同じページを PDF ファイルとして保存できます。保存しますか？");
     if (!dialogs_.offerPdf || !dialogs_.offerPdf(window, message)) {
         return PrintOutcome::NotPrinted;
     }

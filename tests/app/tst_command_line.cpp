@@ -51,25 +51,23 @@ void CommandLineTest::run_data() {
     const QString none;
     const QString help = QStringLiteral("Usage: exterior-angles \\[--fit\\]\n(.*\n)*  --fit .+\n(.*\n)*");
     const QString helpJa = QStringLiteral("使い方: exterior-angles \\[--fit\\]\n(.*\n)*  --fit .+\n(.*\n)*");
-    const QString version = QStringLiteral("exterior-angles \\(exterior angles of a polygon\\) version ")
-                            + QRegularExpression::escape(QStringLiteral(EXTERIOR_ANGLES_VERSION)) +
-                            QStringLiteral("\n");
+    const QString version = QStringLiteral("exterior-angles \\(exterior angles of a polygon\\) version ") +
+                            QRegularExpression::escape(QStringLiteral(EXTERIOR_ANGLES_VERSION)) + QStringLiteral("\n");
     const auto refused = [](const QString& argument) {
         return QStringLiteral("exterior-angles: unknown argument '") + QRegularExpression::escape(argument) +
                QStringLiteral("' \\(see --help\\)\n");
     };
-    const QString noDisplay = QStringLiteral("exterior-angles: no display \\(neither DISPLAY nor WAYLAND_DISPLAY "
-                                             "is set\\); this program needs a graphical session\n");
+    const QString noDisplay = QStringLiteral(
+        "exterior-angles: no display \\(neither DISPLAY nor WAYLAND_DISPLAY "
+        "is set\\); this program needs a graphical session\n");
 
     // --- Help and version: text on standard output, status 0, no display needed.
     QTest::newRow("--help") << QStringList{"--help"} << english << 0 << help << none;
     QTest::newRow("--help, Japanese locale") << QStringList{"--help"} << japanese << 0 << helpJa << none;
-    QTest::newRow("--help, LC_ALL before LANG") << QStringList{"--help"}
-                                               << QStringList{"LC_ALL=C.UTF-8", "LANG=ja_JP.UTF-8"} << 0 << help
-                                               << none;
-    QTest::newRow("--help, LC_MESSAGES Japanese") << QStringList{"--help"}
-                                                  << QStringList{"LC_MESSAGES=ja_JP.UTF-8", "LANG=C"} << 0
-                                                  << helpJa << none;
+    QTest::newRow("--help, LC_ALL before LANG")
+        << QStringList{"--help"} << QStringList{"LC_ALL=C.UTF-8", "LANG=ja_JP.UTF-8"} << 0 << help << none;
+    QTest::newRow("--help, LC_MESSAGES Japanese")
+        << QStringList{"--help"} << QStringList{"LC_MESSAGES=ja_JP.UTF-8", "LANG=C"} << 0 << helpJa << none;
     QTest::newRow("--version") << QStringList{"--version"} << english << 0 << version << none;
     QTest::newRow("--version, Japanese locale")
         << QStringList{"--version"} << japanese << 0
@@ -88,15 +86,15 @@ void CommandLineTest::run_data() {
                                    << refused(QStringLiteral("-reverse"));
     QTest::newRow("Qt's -style fusion") << QStringList{"-style", "fusion"} << english << 2 << none
                                         << refused(QStringLiteral("-style"));
-    QTest::newRow("Qt's -platform offscreen") << QStringList{"-platform", "offscreen"} << english << 2 << none
-                                              << refused(QStringLiteral("-platform"));
+    QTest::newRow("Qt's -platform offscreen")
+        << QStringList{"-platform", "offscreen"} << english << 2 << none << refused(QStringLiteral("-platform"));
     QTest::newRow("a file name") << QStringList{"figure.png"} << english << 2 << none
                                  << refused(QStringLiteral("figure.png"));
     QTest::newRow("-h is not --help") << QStringList{"-h"} << english << 2 << none << refused(QStringLiteral("-h"));
     QTest::newRow("--help=all") << QStringList{"--help=all"} << english << 2 << none
                                 << refused(QStringLiteral("--help=all"));
-    QTest::newRow("unknown after --help") << QStringList{"--help", "--bogus"} << english << 2 << none
-                                          << refused(QStringLiteral("--bogus"));
+    QTest::newRow("unknown after --help")
+        << QStringList{"--help", "--bogus"} << english << 2 << none << refused(QStringLiteral("--bogus"));
     QTest::newRow("empty argument") << QStringList{""} << english << 2 << none << refused(QString());
     QTest::newRow("control characters stay on one line")
         << QStringList{"a\nb\x1b[31m"} << english << 2 << none << refused(QStringLiteral("a\\x0Ab\\x1B[31m"));
@@ -113,19 +111,21 @@ void CommandLineTest::run_data() {
         << QStringList{} << QStringList{"LANG=C", "QT_QPA_PLATFORM=wayland;xcb"} << 1 << none << noDisplay;
     QTest::newRow("display that cannot be reached")
         << QStringList{} << QStringList{"LANG=C", "QT_QPA_PLATFORM=xcb", "DISPLAY=:not-a-display"} << 1 << none
-        << QStringLiteral("exterior-angles: cannot connect to the display \\(DISPLAY=:not-a-display, "
-                          "QT_QPA_PLATFORM=xcb\\); this program needs a graphical session\n");
+        << QStringLiteral(
+               "exterior-angles: cannot connect to the display \\(DISPLAY=:not-a-display, "
+               "QT_QPA_PLATFORM=xcb\\); this program needs a graphical session\n");
     QTest::newRow("no display, Japanese locale")
         << QStringList{} << japanese << 1 << none
-        << QStringLiteral("exterior-angles: 画面がありません（DISPLAY も WAYLAND_DISPLAY も設定されていません）。"
-                          "グラフィカルなセッションの中で起動してください\n");
+        << QStringLiteral(
+               "exterior-angles: 画面がありません（DISPLAY も WAYLAND_DISPLAY も設定されていません）。"
+               "グラフィカルなセッションの中で起動してください\n");
 
     // --- The window opens: the offscreen platform needs no display and must keep working.
     const QStringList offscreen{"LANG=C", "QT_QPA_PLATFORM=offscreen"};
     QTest::newRow("offscreen, no display") << QStringList{} << offscreen << kStillRunning << none << none;
     QTest::newRow("offscreen, --fit") << QStringList{"--fit"} << offscreen << kStillRunning << none << none;
-    QTest::newRow("offscreen, --fit --fit") << QStringList{"--fit", "--fit"} << offscreen << kStillRunning << none
-                                            << none;
+    QTest::newRow("offscreen, --fit --fit")
+        << QStringList{"--fit", "--fit"} << offscreen << kStillRunning << none << none;
 }
 
 void CommandLineTest::run() {

@@ -20,13 +20,13 @@ void FitToScreenTest::scale_data() {
     QTest::addColumn<double>("expected");
     // The height decides on every usual screen: 687 / 1024 is flatter than 9 / 16.
     QTest::newRow("1024x768") << 1024 << 768 << 0 << 0 << 1.00;
-    QTest::newRow("1280x1024") << 1280 << 1024 << 0 << 0 << 1.25;    // width: 1280 / 1024
-    QTest::newRow("1920x1080") << 1920 << 1080 << 0 << 0 << 1.55;    // 1080 / 687 = 1.572
+    QTest::newRow("1280x1024") << 1280 << 1024 << 0 << 0 << 1.25;                        // width: 1280 / 1024
+    QTest::newRow("1920x1080") << 1920 << 1080 << 0 << 0 << 1.55;                        // 1080 / 687 = 1.572
     QTest::newRow("1920x1080, panel and title bar") << 1920 << 1053 << 2 << 37 << 1.45;  // 1016 / 687
-    QTest::newRow("2560x1440") << 2560 << 1440 << 0 << 0 << 2.05;    // 1440 / 687 = 2.096
-    QTest::newRow("3840x2160") << 3840 << 2160 << 0 << 0 << 3.10;    // 2160 / 687 = 3.144
-    QTest::newRow("3840x2160, title bar") << 3840 << 2160 << 0 << 30 << 3.10;  // 2130 / 687 = 3.100
-    QTest::newRow("3840x2160, title bar 31") << 3840 << 2160 << 0 << 31 << 3.05;  // 3.0990: one pixel short
+    QTest::newRow("2560x1440") << 2560 << 1440 << 0 << 0 << 2.05;                        // 1440 / 687 = 2.096
+    QTest::newRow("3840x2160") << 3840 << 2160 << 0 << 0 << 3.10;                        // 2160 / 687 = 3.144
+    QTest::newRow("3840x2160, title bar") << 3840 << 2160 << 0 << 30 << 3.10;            // 2130 / 687 = 3.100
+    QTest::newRow("3840x2160, title bar 31") << 3840 << 2160 << 0 << 31 << 3.05;         // 3.0990: one pixel short
     QTest::newRow("exactly twice the frame") << 2048 + 4 << 1374 + 30 << 4 << 30 << 2.00;
     QTest::newRow("one pixel short of twice") << 2048 + 3 << 1374 + 30 << 4 << 30 << 1.95;
     QTest::newRow("portrait 1080x1920") << 1080 << 1920 << 0 << 0 << 1.05;  // width: 1080 / 1024

@@ -141,7 +141,8 @@ private slots:
     void readouts_data() {
         QTest::addColumn<QList<QPointF>>("figure");
         QTest::addColumn<QStringList>("readouts");
-        QTest::addColumn<int>("lastOwnValue");  // ExteriorValue of the last vertex, before its readout is made to close the total
+        QTest::addColumn<int>(
+            "lastOwnValue");  // ExteriorValue of the last vertex, before its readout is made to close the total
         auto defaultFigure = [](int n) {
             const FigureState state = DefaultFigure(n);
             QList<QPointF> points;
@@ -154,14 +155,13 @@ private slots:
         QTest::newRow("default 4") << defaultFigure(4) << QStringList{" 104", " 107", " 68", "81"} << 81;
         // The last readout closes the total: vertex 4's own value is 81.
         QTest::newRow("default 5") << defaultFigure(5) << QStringList{" 82", " 65", " 63", " 68", "82"} << 81;
-        QTest::newRow("default 6") << defaultFigure(6) << QStringList{" 65", " 38", " 45", " 63", " 68", "81"}
-                                   << 81;
-        QTest::newRow("default 7") << defaultFigure(7)
-                                   << QStringList{" 65", " 38", " 45", " 63", " 39", " 61", "49"} << 50;
+        QTest::newRow("default 6") << defaultFigure(6) << QStringList{" 65", " 38", " 45", " 63", " 68", "81"} << 81;
+        QTest::newRow("default 7") << defaultFigure(7) << QStringList{" 65", " 38", " 45", " 63", " 39", " 61", "49"}
+                                   << 50;
         QTest::newRow("default 8") << defaultFigure(8)
                                    << QStringList{" 43", " 38", " 45", " 63", " 39", " 61", " 29", "42"} << 42;
-        QTest::newRow("axis-aligned triangle") << QList<QPointF>{{300, 100}, {300, 400}, {600, 400}}
-                                               << QStringList{" 135", " 90", "135"} << 135;
+        QTest::newRow("axis-aligned triangle")
+            << QList<QPointF>{{300, 100}, {300, 400}, {600, 400}} << QStringList{" 135", " 90", "135"} << 135;
         // Vertex 1 lies on the line from vertex 0 to vertex 2.
         QTest::newRow("straight vertex") << QList<QPointF>{{300, 100}, {200, 100}, {100, 100}, {200, 300}}
                                          << QStringList{" 117", " 0", " 117", "126"} << 127;
@@ -202,8 +202,7 @@ private slots:
         state.VertexCount = 3;
         geometry::LoadDefaultPolygon(state);
         geometry::ComputeExteriorAngles(state, captions);
-        QCOMPARE(VertexCaptions(captions, 8),
-                 (QStringList{" 142", " 107", "111", " 63", " 39", " 61", " 29", "42"}));
+        QCOMPARE(VertexCaptions(captions, 8), (QStringList{" 142", " 107", "111", " 63", " 39", " 61", " 29", "42"}));
         QCOMPARE(Text(captions.rows[geometry::kTotalRow]), QStringLiteral("360"));
     }
 
@@ -219,7 +218,7 @@ private slots:
         QTest::newRow("negative D, 96.5 after the turn, rounds up") << 300.0 << 36.5 << 83;
         QTest::newRow("negative D brought into range") << 297.5 << 35.0 << 82;  // D = -262.5 -> 97.5
         QTest::newRow("D just below a half") << 100.0 << 197.49 << 83;
-        QTest::newRow("straight") << 180.0 << 0.0 << 0;       // D = -180
+        QTest::newRow("straight") << 180.0 << 0.0 << 0;  // D = -180
         QTest::newRow("D 0: half-turn") << 45.0 << 45.0 << 180;
         QTest::newRow("D just above 0") << 45.0 << 45.4 << 180;
         QTest::newRow("D just below 360") << 0.0 << 359.6 << -180;
@@ -240,13 +239,20 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("readout");
         QTest::addColumn<QString>("closing");
-        QTest::newRow("positive") << 82 << " 82" << "82";
-        QTest::newRow("zero takes the blank") << 0 << " 0" << "0";
-        QTest::newRow("negative has no blank") << -27 << "-27" << "-27";
-        QTest::newRow("half-turn") << 180 << " 180" << "180";
-        QTest::newRow("most negative value") << -180 << "-180" << "-180";
-        QTest::newRow("largest closing readout") << 1620 << " 1620" << "1620";
-        QTest::newRow("most negative closing readout") << -1440 << "-1440" << "-1440";
+        QTest::newRow("positive") << 82 << " 82"
+                                  << "82";
+        QTest::newRow("zero takes the blank") << 0 << " 0"
+                                              << "0";
+        QTest::newRow("negative has no blank") << -27 << "-27"
+                                               << "-27";
+        QTest::newRow("half-turn") << 180 << " 180"
+                                   << "180";
+        QTest::newRow("most negative value") << -180 << "-180"
+                                             << "-180";
+        QTest::newRow("largest closing readout") << 1620 << " 1620"
+                                                 << "1620";
+        QTest::newRow("most negative closing readout") << -1440 << "-1440"
+                                                       << "-1440";
     }
     void captionFormats() {
         QFETCH(int, value);

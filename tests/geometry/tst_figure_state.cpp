@@ -29,8 +29,7 @@ FigureState MarkedState(int vertexCount) {
 }
 
 QPointF Row(const FigureState& state, int row) {
-    return {static_cast<double>(state.VertexX[row]),
-            static_cast<double>(state.VertexY[row])};
+    return {static_cast<double>(state.VertexX[row]), static_cast<double>(state.VertexY[row])};
 }
 
 QList<QPointF> Rows(const FigureState& state, int from, int to) {
@@ -59,10 +58,9 @@ private slots:
                 QCOMPARE(point, geometry::Point{});
             }
         }
-        const int tools[] = {state.MemoMode,       state.PenDown,          state.LineMode,
-                             state.LineDragging,   state.LineSlot,         state.GrabbedVertex,
-                             state.PenColor,       state.LineColor,        state.GridShown,
-                             state.ExteriorMode,   state.AngleReadoutShown, state.TotalReadoutShown};
+        const int tools[] = {state.MemoMode,  state.PenDown,       state.LineMode,          state.LineDragging,
+                             state.LineSlot,  state.GrabbedVertex, state.PenColor,          state.LineColor,
+                             state.GridShown, state.ExteriorMode,  state.AngleReadoutShown, state.TotalReadoutShown};
         for (int value : tools) {
             QCOMPARE(value, 0);
         }
@@ -76,8 +74,8 @@ private slots:
         testing::TestWindow window;
         const FigureState& state = window->state();
         QCOMPARE(state.VertexCount, 5);
-        const QList<QPointF> pentagon = {{400, 100}, {200, 350}, {275, 500}, {550, 500}, {650, 250}, {400, 100},
-                                         {0, 0},     {0, 0},     {0, 0}};
+        const QList<QPointF> pentagon = {{400, 100}, {200, 350}, {275, 500}, {550, 500}, {650, 250},
+                                         {400, 100}, {0, 0},     {0, 0},     {0, 0}};
         QCOMPARE(Rows(state, 0, 8), pentagon);
         QVERIFY(std::abs(state.ForwardAngle[0] - 231.37) < 0.005);
         QVERIFY(std::abs(state.BackwardAngle[4] - 248.23) < 0.005);
@@ -92,8 +90,8 @@ private slots:
         }
         QCOMPARE(state.PenColor, geometry::kRed);
         QCOMPARE(state.LineColor, geometry::kBlack);
-        const int tools[] = {state.MemoMode,     state.PenDown,   state.LineMode,     state.LineDragging,
-                             state.LineSlot,     state.GrabbedVertex, state.GridShown, state.ExteriorMode,
+        const int tools[] = {state.MemoMode,          state.PenDown,          state.LineMode,  state.LineDragging,
+                             state.LineSlot,          state.GrabbedVertex,    state.GridShown, state.ExteriorMode,
                              state.AngleReadoutShown, state.TotalReadoutShown};
         for (int value : tools) {
             QCOMPARE(value, 0);

@@ -20,7 +20,9 @@ using testing::SetFigure;
 Point ToPoint(const QPointF& p) { return {static_cast<float>(p.x()), static_cast<float>(p.y())}; }
 QPointF ToQPointF(Point p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
 QPoint ToQPoint(geometry::PixelPoint p) { return {p.x, p.y}; }
-geometry::WedgePlace Place(bool moved) { return moved ? geometry::WedgePlace::MovedFigure : geometry::WedgePlace::InPolygon; }
+geometry::WedgePlace Place(bool moved) {
+    return moved ? geometry::WedgePlace::MovedFigure : geometry::WedgePlace::InPolygon;
+}
 
 // The default pentagon with its directions and readouts computed.
 struct Pentagon {
@@ -62,7 +64,8 @@ private slots:
         QCOMPARE(ToQPointF(geometry::ExtensionPoint(pentagon.state, vertex)), extension);
         const double computed = geometry::WedgeBisector(pentagon.state, vertex, geometry::WedgePlace::InPolygon);
         COMPARE_TO_TWO_DECIMALS(computed, bisector);
-        QCOMPARE(geometry::WedgeBisector(pentagon.state, vertex, geometry::WedgePlace::MovedFigure), computed);  // no tie here
+        QCOMPARE(geometry::WedgeBisector(pentagon.state, vertex, geometry::WedgePlace::MovedFigure),
+                 computed);  // no tie here
         QCOMPARE(geometry::WedgeRadius(pentagon.captions, vertex), 30);
         QCOMPARE(ToQPoint(geometry::FillSeed(pentagon.state.vertex(vertex), computed)), seed);
         QCOMPARE(static_cast<int>(geometry::WedgeColor(vertex)), colour);
@@ -157,8 +160,7 @@ private slots:
         SetFigure(state, {{100, 100}, {200, 100}, {300, 100}});
         ReadoutCaptions captions;
         geometry::ComputeExteriorAngles(state, captions);
-        QCOMPARE(state.ForwardAngle[vertex],
-                 state.BackwardAngle[vertex]);
+        QCOMPARE(state.ForwardAngle[vertex], state.BackwardAngle[vertex]);
         QCOMPARE(geometry::ExteriorValue(state, vertex), 180);
         QCOMPARE(geometry::WedgeBisector(state, vertex, Place(moved)), bisector);
     }
@@ -259,7 +261,8 @@ private slots:
                 QVERIFY(bisector >= -90.0 && bisector <= 450.0);
                 const Point apex = state.vertex(i);
                 const geometry::PixelPoint seed = geometry::FillSeed(apex, bisector);
-                const double distance = std::hypot(seed.x - static_cast<double>(apex.x), seed.y - static_cast<double>(apex.y));
+                const double distance =
+                    std::hypot(seed.x - static_cast<double>(apex.x), seed.y - static_cast<double>(apex.y));
                 QVERIFY2(distance > 9.0 && distance < 11.0, qPrintable(QString::number(distance)));
             }
             const int radius = geometry::WedgeRadius(captions, i);

@@ -27,7 +27,9 @@ namespace monkey {
 QString Printable(const QString& text, int length) {
     QString shown;
     for (const QChar c : text.left(length)) {
-        shown += c.unicode() < 0x20 || c.unicode() == 0x7F ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
+        shown += c.unicode() < 0x20 || c.unicode() == 0x7F
+                     ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                     : QString(c);
     }
     return text.size() > length ? shown + QStringLiteral("…") : shown;
 }
@@ -35,16 +37,17 @@ QString Printable(const QString& text, int length) {
 const QStringList& HostileNames() {
     static const QStringList names = [] {
         QStringList list;
-        list << QString()                                            // cancelled, or confirmed empty
-             << QStringLiteral(" ") << QStringLiteral("   ")         // only blanks: not empty
-             << QString(100000, QChar(0x3042))                       // 100,000 characters
+        list << QString()                                     // cancelled, or confirmed empty
+             << QStringLiteral(" ") << QStringLiteral("   ")  // only blanks: not empty
+             << QString(100000, QChar(0x3042))                // 100,000 characters
              << QString(100000, QLatin1Char('W'))
              << QStringLiteral("<b>太郎</b><img src=\"/etc/passwd\"><a href=x>link</a>")  // markup
              << QStringLiteral("<table>").repeated(60) + QStringLiteral("x") + QStringLiteral("</table>").repeated(60)
-             << QStringLiteral("&amp; & && &lt;")
-             << QStringLiteral("مرحبا بالعالم") << QStringLiteral("\u202Eevil\u202C שלום")  // right-to-left
-             << QStringLiteral("👩‍👩‍👧‍👦🎉🇯🇵") << QString(QChar(0xD800))          // emoji, a lone surrogate
-             << QStringLiteral("a\u0001b\u0007c\u001B[31md\u007F") << QString(QChar(0))   // control characters
+             << QStringLiteral("&amp; & && &lt;") << QStringLiteral("مرحبا بالعالم")
+             << QStringLiteral("\u202Eevil\u202C שלום")  // right-to-left
+             << QStringLiteral("👩‍👩‍👧‍👦🎉🇯🇵")
+             << QString(QChar(0xD800))                                                   // emoji, a lone surrogate
+             << QStringLiteral("a\u0001b\u0007c\u001B[31md\u007F") << QString(QChar(0))  // control characters
              << QStringLiteral("一行目\n二行目\r\n三行目\r四行目") << QStringLiteral("\n").repeated(500)  // line breaks
              << QStringLiteral("%1 %n %s %x \\ \" '") << QStringLiteral("山田　花子");
         return list;
@@ -104,7 +107,8 @@ QImage FreshWedgeImage(const testing::Form1Access& form) {
 Player::Player(testing::TestWindow& window, Statistics& stats, QTemporaryDir& pages, ExtraCheck extra)
     : window_(window), stats_(stats), pages_(pages), extra_(std::move(extra)) {
     window_.services->onPrint = [this](QWidget* printed) { return answerPrint(printed); };
-    QObject::connect(window_->Combo1, qOverload<int>(&QComboBox::activated), window_->Combo1, [this](int) { ++choices_; });
+    QObject::connect(window_->Combo1, qOverload<int>(&QComboBox::activated), window_->Combo1,
+                     [this](int) { ++choices_; });
 }
 
 std::optional<Failure> Player::play(const Action& action, qint64 index) {
@@ -112,18 +116,42 @@ std::optional<Failure> Player::play(const Action& action, qint64 index) {
     failure_.reset();
     ++stats_.actions;
     switch (action.kind) {
-    case Kind::Press: press(action); break;
-    case Kind::Move: move(action.r[0], action.r[1], action.r[2], false); break;
-    case Kind::Drag: drag(action); break;
-    case Kind::Release: release(action); break;
-    case Kind::DoubleClick: doubleClick(action); break;
-    case Kind::Wheel: wheel(action); break;
-    case Kind::Button: button(action); break;
-    case Kind::Box: box(action); break;
-    case Kind::Option: option(action); break;
-    case Kind::ListEntry: listEntry(action); break;
-    case Kind::Print: printRequest(action); break;
-    case Kind::Paint: paint(action); break;
+    case Kind::Press:
+        press(action);
+        break;
+    case Kind::Move:
+        move(action.r[0], action.r[1], action.r[2], false);
+        break;
+    case Kind::Drag:
+        drag(action);
+        break;
+    case Kind::Release:
+        release(action);
+        break;
+    case Kind::DoubleClick:
+        doubleClick(action);
+        break;
+    case Kind::Wheel:
+        wheel(action);
+        break;
+    case Kind::Button:
+        button(action);
+        break;
+    case Kind::Box:
+        box(action);
+        break;
+    case Kind::Option:
+        option(action);
+        break;
+    case Kind::ListEntry:
+        listEntry(action);
+        break;
+    case Kind::Print:
+        printRequest(action);
+        break;
+    case Kind::Paint:
+        paint(action);
+        break;
     }
     return failure_;
 }
@@ -231,24 +259,31 @@ QPointF Player::place(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
 
 Qt::KeyboardModifiers Player::modifiers(std::uint32_t v) const {
     Qt::KeyboardModifiers m;
-    if (v % 13 == 0) m |= Qt::ShiftModifier;
-    if (v % 17 == 0) m |= Qt::ControlModifier;
+    if (v % 13 == 0)
+        m |= Qt::ShiftModifier;
+    if (v % 17 == 0)
+        m |= Qt::ControlModifier;
     return m;
 }
 
 QString Player::buttonName(Qt::MouseButton button) {
     switch (button) {
-    case Qt::LeftButton: return QStringLiteral("left");
-    case Qt::RightButton: return QStringLiteral("right");
-    case Qt::MiddleButton: return QStringLiteral("middle");
-    default: return QStringLiteral("none");
+    case Qt::LeftButton:
+        return QStringLiteral("left");
+    case Qt::RightButton:
+        return QStringLiteral("right");
+    case Qt::MiddleButton:
+        return QStringLiteral("middle");
+    default:
+        return QStringLiteral("none");
     }
 }
 
 QString Player::held() const {
     QStringList names;
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        if (buttons_ & button) names << buttonName(button);
+        if (buttons_ & button)
+            names << buttonName(button);
     }
     return names.isEmpty() ? QStringLiteral("no button") : names.join(QLatin1Char('+'));
 }
@@ -268,13 +303,15 @@ void Player::mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, std::u
     sent.held = buttons_;
     sent.x = static_cast<float>(at.x());
     sent.y = static_cast<float>(at.y());
-    const char* verb = type == QEvent::MouseButtonPress     ? "press"
-                       : type == QEvent::MouseButtonRelease ? "release"
+    const char* verb = type == QEvent::MouseButtonPress      ? "press"
+                       : type == QEvent::MouseButtonRelease  ? "release"
                        : type == QEvent::MouseButtonDblClick ? "double-click"
                                                              : "move";
     sent.text = QStringLiteral("%1 %2 at (%3, %4), %5 held")
                     .arg(QLatin1String(verb), type == QEvent::MouseMove ? QString() : buttonName(button))
-                    .arg(at.x(), 0, 'g', 10).arg(at.y(), 0, 'g', 10).arg(held());
+                    .arg(at.x(), 0, 'g', 10)
+                    .arg(at.y(), 0, 'g', 10)
+                    .arg(held());
     send(area(), &event, sent);
 }
 
@@ -300,8 +337,7 @@ void Player::drag(const Action& a) {
     const int steps = 2 + static_cast<int>(a.r[2] % 12);
     for (int i = 0; i < steps && !failure_; ++i) {
         const auto v = static_cast<std::uint32_t>(random.next());
-        move(v, static_cast<std::uint32_t>(random.next()), static_cast<std::uint32_t>(random.next() >> 7),
-             v % 4 != 0);
+        move(v, static_cast<std::uint32_t>(random.next()), static_cast<std::uint32_t>(random.next() >> 7), v % 4 != 0);
     }
 }
 
@@ -348,18 +384,21 @@ void Player::wheel(const Action& a) {
 
 void Player::activate(QAbstractButton* control, std::uint32_t how, SentEvent sent) {
     const bool byKey = how % 5 == 0;
-    sent.text = QStringLiteral("%1 on %2 \"%3\"")
-                    .arg(byKey ? QStringLiteral("space key") : QStringLiteral("click"), control->objectName(), control->text());
+    sent.text =
+        QStringLiteral("%1 on %2 \"%3\"")
+            .arg(byKey ? QStringLiteral("space key") : QStringLiteral("click"), control->objectName(), control->text());
     if (!control->isEnabled()) {
         sent.text += QStringLiteral(" (disabled)");
     }
-    perform([control, byKey] {
-        if (byKey) {
-            QTest::keyClick(control, Qt::Key_Space);
-        } else {
-            QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
-        }
-    }, sent);
+    perform(
+        [control, byKey] {
+            if (byKey) {
+                QTest::keyClick(control, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+            }
+        },
+        sent);
 }
 
 void Player::button(const Action& a) {
@@ -386,10 +425,13 @@ void Player::box(const Action& a) {
 void Player::option(const Action& a) {
     std::vector<QRadioButton*> enabled;
     std::vector<QRadioButton*> all;
-    for (QRadioButton* o : form().Option1) all.push_back(o);
-    for (QRadioButton* o : form().Option2) all.push_back(o);
+    for (QRadioButton* o : form().Option1)
+        all.push_back(o);
+    for (QRadioButton* o : form().Option2)
+        all.push_back(o);
     for (QRadioButton* o : all) {
-        if (o->isEnabled()) enabled.push_back(o);
+        if (o->isEnabled())
+            enabled.push_back(o);
     }
     // Mostly an enabled one; sometimes a disabled one, which must do nothing.
     const std::vector<QRadioButton*>& from = enabled.empty() || a.r[2] % 10 == 0 ? all : enabled;
@@ -404,7 +446,8 @@ void Player::listEntry(const Action& a) {
     sent.target = SentEvent::Target::List;
     const std::uint32_t how = a.r[0] % 10;
     if (how < 6) {
-        static const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_PageUp};
+        static const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up,       Qt::Key_Home,
+                                       Qt::Key_End,  Qt::Key_PageDown, Qt::Key_PageUp};
         const Qt::Key key = keys[a.r[1] % 6];
         sent.text = QStringLiteral("key %1 on the polygon list").arg(QKeySequence(key).toString());
         perform([list, key] { QTest::keyClick(list, key); }, sent);
@@ -413,15 +456,17 @@ void Player::listEntry(const Action& a) {
     // Through the popup, as the mouse chooses: the entry shown may be chosen again.
     const int entry = static_cast<int>(a.r[1] % 6);
     sent.text = QStringLiteral("choose \"%1\" in the list's popup").arg(list->itemText(entry));
-    perform([list, entry] {
-        list->showPopup();
-        QAbstractItemView* view = list->view();
-        const QRect item = view->visualRect(view->model()->index(entry, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-        if (view->isVisible()) {
-            list->hidePopup();
-        }
-    }, sent);
+    perform(
+        [list, entry] {
+            list->showPopup();
+            QAbstractItemView* view = list->view();
+            const QRect item = view->visualRect(view->model()->index(entry, 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+            if (view->isVisible()) {
+                list->hidePopup();
+            }
+        },
+        sent);
 }
 
 void Player::printRequest(const Action& a) {
@@ -450,7 +495,8 @@ ui::PrintOutcome Player::answerPrint(QWidget* printed) {
         pdf.setOutputFileName(file);
         const bool rendered = ui::renderWindowOnPage(printed, pdf);
         ++stats_.pdfPages;
-        print_.outcome = rendered && QFileInfo(file).size() > 0 ? ui::PrintOutcome::Printed : ui::PrintOutcome::NotPrinted;
+        print_.outcome =
+            rendered && QFileInfo(file).size() > 0 ? ui::PrintOutcome::Printed : ui::PrintOutcome::NotPrinted;
         if (print_.outcome != ui::PrintOutcome::Printed && !failure_) {
             failure_ = Failure{index_, QStringLiteral("print: a PDF page could not be rendered"), QString()};
         }
@@ -459,7 +505,8 @@ ui::PrintOutcome Player::answerPrint(QWidget* printed) {
         broken.setOutputFormat(QPrinter::PdfFormat);
         broken.setOutputFileName(pages_.filePath(QStringLiteral("no-such-folder/page.pdf")));
         ++stats_.failedPrinters;
-        print_.outcome = ui::renderWindowOnPage(printed, broken) ? ui::PrintOutcome::Printed : ui::PrintOutcome::NotPrinted;
+        print_.outcome =
+            ui::renderWindowOnPage(printed, broken) ? ui::PrintOutcome::Printed : ui::PrintOutcome::NotPrinted;
     } else if (how < 4) {
         print_.outcome = ui::PrintOutcome::NotPrinted;  // no printer
     } else {
@@ -472,14 +519,17 @@ void Player::paint(const Action& a) {
     SentEvent sent;
     sent.text = QStringLiteral("event loop runs");
     const bool grab = a.r[0] % 8 == 0;
-    if (grab) sent.text += QStringLiteral(", the window is grabbed");
+    if (grab)
+        sent.text += QStringLiteral(", the window is grabbed");
     QWidget* whole = window_.form.get();
-    perform([whole, grab] {
-        QCoreApplication::processEvents();
-        if (grab) {
-            (void)whole->grab();
-        }
-    }, sent);
+    perform(
+        [whole, grab] {
+            QCoreApplication::processEvents();
+            if (grab) {
+                (void)whole->grab();
+            }
+        },
+        sent);
 }
 
 std::vector<Action> Generate(std::uint64_t seed, qint64 count) {
@@ -489,12 +539,13 @@ std::vector<Action> Generate(std::uint64_t seed, qint64 count) {
     };
     // Drags dominate, as in a classroom; prints are rare since each one is slow.
     static const Weight weights[] = {
-        {Kind::Press, 28}, {Kind::Move, 28},   {Kind::Drag, 48}, {Kind::Release, 20}, {Kind::DoubleClick, 4},
-        {Kind::Wheel, 2},  {Kind::Button, 18}, {Kind::Box, 14},  {Kind::Option, 10},  {Kind::ListEntry, 4},
-        {Kind::Print, 1},  {Kind::Paint, 6},
+        {Kind::Press, 28},      {Kind::Move, 28},     {Kind::Drag, 48},   {Kind::Release, 20},
+        {Kind::DoubleClick, 4}, {Kind::Wheel, 2},     {Kind::Button, 18}, {Kind::Box, 14},
+        {Kind::Option, 10},     {Kind::ListEntry, 4}, {Kind::Print, 1},   {Kind::Paint, 6},
     };
     int total = 0;
-    for (const Weight& w : weights) total += w.weight;
+    for (const Weight& w : weights)
+        total += w.weight;
     Random random(seed);
     std::vector<Action> actions;
     actions.reserve(static_cast<std::size_t>(count));

@@ -59,12 +59,12 @@ enum class Kind : std::uint8_t {
     Release,      // a held button goes up
     DoubleClick,  // press, release, double click, release
     Wheel,
-    Button,       // one of the seven push buttons, by mouse or by the space key
-    Box,          // one of the eleven check boxes
-    Option,       // one of the enabled option buttons
-    ListEntry,    // a choice in the polygon list
-    Print,        // "印刷" answered with a hostile name
-    Paint,        // the event loop runs: pending paints, now and then a full grab of the window
+    Button,     // one of the seven push buttons, by mouse or by the space key
+    Box,        // one of the eleven check boxes
+    Option,     // one of the enabled option buttons
+    ListEntry,  // a choice in the polygon list
+    Print,      // "印刷" answered with a hostile name
+    Paint,      // the event loop runs: pending paints, now and then a full grab of the window
 };
 
 struct Action {
@@ -98,14 +98,14 @@ struct SentEvent {
     Qt::MouseButton button = Qt::NoButton;
     float x = 0;
     float y = 0;
-    Qt::MouseButtons held;   // the buttons held after a pointer event on the drawing area
-    QString answer;          // the name given to the box, for a print request
-    bool resets = false;     // the event runs the reset (初期画面, 外角 while on, a polygon chosen)
-    QString text;            // readable, for the report
+    Qt::MouseButtons held;  // the buttons held after a pointer event on the drawing area
+    QString answer;         // the name given to the box, for a print request
+    bool resets = false;    // the event runs the reset (初期画面, 外角 while on, a polygon chosen)
+    QString text;           // readable, for the report
 };
 
 struct PrintResult {
-    bool answered = false;   // the seam was asked to print
+    bool answered = false;  // the seam was asked to print
     ui::PrintOutcome outcome = ui::PrintOutcome::NotPrinted;
 };
 
@@ -122,7 +122,7 @@ QStringList CheckWindow(const testing::TestWindow& window, const Snapshot& befor
 struct Statistics {
     qint64 actions = 0;
     qint64 events = 0;
-    qint64 checks = 0;         // events after which the whole rule set was evaluated
+    qint64 checks = 0;  // events after which the whole rule set was evaluated
     qint64 pictureChecks = 0;
     qint64 vertexMoves = 0;
     qint64 figureMoves = 0;
@@ -131,15 +131,15 @@ struct Statistics {
     qint64 pdfPages = 0;
     qint64 failedPrinters = 0;
     qint64 polygonChoices = 0;
-    qint64 popupChoices = 0;     // of those, made in the list's popup
+    qint64 popupChoices = 0;  // of those, made in the list's popup
     qint64 slowestEventMs = 0;
     QString slowestEvent;
 };
 
 struct Failure {
-    qint64 action = -1;   // index of the action whose event failed
-    QString message;      // first failing check
-    QString event;        // the event it failed after
+    qint64 action = -1;  // index of the action whose event failed
+    QString message;     // first failing check
+    QString event;       // the event it failed after
     QString name() const { return message.section(QLatin1Char(':'), 0, 0); }
 };
 
@@ -151,10 +151,10 @@ class Player {
 public:
     Player(testing::TestWindow& window, Statistics& stats, QTemporaryDir& pages, ExtraCheck extra = {});
 
-    std::vector<QString> log;        // readable events, when logging
+    std::vector<QString> log;  // readable events, when logging
     bool logging = false;
     bool checkPicture = true;
-    qint64 eventLimitMs = 10000;     // one event taking longer counts as a hang
+    qint64 eventLimitMs = 10000;  // one event taking longer counts as a hang
 
     // Plays one action; the first failure stops it.
     std::optional<Failure> play(const Action& action, qint64 index);

@@ -28,9 +28,17 @@ bool SameVertices(const geometry::FigureState& a, const geometry::FigureState& b
 // One check of the window: what it looks at, and the failures found so far.
 struct Rules {
     Rules(const testing::TestWindow& checked, const Snapshot& previous, const SentEvent& sent, QStringList& found)
-        : window(checked), f(*checked.form), s(f.state()), before(previous), b(previous.state), event(sent), failures(found) {}
+        : window(checked),
+          f(*checked.form),
+          s(f.state()),
+          before(previous),
+          b(previous.state),
+          event(sent),
+          failures(found) {}
 
-    void fail(const char* name, const QString& detail) { failures << QString::fromUtf8(name) + QStringLiteral(": ") + detail; }
+    void fail(const char* name, const QString& detail) {
+        failures << QString::fromUtf8(name) + QStringLiteral(": ") + detail;
+    }
 
     // The record on its own. False when the vertex count is out of range: the other rules index by it.
     bool record();
@@ -61,11 +69,14 @@ struct Rules {
 
 // The record: flags, counts and numbers counted from 1.
 bool Rules::record() {
-    const std::pair<const char*, int> flags[] = {
-        {"MemoMode", s.MemoMode},           {"PenDown", s.PenDown},
-        {"LineMode", s.LineMode},           {"LineDragging", s.LineDragging},
-        {"GridShown", s.GridShown},         {"ExteriorMode", s.ExteriorMode},
-        {"AngleReadoutShown", s.AngleReadoutShown}, {"TotalReadoutShown", s.TotalReadoutShown}};
+    const std::pair<const char*, int> flags[] = {{"MemoMode", s.MemoMode},
+                                                 {"PenDown", s.PenDown},
+                                                 {"LineMode", s.LineMode},
+                                                 {"LineDragging", s.LineDragging},
+                                                 {"GridShown", s.GridShown},
+                                                 {"ExteriorMode", s.ExteriorMode},
+                                                 {"AngleReadoutShown", s.AngleReadoutShown},
+                                                 {"TotalReadoutShown", s.TotalReadoutShown}};
     for (const auto& [name, value] : flags) {
         if (value != 0 && value != 1) {
             fail("flag", QStringLiteral("%1 = %2").arg(QLatin1String(name)).arg(value));
@@ -79,8 +90,11 @@ bool Rules::record() {
     N = static_cast<std::size_t>(n);
     if (s.VertexX[N] != s.VertexX[0] || s.VertexY[N] != s.VertexY[0]) {
         fail("closing row", QStringLiteral("row %1 (%2, %3) != row 0 (%4, %5)")
-                                .arg(n).arg(double(s.VertexX[N])).arg(double(s.VertexY[N]))
-                                .arg(double(s.VertexX[0])).arg(double(s.VertexY[0])));
+                                .arg(n)
+                                .arg(double(s.VertexX[N]))
+                                .arg(double(s.VertexY[N]))
+                                .arg(double(s.VertexX[0]))
+                                .arg(double(s.VertexY[0])));
     }
     if (s.GrabbedVertex < 0 || s.GrabbedVertex > n) {
         fail("GrabbedVertex", QString::number(s.GrabbedVertex));
@@ -147,7 +161,9 @@ void Rules::modeIndicators() {
     for (std::size_t i = 0; i < 12; ++i) {
         if (f.Option1[i]->isEnabled() != (s.MemoMode == 1)) {
             fail("pen options", QStringLiteral("Option1(%1) enabled %2 with MemoMode %3")
-                                    .arg(i).arg(f.Option1[i]->isEnabled()).arg(s.MemoMode));
+                                    .arg(i)
+                                    .arg(f.Option1[i]->isEnabled())
+                                    .arg(s.MemoMode));
         }
     }
     if (s.LineMode == 1) {
@@ -203,14 +219,17 @@ void Rules::modeIndicators() {
 
 // Readout rows follow their boxes, and the boxes their flags.
 void Rules::readoutRows() {
-    if (f.Check2[0]->isChecked() != (s.AngleReadoutShown == 1) || f.Check2[1]->isChecked() != (s.TotalReadoutShown == 1)) {
+    if (f.Check2[0]->isChecked() != (s.AngleReadoutShown == 1) ||
+        f.Check2[1]->isChecked() != (s.TotalReadoutShown == 1)) {
         fail("readout boxes", QStringLiteral("box and flag disagree"));
     }
     for (std::size_t i = 0; i < 8; ++i) {
         const bool shown = s.AngleReadoutShown == 1 && i < N;
         for (const QLabel* label : {f.Label3[i], f.Label8[i], f.Label5[i], f.Label6[i]}) {
             if (label->isHidden() == shown) {
-                fail("readout rows", QStringLiteral("row %1 label %2 hidden %3").arg(i).arg(label->objectName()).arg(label->isHidden()));
+                fail(
+                    "readout rows",
+                    QStringLiteral("row %1 label %2 hidden %3").arg(i).arg(label->objectName()).arg(label->isHidden()));
             }
         }
     }
@@ -236,9 +255,14 @@ void Rules::sidesAndLetters() {
             from = s.AngleFigure[i].Apex;
             to = s.AngleFigure[i].SideEnd;
         }
-        if (side->x1() != double(from.x) || side->y1() != double(from.y) || side->x2() != double(to.x) || side->y2() != double(to.y)) {
-            fail("sides", QStringLiteral("Line1(%1) (%2,%3)-(%4,%5) is not on its side").arg(i)
-                              .arg(side->x1()).arg(side->y1()).arg(side->x2()).arg(side->y2()));
+        if (side->x1() != double(from.x) || side->y1() != double(from.y) || side->x2() != double(to.x) ||
+            side->y2() != double(to.y)) {
+            fail("sides", QStringLiteral("Line1(%1) (%2,%3)-(%4,%5) is not on its side")
+                              .arg(i)
+                              .arg(side->x1())
+                              .arg(side->y1())
+                              .arg(side->x2())
+                              .arg(side->y2()));
         }
     }
 }
@@ -250,7 +274,10 @@ void Rules::eraserAndName() {
     }
     if (f.Shape1->isVisible() && (s.MemoMode != 1 || s.PenColor != 15 || f.Shape1->width() != drawWidth)) {
         fail("eraser circle", QStringLiteral("shown with MemoMode %1, pen %2, width %3, draw width %4")
-                                  .arg(s.MemoMode).arg(s.PenColor).arg(f.Shape1->width()).arg(drawWidth));
+                                  .arg(s.MemoMode)
+                                  .arg(s.PenColor)
+                                  .arg(f.Shape1->width())
+                                  .arg(drawWidth));
     }
 
     // The name label never reads markup.
@@ -264,7 +291,11 @@ void Rules::gestures() {
     if ((s.PenDown == 1 && s.MemoMode != 1) || (s.LineDragging == 1 && s.LineMode != 1) ||
         (s.GrabbedVertex != 0 && (s.MemoMode != 0 || s.LineMode != 0))) {
         fail("gesture", QStringLiteral("PenDown %1, LineDragging %2, GrabbedVertex %3 with MemoMode %4, LineMode %5")
-                            .arg(s.PenDown).arg(s.LineDragging).arg(s.GrabbedVertex).arg(s.MemoMode).arg(s.LineMode));
+                            .arg(s.PenDown)
+                            .arg(s.LineDragging)
+                            .arg(s.GrabbedVertex)
+                            .arg(s.MemoMode)
+                            .arg(s.LineMode));
     }
     if (event.target == SentEvent::Target::Area && event.type == QEvent::MouseMove && event.held == Qt::NoButton &&
         (s.PenDown != 0 || s.LineDragging != 0 || s.GrabbedVertex != 0)) {
@@ -274,8 +305,8 @@ void Rules::gestures() {
 
 // The figure changes only by a polygon choice or a vertex drag move.
 void Rules::figureChanges() {
-    vertexDrag = event.target == SentEvent::Target::Area && event.type == QEvent::MouseMove &&
-                            b.GrabbedVertex != 0 && b.ExteriorMode == 0 && b.LineMode == 0 && b.MemoMode == 0;
+    vertexDrag = event.target == SentEvent::Target::Area && event.type == QEvent::MouseMove && b.GrabbedVertex != 0 &&
+                 b.ExteriorMode == 0 && b.LineMode == 0 && b.MemoMode == 0;
     if (vertexDrag) {
         geometry::FigureState expected = b;
         const int k = b.GrabbedVertex - 1;
@@ -295,11 +326,15 @@ void Rules::figureChanges() {
         (!SameVertices(b, s) || !(before.captions.rows == f.readoutCaptions().rows))) {
         fail("exterior mode", QStringLiteral("figure or readouts changed while the mode was on"));
     }
-    if (event.target == SentEvent::Target::Area && (event.type == QEvent::MouseMove || event.type == QEvent::MouseButtonPress ||
-                                                    event.type == QEvent::MouseButtonDblClick)) {
+    if (event.target == SentEvent::Target::Area &&
+        (event.type == QEvent::MouseMove || event.type == QEvent::MouseButtonPress ||
+         event.type == QEvent::MouseButtonDblClick)) {
         if (s.LastX != event.x || s.LastY != event.y) {
             fail("last position", QStringLiteral("(%1, %2) after a pointer event at (%3, %4)")
-                                      .arg(double(s.LastX)).arg(double(s.LastY)).arg(double(event.x)).arg(double(event.y)));
+                                      .arg(double(s.LastX))
+                                      .arg(double(s.LastY))
+                                      .arg(double(event.x))
+                                      .arg(double(event.y)));
         }
     }
 }
@@ -310,9 +345,11 @@ void Rules::printing(const PrintResult& print) {
     if (event.target == SentEvent::Target::PrintButton) {
         const bool asked = window.services->printRequests == before.printRequests + 1;
         if (asked != !event.answer.isEmpty() || print.answered != asked) {
-            fail("print", QStringLiteral("asked %1 for an answer of %2 characters").arg(asked).arg(event.answer.size()));
+            fail("print",
+                 QStringLiteral("asked %1 for an answer of %2 characters").arg(asked).arg(event.answer.size()));
         }
-        const QString expectedCaption = event.answer.isEmpty() ? before.nameCaption : QStringLiteral("名前：") + ui::oneLineName(event.answer);
+        const QString expectedCaption =
+            event.answer.isEmpty() ? before.nameCaption : QStringLiteral("名前：") + ui::oneLineName(event.answer);
         if (f.Label7->caption() != expectedCaption) {
             fail("print", QStringLiteral("name label reads '%1'").arg(f.Label7->caption().left(40)));
         }

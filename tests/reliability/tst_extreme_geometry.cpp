@@ -45,7 +45,11 @@ public:
             sum += f.Label5[i]->text().trimmed().toInt();
         }
         if (sum != 360 || f.Label5[8]->text() != QStringLiteral("360")) {
-            readoutFaults << QStringLiteral("at (%1, %2): sum %3, total '%4'").arg(at.x()).arg(at.y()).arg(sum).arg(f.Label5[8]->text());
+            readoutFaults << QStringLiteral("at (%1, %2): sum %3, total '%4'")
+                                 .arg(at.x())
+                                 .arg(at.y())
+                                 .arg(sum)
+                                 .arg(f.Label5[8]->text());
         }
     }
 
@@ -94,7 +98,7 @@ private slots:
     void initTestCase() { normalMove_ = NormalMoveNanoseconds(); }
 
     void draggedFigure_data() {
-        QTest::addColumn<QList<QLineF>>("drags");  // press at p1, move to p2, release
+        QTest::addColumn<QList<QLineF>>("drags");      // press at p1, move to p2, release
         QTest::addColumn<QList<QPointF>>("expected");  // the figure at the end
         QList<QPointF> swapped = kPentagon;
         std::swap(swapped[0], swapped[4]);
@@ -102,10 +106,12 @@ private slots:
         collapsed[1] = kPentagon[2];
 
         // Each far place and back: 1e7 lies below 2^24, so the way back is exact.
-        QTest::newRow("vertex to +1e7 in x and back") << QList<QLineF>{{275, 500, 1e7, 500}, {1e7, 500, 275, 500}} << kPentagon;
+        QTest::newRow("vertex to +1e7 in x and back")
+            << QList<QLineF>{{275, 500, 1e7, 500}, {1e7, 500, 275, 500}} << kPentagon;
         QTest::newRow("vertex to -1e7 in x and y and back")
             << QList<QLineF>{{400, 100, -1e7, -1e7}, {-1e7, -1e7, 400, 100}} << kPentagon;
-        QTest::newRow("vertex to +1e7 in y and back") << QList<QLineF>{{650, 250, 650, 1e7}, {650, 1e7, 650, 250}} << kPentagon;
+        QTest::newRow("vertex to +1e7 in y and back")
+            << QList<QLineF>{{650, 250, 650, 1e7}, {650, 1e7, 650, 250}} << kPentagon;
         QTest::newRow("two vertices far apart and back")
             << QList<QLineF>{{200, 350, -1e7, 1e7}, {550, 500, 1e7, -1e7}, {-1e7, 1e7, 200, 350}, {1e7, -1e7, 550, 500}}
             << kPentagon;
@@ -151,8 +157,9 @@ private slots:
         const qint64 slowest = *std::max_element(pointer.moveNanoseconds.begin(), pointer.moveNanoseconds.end());
         // Generous: fifty normal moves, and never under 50 ms, which no screen would notice.
         const qint64 bound = std::max<qint64>(50 * normalMove_, 50'000'000);
-        QVERIFY2(slowest <= bound, qPrintable(QStringLiteral("slowest move %1 ms, normal %2 ms")
-                                                  .arg(slowest / 1e6).arg(normalMove_ / 1e6)));
+        QVERIFY2(
+            slowest <= bound,
+            qPrintable(QStringLiteral("slowest move %1 ms, normal %2 ms").arg(slowest / 1e6).arg(normalMove_ / 1e6)));
         // Where neighbours coincide, the side between them keeps the direction it last had, so the
         // picture depends on the way there; a figure of distinct neighbours has one picture.
         bool distinct = true;

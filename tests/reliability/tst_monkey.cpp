@@ -37,12 +37,25 @@ QList<quint64> Seeds() {
 }
 
 QString Figures(const monkey::Statistics& s) {
-    return QStringLiteral("%1 actions, %2 events, %3 events checked, %4 picture comparisons; %5 vertex moves, "
-                          "%6 figure moves, %7 lines drawn, %8 polygon choices (%14 in the popup), %9 print requests (%10 PDF pages, "
-                          "%11 failing printers); slowest event %12 ms (%13)")
-        .arg(s.actions).arg(s.events).arg(s.checks).arg(s.pictureChecks).arg(s.vertexMoves).arg(s.figureMoves)
-        .arg(s.linesDrawn).arg(s.polygonChoices).arg(s.prints).arg(s.pdfPages).arg(s.failedPrinters)
-        .arg(s.slowestEventMs).arg(s.slowestEvent.left(80)).arg(s.popupChoices);
+    return QStringLiteral(
+               "%1 actions, %2 events, %3 events checked, %4 picture comparisons; %5 vertex moves, "
+               "%6 figure moves, %7 lines drawn, %8 polygon choices (%14 in the popup), %9 print requests (%10 PDF "
+               "pages, "
+               "%11 failing printers); slowest event %12 ms (%13)")
+        .arg(s.actions)
+        .arg(s.events)
+        .arg(s.checks)
+        .arg(s.pictureChecks)
+        .arg(s.vertexMoves)
+        .arg(s.figureMoves)
+        .arg(s.linesDrawn)
+        .arg(s.polygonChoices)
+        .arg(s.prints)
+        .arg(s.pdfPages)
+        .arg(s.failedPrinters)
+        .arg(s.slowestEventMs)
+        .arg(s.slowestEvent.left(80))
+        .arg(s.popupChoices);
 }
 
 // One corruption of a sound window and the rule that must catch it.
@@ -58,24 +71,37 @@ const std::vector<Corruption>& Corruptions() {
     using Target = monkey::SentEvent::Target;
     static const std::vector<Corruption> list = {
         {"flag", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.state().PenDown = 2; }},
-        {"VertexCount", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.state().VertexCount = 9; }},
-        {"closing row", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.state().VertexX[5] += 1; }},
-        {"GrabbedVertex", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.state().GrabbedVertex = 6; }},
-        {"LineSlot", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.state().LineMode = 1; }},
-        {"total", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.Label5[8]->setText(QStringLiteral("361")); }},
-        {"readout sum", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.Label5[1]->setText(QStringLiteral(" 66")); }},
-        {"pen options", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.Option1[3]->setEnabled(true); }},
-        {"直線 bold", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { ui::setBold(f.Command5, true); }},
-        {"方眼 bold", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { ui::setBold(f.Command4, true); }},
+        {"VertexCount", Target::Control, QEvent::None, Qt::NoButton,
+         [](testing::Form1Access f) { f.state().VertexCount = 9; }},
+        {"closing row", Target::Control, QEvent::None, Qt::NoButton,
+         [](testing::Form1Access f) { f.state().VertexX[5] += 1; }},
+        {"GrabbedVertex", Target::Control, QEvent::None, Qt::NoButton,
+         [](testing::Form1Access f) { f.state().GrabbedVertex = 6; }},
+        {"LineSlot", Target::Control, QEvent::None, Qt::NoButton,
+         [](testing::Form1Access f) { f.state().LineMode = 1; }},
+        {"total", Target::Control, QEvent::None, Qt::NoButton,
+         [](testing::Form1Access f) { f.Label5[8]->setText(QStringLiteral("361")); }},
+        {"readout sum", Target::Control, QEvent::None, Qt::NoButton,
+         [](testing::Form1Access f) { f.Label5[1]->setText(QStringLiteral(" 66")); }},
+        {"pen options", Target::Control, QEvent::None, Qt::NoButton,
+         [](testing::Form1Access f) { f.Option1[3]->setEnabled(true); }},
+        {"直線 bold", Target::Control, QEvent::None, Qt::NoButton,
+         [](testing::Form1Access f) { ui::setBold(f.Command5, true); }},
+        {"方眼 bold", Target::Control, QEvent::None, Qt::NoButton,
+         [](testing::Form1Access f) { ui::setBold(f.Command4, true); }},
         {"grid", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.Line3[7]->show(); }},
-        {"readout rows", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.Label6[2]->show(); }},
-        {"sides", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.Line1[2]->setEnd(0, 0); }},
-        {"eraser circle", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.Shape1->show(); }},
+        {"readout rows", Target::Control, QEvent::None, Qt::NoButton,
+         [](testing::Form1Access f) { f.Label6[2]->show(); }},
+        {"sides", Target::Control, QEvent::None, Qt::NoButton,
+         [](testing::Form1Access f) { f.Line1[2]->setEnd(0, 0); }},
+        {"eraser circle", Target::Control, QEvent::None, Qt::NoButton,
+         [](testing::Form1Access f) { f.Shape1->show(); }},
         {"Label7", Target::Control, QEvent::None, Qt::NoButton,
          [](testing::Form1Access f) { f.Label7->widget()->setTextFormat(Qt::AutoText); }},
         // A stroke that outlived the pen, and a drag that outlived its button.
         {"gesture", Target::Control, QEvent::None, Qt::NoButton, [](testing::Form1Access f) { f.state().PenDown = 1; }},
-        {"lost release", Target::Area, QEvent::MouseMove, Qt::NoButton, [](testing::Form1Access f) { f.state().GrabbedVertex = 1; }},
+        {"lost release", Target::Area, QEvent::MouseMove, Qt::NoButton,
+         [](testing::Form1Access f) { f.state().GrabbedVertex = 1; }},
         {"figure kept", Target::Control, QEvent::None, Qt::NoButton,
          [](testing::Form1Access f) { f.state().VertexY[2] += 0.5F; }},
         // A pixel left behind by a clear shows only in the picture.
@@ -124,8 +150,12 @@ private slots:
         QCOMPARE(monkey::CheckWindow(window, before, event, {}, true), QStringList());
         c.apply(*window.form);
         const QStringList failures = monkey::CheckWindow(window, before, event, {}, true);
-        QVERIFY2(!failures.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(QString::fromUtf8(c.rule)) + QStringLiteral(":"))).isEmpty(),
-                 qPrintable(failures.join(QStringLiteral(" | "))));
+        QVERIFY2(
+            !failures
+                 .filter(QRegularExpression(
+                     QStringLiteral("^") + QRegularExpression::escape(QString::fromUtf8(c.rule)) + QStringLiteral(":")))
+                 .isEmpty(),
+            qPrintable(failures.join(QStringLiteral(" | "))));
     }
 
     // A planted fault that needs three particular clicks among thousands of events is found and
@@ -133,8 +163,9 @@ private slots:
     void plantedFaultShrinksToItsCause() {
         const monkey::ExtraCheck planted = [](const testing::Form1Access& f) {
             const geometry::FigureState& s = f.state();
-            return s.GridShown == 1 && s.ExteriorMode == 1 && f.Check3->isChecked() ? QStringLiteral("planted: grid, mode and nonClear")
-                                                                                     : QString();
+            return s.GridShown == 1 && s.ExteriorMode == 1 && f.Check3->isChecked()
+                       ? QStringLiteral("planted: grid, mode and nonClear")
+                       : QString();
         };
         QTemporaryDir pages;
         QVERIFY(pages.isValid());
@@ -149,8 +180,10 @@ private slots:
         QCOMPARE(failure->name(), QStringLiteral("planted"));
         actions.resize(static_cast<std::size_t>(failure->action) + 1);
         int replays = 0;
-        const std::vector<monkey::Action> shrunk = monkey::Shrink(actions, failure->name(), pages, planted, 60000, &replays);
-        QVERIFY2(shrunk.size() <= 3, qPrintable(QStringLiteral("%1 actions left of %2").arg(shrunk.size()).arg(actions.size())));
+        const std::vector<monkey::Action> shrunk =
+            monkey::Shrink(actions, failure->name(), pages, planted, 60000, &replays);
+        QVERIFY2(shrunk.size() <= 3,
+                 qPrintable(QStringLiteral("%1 actions left of %2").arg(shrunk.size()).arg(actions.size())));
         monkey::Statistics stats;
         const monkey::RunResult again = monkey::Replay(shrunk, stats, pages, true, planted);
         QVERIFY(again.failure.has_value());
@@ -163,7 +196,8 @@ private slots:
         const QList<quint64> seeds = Seeds();
         const qint64 total = EnvNumber("EXTERIOR_ANGLES_MONKEY_EVENTS", 20000);
         for (quint64 seed : seeds) {
-            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed << std::max<qint64>(1, total / seeds.size());
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed)))
+                << seed << std::max<qint64>(1, total / seeds.size());
         }
     }
     void randomGestures() {
@@ -192,7 +226,8 @@ private slots:
             }
             return result;
         }();
-        qInfo().noquote() << QStringLiteral("monkey seed %1: %2; %3 s").arg(seed).arg(Figures(stats)).arg(timer.elapsed() / 1000.0);
+        qInfo().noquote()
+            << QStringLiteral("monkey seed %1: %2; %3 s").arg(seed).arg(Figures(stats)).arg(timer.elapsed() / 1000.0);
         if (!run.failure) {
             QVERIFY(stats.events >= events);
             return;
@@ -201,14 +236,22 @@ private slots:
         std::vector<monkey::Action> prefix(actions.begin(), actions.begin() + failure.action + 1);
         int replays = 0;
         const std::vector<monkey::Action> shrunk =
-            monkey::Shrink(prefix, failure.name(), pages, {}, EnvNumber("EXTERIOR_ANGLES_MONKEY_SHRINK_SECONDS", 120) * 1000, &replays);
+            monkey::Shrink(prefix, failure.name(), pages, {},
+                           EnvNumber("EXTERIOR_ANGLES_MONKEY_SHRINK_SECONDS", 120) * 1000, &replays);
         monkey::Statistics replayStats;
         const monkey::RunResult again = monkey::Replay(shrunk, replayStats, pages, true);
-        QString report = QStringLiteral("seed %1 failed at action %2 (event %3): %4\n  after: %5\n"
-                                        "  failing prefix: %6 actions, shrunk to %7 actions in %8 replays; reproduce with\n"
-                                        "  tools/monkey.sh --seeds %1 --events %9\n  shrunk events:\n")
-                             .arg(seed).arg(failure.action).arg(stats.events).arg(failure.message, failure.event)
-                             .arg(prefix.size()).arg(shrunk.size()).arg(replays).arg(events);
+        QString report = QStringLiteral(
+                             "seed %1 failed at action %2 (event %3): %4\n  after: %5\n"
+                             "  failing prefix: %6 actions, shrunk to %7 actions in %8 replays; reproduce with\n"
+                             "  tools/monkey.sh --seeds %1 --events %9\n  shrunk events:\n")
+                             .arg(seed)
+                             .arg(failure.action)
+                             .arg(stats.events)
+                             .arg(failure.message, failure.event)
+                             .arg(prefix.size())
+                             .arg(shrunk.size())
+                             .arg(replays)
+                             .arg(events);
         for (const QString& line : again.log) {
             report += QStringLiteral("    ") + line + QLatin1Char('\n');
         }

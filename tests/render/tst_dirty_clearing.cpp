@@ -62,9 +62,10 @@ QPoint ChangeOutside(const QImage& before, const QImage& after, const QRegion& r
         if (scale == 1.0) {
             return rect;
         }
-        return QRect(QPoint(static_cast<int>(std::floor(rect.left() * scale)), static_cast<int>(std::floor(rect.top() * scale))),
-                     QPoint(static_cast<int>(std::ceil((rect.right() + 1) * scale)) - 1,
-                            static_cast<int>(std::ceil((rect.bottom() + 1) * scale)) - 1));
+        return QRect(
+            QPoint(static_cast<int>(std::floor(rect.left() * scale)), static_cast<int>(std::floor(rect.top() * scale))),
+            QPoint(static_cast<int>(std::ceil((rect.right() + 1) * scale)) - 1,
+                   static_cast<int>(std::ceil((rect.bottom() + 1) * scale)) - 1));
     };
     const int width = after.width();
     const int height = after.height();
@@ -79,7 +80,8 @@ QPoint ChangeOutside(const QImage& before, const QImage& after, const QRegion& r
         for (const QRect& area : region) {
             const QRect rect = deviceRect(area);
             if (rect.top() <= y && y <= rect.bottom()) {
-                std::fill(covered.begin() + std::max(rect.left(), 0), covered.begin() + std::min(rect.right(), width - 1) + 1, 1);
+                std::fill(covered.begin() + std::max(rect.left(), 0),
+                          covered.begin() + std::min(rect.right(), width - 1) + 1, 1);
             }
         }
         bool missed = false;
@@ -151,7 +153,8 @@ void DirtyClearing::longRandomDragMatchesFullClear() {
         render::PaintExteriorWedges(reference, window->state(), window->readoutCaptions());
     };
     repaintReference(true);
-    QVERIFY2(SameImage(surface.image(), reference.image()), qPrintable(FirstDifference(surface.image(), reference.image())));
+    QVERIFY2(SameImage(surface.image(), reference.image()),
+             qPrintable(FirstDifference(surface.image(), reference.image())));
 
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> anywhere(20.0, 820.0);
@@ -174,7 +177,8 @@ void DirtyClearing::longRandomDragMatchesFullClear() {
             window->gamen_MouseUp(1, lastX, lastY);
         }
         window->Command3_Click();  // memo pen off
-        QVERIFY2(SameImage(surface.image(), reference.image()), qPrintable(FirstDifference(surface.image(), reference.image())));
+        QVERIFY2(SameImage(surface.image(), reference.image()),
+                 qPrintable(FirstDifference(surface.image(), reference.image())));
         surface.setBackgroundFromImage();
         reference.setBackgroundFromImage();
     }
@@ -254,7 +258,8 @@ void DirtyClearing::clearAfterTrailsRestoresBackground() {
 
     render::DrawingSurface reference(surface.deviceScale());
     render::PaintExteriorWedges(reference, window->state(), window->readoutCaptions());
-    QVERIFY2(SameImage(surface.image(), reference.image()), qPrintable(FirstDifference(surface.image(), reference.image())));
+    QVERIFY2(SameImage(surface.image(), reference.image()),
+             qPrintable(FirstDifference(surface.image(), reference.image())));
 
     // A clear now leaves nothing but white, as a full restore does.
     surface.clear();

@@ -29,9 +29,7 @@ QImage blank(int width = 40, int height = 40, QRgb colour = kWhite) {
 }
 
 // Writes the 32 bits as given, alpha byte included (setPixel would force it to 0xFF).
-void putRaw(QImage& image, int x, int y, QRgb value) {
-    reinterpret_cast<QRgb*>(image.scanLine(y))[x] = value;
-}
+void putRaw(QImage& image, int x, int y, QRgb value) { reinterpret_cast<QRgb*>(image.scanLine(y))[x] = value; }
 
 PixelSet regionOf(const render::BorderFill& fill) {
     PixelSet pixels;
@@ -105,15 +103,15 @@ void drawBox(QImage& image, QRgb colour = kBlack) {
 }
 
 enum class Fixture {
-    Circle,          // aliased QPainter circle, radius 12, fractional centre
-    Box,             // the square outline
-    BoxWithGap,      // the square outline with one pixel of its right side missing
-    Diagonal,        // pixels (i, i): an 8-connected diagonal, steps only diagonal
-    DiagonalWithGap, // the same with pixel (20, 20) missing
-    NearBlackBox,    // the square outline in 0x010000
-    TransparentBox,  // the square outline in black with a zero alpha byte
-    EdgeWall,        // a full-height vertical line at x = 10
-    FilledAllOver,   // the black square outline on an image that is all fill colour already
+    Circle,           // aliased QPainter circle, radius 12, fractional centre
+    Box,              // the square outline
+    BoxWithGap,       // the square outline with one pixel of its right side missing
+    Diagonal,         // pixels (i, i): an 8-connected diagonal, steps only diagonal
+    DiagonalWithGap,  // the same with pixel (20, 20) missing
+    NearBlackBox,     // the square outline in 0x010000
+    TransparentBox,   // the square outline in black with a zero alpha byte
+    EdgeWall,         // a full-height vertical line at x = 10
+    FilledAllOver,    // the black square outline on an image that is all fill colour already
 };
 
 QImage build(Fixture fixture) {
@@ -177,7 +175,7 @@ private slots:
         QTest::addColumn<int>("seedX");
         QTest::addColumn<int>("seedY");
         QTest::addColumn<int>("expectedSize");  // -1: only "leaked or not" is checked
-        QTest::addColumn<bool>("leaks");         // does the fill reach (1, 38), outside the outline?
+        QTest::addColumn<bool>("leaks");        // does the fill reach (1, 38), outside the outline?
 
         QTest::newRow("closed circle holds") << Fixture::Circle << 20 << 20 << -1 << false;
         QTest::newRow("closed box holds") << Fixture::Box << 20 << 20 << 18 * 18 << false;

@@ -193,9 +193,14 @@ private slots:
             const QList<int> want = rowsInColumn(reference.image(), x, kBlack);
             const QList<int> got = rowsInColumn(surface.image(), x, kBlack);
             QVERIFY(!want.isEmpty());
-            QVERIFY2(!got.isEmpty() && std::abs(got.front() - want.front()) <= 1 && std::abs(got.back() - want.back()) <= 1,
-                     qPrintable(QStringLiteral("column %1: rows %2..%3, expected %4..%5")
-                                    .arg(x).arg(got.value(0)).arg(got.value(got.size() - 1)).arg(want.front()).arg(want.back())));
+            QVERIFY2(
+                !got.isEmpty() && std::abs(got.front() - want.front()) <= 1 && std::abs(got.back() - want.back()) <= 1,
+                qPrintable(QStringLiteral("column %1: rows %2..%3, expected %4..%5")
+                               .arg(x)
+                               .arg(got.value(0))
+                               .arg(got.value(got.size() - 1))
+                               .arg(want.front())
+                               .arg(want.back())));
         }
     }
 

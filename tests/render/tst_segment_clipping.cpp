@@ -40,7 +40,8 @@ private slots:
         // Endpoints ten million pixels away, as a dragged extension can produce.
         QTest::newRow("far horizontal") << -1e7 << 5.0 << 1e7 << 5.0 << true << 0.0 << 5.0 << 10.0 << 5.0;
         QTest::newRow("far diagonal") << -1e7 << -1e7 << 1e7 << 1e7 << true << 0.0 << 0.0 << 10.0 << 10.0;
-        QTest::newRow("far, one end inside") << 5.0 << 5.0 << 5.0 + 1e7 << 5.0 - 1e7 << true << 5.0 << 5.0 << 10.0 << 0.0;
+        QTest::newRow("far, one end inside")
+            << 5.0 << 5.0 << 5.0 + 1e7 << 5.0 - 1e7 << true << 5.0 << 5.0 << 10.0 << 0.0;
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const double inf = std::numeric_limits<double>::infinity();
         QTest::newRow("NaN endpoint") << nan << 5.0 << 5.0 << 5.0 << false << 0.0 << 0.0 << 0.0 << 0.0;
@@ -65,7 +66,10 @@ private slots:
         QVERIFY2(std::abs(segment.x1 - cx1) < tolerance && std::abs(segment.y1 - cy1) < tolerance &&
                      std::abs(segment.x2 - cx2) < tolerance && std::abs(segment.y2 - cy2) < tolerance,
                  qPrintable(QStringLiteral("got (%1, %2)-(%3, %4)")
-                                .arg(segment.x1).arg(segment.y1).arg(segment.x2).arg(segment.y2)));
+                                .arg(segment.x1)
+                                .arg(segment.y1)
+                                .arg(segment.x2)
+                                .arg(segment.y2)));
     }
 };
 

@@ -130,7 +130,10 @@ QString compareWithSectors(const QImage& image, const std::vector<Sector>& secto
             if (got != want) {
                 if (++mismatches <= 5) {
                     problems << QStringLiteral("(%1, %2) is %3, expected %4")
-                                    .arg(x).arg(y).arg(got, 6, 16, QLatin1Char('0')).arg(want, 6, 16, QLatin1Char('0'));
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(got, 6, 16, QLatin1Char('0'))
+                                    .arg(want, 6, 16, QLatin1Char('0'));
                 }
             }
         }
@@ -146,8 +149,8 @@ QString compareWithSectors(const QImage& image, const std::vector<Sector>& secto
 // other endpoints steps elsewhere. Points within `keepAway` of any of `avoid` (the circles and the
 // other lines meeting at a vertex), within 6 pixels of the `crossing` segments, and outside the
 // image are not looked at.
-bool isThinLine(const QImage& image, Point a, Point b, unsigned rgb, const std::vector<Point>& avoid,
-                double keepAway, QString* why, const std::vector<std::pair<Point, Point>>& crossing = {}) {
+bool isThinLine(const QImage& image, Point a, Point b, unsigned rgb, const std::vector<Point>& avoid, double keepAway,
+                QString* why, const std::vector<std::pair<Point, Point>>& crossing = {}) {
     const bool steep = std::abs(b.y - a.y) > std::abs(b.x - a.x);
     for (double t = 0.0; t <= 1.0; t += 0.01) {
         const double cx = double{a.x} + t * (double{b.x} - double{a.x});
@@ -262,7 +265,8 @@ private slots:
         // Vertex 0 sits 8 pixels from the left edge: its sector is cut by the edge, which bounds the fill.
         QTest::newRow("vertex near the edge") << 0 << std::vector<Point>{{8, 300}, {400, 60}, {400, 560}};
         // Vertices at half pixels.
-        QTest::newRow("fractional vertices") << 0 << std::vector<Point>{{400.5F, 90.25F}, {180.75F, 420.5F}, {610.5F, 470.75F}};
+        QTest::newRow("fractional vertices")
+            << 0 << std::vector<Point>{{400.5F, 90.25F}, {180.75F, 420.5F}, {610.5F, 470.75F}};
     }
     void polygonWedgesFillTheirSectorsOnly() {
         QFETCH(int, defaultCount);
@@ -287,13 +291,13 @@ private slots:
             return others;
         };
         for (int i = 0; i < figure.n(); ++i) {
-            const geometry::PixelPoint seed =
-                geometry::FillSeed(figure.state.vertex(i), geometry::WedgeBisector(figure.state, i, geometry::WedgePlace::InPolygon));
+            const geometry::PixelPoint seed = geometry::FillSeed(
+                figure.state.vertex(i), geometry::WedgeBisector(figure.state, i, geometry::WedgePlace::InPolygon));
             QCOMPARE(rgbAt(image, seed.x, seed.y), wedgeRgb(i));
             QString why;
             const int row = 2 * i;
-            QVERIFY2(isThinLine(image, figure.state.vertex(i), figure.state.vertex(i + 1), kBlackRgb, apexes, 45.0, &why,
-                                othersThan(row)),
+            QVERIFY2(isThinLine(image, figure.state.vertex(i), figure.state.vertex(i + 1), kBlackRgb, apexes, 45.0,
+                                &why, othersThan(row)),
                      qPrintable(QStringLiteral("side %1: %2").arg(i).arg(why)));
             QVERIFY2(isThinLine(image, figure.state.vertex(i), geometry::ExtensionPoint(figure.state, i), kBlackRgb,
                                 apexes, 45.0, &why, othersThan(row + 1)),
@@ -335,8 +339,8 @@ private slots:
         render::DrawingSurface surface;
         render::PaintExteriorWedges(surface, figure.state, figure.captions);
         const QImage& image = surface.image();
-        const geometry::PixelPoint seed =
-            geometry::FillSeed(figure.state.vertex(1), geometry::WedgeBisector(figure.state, 1, geometry::WedgePlace::InPolygon));
+        const geometry::PixelPoint seed = geometry::FillSeed(
+            figure.state.vertex(1), geometry::WedgeBisector(figure.state, 1, geometry::WedgePlace::InPolygon));
         const unsigned magenta = wedgeRgb(1);
         QCOMPARE(rgbAt(image, seed.x, seed.y), seedOnLine ? kBlackRgb : magenta);
         if (seedOnLine) {
@@ -346,7 +350,8 @@ private slots:
             int onSeedSide = 0;
             for (int y = 250; y < 350; ++y) {
                 for (int x = 350; x < 450; ++x) {
-                    if (std::hypot(x - double{apex.x}, y - double{apex.y}) > 38.0 || std::abs(y - double{apex.y}) < 2.0) {
+                    if (std::hypot(x - double{apex.x}, y - double{apex.y}) > 38.0 ||
+                        std::abs(y - double{apex.y}) < 2.0) {
                         continue;
                     }
                     const bool seedSide = (y > apex.y) == (seed.y > apex.y);
@@ -390,12 +395,13 @@ private slots:
     void blackPixelsInsideASectorBoundTheFill() {
         const Figure figure = defaultFigure(5);
         const Point apex = figure.state.vertex(0);
-        const double bisector = geometry::WedgeBisector(figure.state, 0, geometry::WedgePlace::InPolygon) * geometry::kPi / 180.0;
+        const double bisector =
+            geometry::WedgeBisector(figure.state, 0, geometry::WedgePlace::InPolygon) * geometry::kPi / 180.0;
         const double bx = std::cos(bisector);
         const double by = -std::sin(bisector);
         render::DrawingSurface surface;
-        surface.line(double{apex.x} + 18 * bx - 20 * by, double{apex.y} + 18 * by + 20 * bx, double{apex.x} + 18 * bx + 20 * by,
-                     double{apex.y} + 18 * by - 20 * bx, 0xFF000000U);
+        surface.line(double{apex.x} + 18 * bx - 20 * by, double{apex.y} + 18 * by + 20 * bx,
+                     double{apex.x} + 18 * bx + 20 * by, double{apex.y} + 18 * by - 20 * bx, 0xFF000000U);
         render::PaintExteriorWedges(surface, figure.state, figure.captions);
 
         const Sector sector = polygonSectors(figure)[0];
@@ -406,7 +412,8 @@ private slots:
                 const double along = (x - double{apex.x}) * bx + (y - double{apex.y}) * by;
                 const bool clearOfLines = distanceToSegment(x, y, sector.apex, sector.sideEnd) > 2.0 &&
                                           distanceToSegment(x, y, sector.apex, sector.rayEnd) > 2.0;
-                if (!sector.contains(x, y) || !clearOfLines || std::hypot(x - double{apex.x}, y - double{apex.y}) > 28.0) {
+                if (!sector.contains(x, y) || !clearOfLines ||
+                    std::hypot(x - double{apex.x}, y - double{apex.y}) > 28.0) {
                     continue;
                 }
                 if (along < 16.0) {
@@ -454,7 +461,8 @@ private slots:
         const Sector sector{row.Apex, row.SideEnd, row.RayEnd, geometry::WedgeRadius(figure.captions, k), wedgeRgb(k)};
         const QString problems = compareWithSectors(surface.image(), {sector});
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
-        const geometry::PixelPoint seed = geometry::FillSeed(row.Apex, geometry::WedgeBisector(figure.state, k, geometry::WedgePlace::MovedFigure));
+        const geometry::PixelPoint seed =
+            geometry::FillSeed(row.Apex, geometry::WedgeBisector(figure.state, k, geometry::WedgePlace::MovedFigure));
         QCOMPARE(rgbAt(surface.image(), seed.x, seed.y), wedgeRgb(k));
     }
 

@@ -17,12 +17,34 @@ class Form1Access {
 public:
     // Not explicit, so that a helper taking a Form1Access takes the window itself.
     Form1Access(ui::Form1& form)  // NOLINT(google-explicit-constructor)
-        : window(form), Label1(form.Label1), Command1(form.Command1), Command2(form.Command2), Command3(form.Command3),
-          Command4(form.Command4), Command5(form.Command5), Command6(form.Command6), Command7(form.Command7),
-          Option1(form.Option1), Option2(form.Option2), Check1(form.Check1), Check2(form.Check2), Check3(form.Check3),
-          Combo1(form.Combo1), Label4(form.Label4), Label3(form.Label3), Label5(form.Label5), Label6(form.Label6),
-          Label8(form.Label8), gamen(form.gamen), Line1(form.Line1), Line4(form.Line4), Line2(form.Line2),
-          Line3(form.Line3), Label2(form.Label2), Label7(form.Label7), Shape1(form.Shape1) {}
+        : window(form),
+          Label1(form.Label1),
+          Command1(form.Command1),
+          Command2(form.Command2),
+          Command3(form.Command3),
+          Command4(form.Command4),
+          Command5(form.Command5),
+          Command6(form.Command6),
+          Command7(form.Command7),
+          Option1(form.Option1),
+          Option2(form.Option2),
+          Check1(form.Check1),
+          Check2(form.Check2),
+          Check3(form.Check3),
+          Combo1(form.Combo1),
+          Label4(form.Label4),
+          Label3(form.Label3),
+          Label5(form.Label5),
+          Label6(form.Label6),
+          Label8(form.Label8),
+          gamen(form.gamen),
+          Line1(form.Line1),
+          Line4(form.Line4),
+          Line2(form.Line2),
+          Line3(form.Line3),
+          Label2(form.Label2),
+          Label7(form.Label7),
+          Shape1(form.Shape1) {}
 
     ui::Form1& window;
 

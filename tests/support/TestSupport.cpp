@@ -78,17 +78,36 @@ char* toString(const FigureState& s) {
     QStringList figures;
     for (const AngleFigureRow& f : s.AngleFigure) {
         figures << QStringLiteral("(%1, %2)-(%3, %4)-(%5, %6)")
-                       .arg(double(f.Apex.x)).arg(double(f.Apex.y)).arg(double(f.SideEnd.x)).arg(double(f.SideEnd.y))
-                       .arg(double(f.RayEnd.x)).arg(double(f.RayEnd.y));
+                       .arg(double(f.Apex.x))
+                       .arg(double(f.Apex.y))
+                       .arg(double(f.SideEnd.x))
+                       .arg(double(f.SideEnd.y))
+                       .arg(double(f.RayEnd.x))
+                       .arg(double(f.RayEnd.y));
     }
     const QString text =
-        QStringLiteral("VertexCount %1; vertices %2; forward/backward %3; angle figures %4; MemoMode %5 PenDown %6 "
-                       "LineMode %7 LineDragging %8 LineSlot %9 GrabbedVertex %10 PenColor %11 LineColor %12 "
-                       "GridShown %13 ExteriorMode %14 AngleReadoutShown %15 TotalReadoutShown %16 Last (%17, %18)")
-            .arg(s.VertexCount).arg(vertices.join(QLatin1Char(' '))).arg(directions.join(QLatin1Char(' ')))
-            .arg(figures.join(QLatin1Char(' '))).arg(s.MemoMode).arg(s.PenDown).arg(s.LineMode).arg(s.LineDragging)
-            .arg(s.LineSlot).arg(s.GrabbedVertex).arg(s.PenColor).arg(s.LineColor).arg(s.GridShown).arg(s.ExteriorMode)
-            .arg(s.AngleReadoutShown).arg(s.TotalReadoutShown).arg(double(s.LastX)).arg(double(s.LastY));
+        QStringLiteral(
+            "VertexCount %1; vertices %2; forward/backward %3; angle figures %4; MemoMode %5 PenDown %6 "
+            "LineMode %7 LineDragging %8 LineSlot %9 GrabbedVertex %10 PenColor %11 LineColor %12 "
+            "GridShown %13 ExteriorMode %14 AngleReadoutShown %15 TotalReadoutShown %16 Last (%17, %18)")
+            .arg(s.VertexCount)
+            .arg(vertices.join(QLatin1Char(' ')))
+            .arg(directions.join(QLatin1Char(' ')))
+            .arg(figures.join(QLatin1Char(' ')))
+            .arg(s.MemoMode)
+            .arg(s.PenDown)
+            .arg(s.LineMode)
+            .arg(s.LineDragging)
+            .arg(s.LineSlot)
+            .arg(s.GrabbedVertex)
+            .arg(s.PenColor)
+            .arg(s.LineColor)
+            .arg(s.GridShown)
+            .arg(s.ExteriorMode)
+            .arg(s.AngleReadoutShown)
+            .arg(s.TotalReadoutShown)
+            .arg(double(s.LastX))
+            .arg(double(s.LastY));
     return qstrdup(text.toUtf8().constData());
 }
 

@@ -11,9 +11,9 @@
 #include <QList>
 #include <QPoint>
 #include <QPointF>
-#include <QTest>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -23,8 +23,8 @@ namespace testing {
 // Answers the input box, records print requests and exit requests instead of reaching the desktop.
 class FakeServices : public ui::PlatformServices {
 public:
-    QStringList answers;        // the next input-box answers, taken from the front; "" when none left
-    QStringList prompts;        // every prompt asked, as given
+    QStringList answers;  // the next input-box answers, taken from the front; "" when none left
+    QStringList prompts;  // every prompt asked, as given
     QStringList titles;
     int printRequests = 0;
     int exitRequests = 0;
@@ -35,7 +35,7 @@ public:
     QString inputBox(QWidget* owner, const QString& prompt, const QString& title) override;
     ui::PrintOutcome printWindow(QWidget* window) override;
     void endProgram() override { ++exitRequests; }
-    QStringList notices;        // "title: text" of every notice shown
+    QStringList notices;  // "title: text" of every notice shown
     void showNotice(QWidget* /*owner*/, const QString& title, const QString& text) override {
         notices.push_back(title + QStringLiteral(": ") + text);
     }
@@ -99,9 +99,15 @@ private:
 };
 
 // One event each: a press, a move with the left button held, a move with no button, a release.
-inline void press(const Form1Access& form, QPointF at, Qt::MouseButton button = Qt::LeftButton) { Pointer(form).press(at, button); }
-inline void moveHeld(const Form1Access& form, QPointF to) { Pointer(form).send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton); }
-inline void hover(const Form1Access& form, QPointF to) { Pointer(form).send(QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton); }
+inline void press(const Form1Access& form, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+    Pointer(form).press(at, button);
+}
+inline void moveHeld(const Form1Access& form, QPointF to) {
+    Pointer(form).send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+}
+inline void hover(const Form1Access& form, QPointF to) {
+    Pointer(form).send(QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton);
+}
 inline void release(const Form1Access& form, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
     Pointer(form).send(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
 }
@@ -117,16 +123,16 @@ char* toString(const FigureState& state);
 }  // namespace geometry
 
 // Directions and angles are given to two decimals.
-#define COMPARE_TO_TWO_DECIMALS(actual, expected)                                                              \
-    QVERIFY2(std::abs((actual) - (expected)) <= 0.005,                                                         \
+#define COMPARE_TO_TWO_DECIMALS(actual, expected)      \
+    QVERIFY2(std::abs((actual) - (expected)) <= 0.005, \
              qPrintable(QStringLiteral("%1 is not %2 to two decimals").arg((actual), 0, 'f', 6).arg(expected)))
 
 // Like QTEST_MAIN, with the application prepared as the program prepares it.
-#define EXTERIOR_ANGLES_TEST_MAIN(TestClass)                 \
-    int main(int argc, char** argv) {                        \
-        QApplication application(argc, argv);                \
-        ::testing::prepareApplication();                     \
-        TestClass test;                                      \
-        QTEST_SET_MAIN_SOURCE_PATH                           \
-        return QTest::qExec(&test, argc, argv);              \
+#define EXTERIOR_ANGLES_TEST_MAIN(TestClass)    \
+    int main(int argc, char** argv) {           \
+        QApplication application(argc, argv);   \
+        ::testing::prepareApplication();        \
+        TestClass test;                         \
+        QTEST_SET_MAIN_SOURCE_PATH              \
+        return QTest::qExec(&test, argc, argv); \
     }

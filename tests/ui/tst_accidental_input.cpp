@@ -28,7 +28,8 @@ struct Look {
     QList<bool> boxes;
     int entry = -1;
 
-    explicit Look(testing::Form1Access form) : state(form.state()), image(form.surface().image().copy()), entry(form.Combo1->currentIndex()) {
+    explicit Look(testing::Form1Access form)
+        : state(form.state()), image(form.surface().image().copy()), entry(form.Combo1->currentIndex()) {
         state.LastX = 0;
         state.LastY = 0;
         for (const QLabel* value : form.Label5) {
@@ -60,12 +61,15 @@ QStringList Differences(const Look& a, const Look& b) {
             found << QStringLiteral("angle figure %1").arg(i);
         }
     }
-    const std::pair<const char*, std::pair<int, int>> fields[] = {
-        {"MemoMode", {s.MemoMode, t.MemoMode}},       {"PenDown", {s.PenDown, t.PenDown}},
-        {"LineMode", {s.LineMode, t.LineMode}},       {"LineDragging", {s.LineDragging, t.LineDragging}},
-        {"LineSlot", {s.LineSlot, t.LineSlot}},       {"GrabbedVertex", {s.GrabbedVertex, t.GrabbedVertex}},
-        {"ExteriorMode", {s.ExteriorMode, t.ExteriorMode}}, {"PenColor", {s.PenColor, t.PenColor}},
-        {"LineColor", {s.LineColor, t.LineColor}}};
+    const std::pair<const char*, std::pair<int, int>> fields[] = {{"MemoMode", {s.MemoMode, t.MemoMode}},
+                                                                  {"PenDown", {s.PenDown, t.PenDown}},
+                                                                  {"LineMode", {s.LineMode, t.LineMode}},
+                                                                  {"LineDragging", {s.LineDragging, t.LineDragging}},
+                                                                  {"LineSlot", {s.LineSlot, t.LineSlot}},
+                                                                  {"GrabbedVertex", {s.GrabbedVertex, t.GrabbedVertex}},
+                                                                  {"ExteriorMode", {s.ExteriorMode, t.ExteriorMode}},
+                                                                  {"PenColor", {s.PenColor, t.PenColor}},
+                                                                  {"LineColor", {s.LineColor, t.LineColor}}};
     for (const auto& [name, values] : fields) {
         if (values.first != values.second) {
             found << QStringLiteral("%1 %2 -> %3").arg(QLatin1String(name)).arg(values.first).arg(values.second);
@@ -91,10 +95,10 @@ QStringList Differences(const Look& a, const Look& b) {
     return found;
 }
 
-#define COMPARE_LOOKS(actual, expected)                                                                          \
-    do {                                                                                                         \
-        const QStringList differences = Differences((expected), (actual));                                      \
-        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral(", "))));                   \
+#define COMPARE_LOOKS(actual, expected)                                                      \
+    do {                                                                                     \
+        const QStringList differences = Differences((expected), (actual));                   \
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral(", ")))); \
     } while (false)
 
 // A move with no button held, as the window system sends it when the pointer just passes by.
@@ -115,10 +119,17 @@ enum class Gesture { VertexDrag, FigureDrag, PenStroke, LineStretch };
 // Switches on the gesture's tool, presses and drags, and leaves the left button held.
 void Begin(testing::Form1Access form, Gesture gesture) {
     switch (gesture) {
-    case Gesture::VertexDrag: break;
-    case Gesture::FigureDrag: testing::click(form.Command7); break;
-    case Gesture::PenStroke: testing::click(form.Command3); break;
-    case Gesture::LineStretch: testing::click(form.Command5); break;
+    case Gesture::VertexDrag:
+        break;
+    case Gesture::FigureDrag:
+        testing::click(form.Command7);
+        break;
+    case Gesture::PenStroke:
+        testing::click(form.Command3);
+        break;
+    case Gesture::LineStretch:
+        testing::click(form.Command5);
+        break;
     }
     // Vertex 2 of the pentagon lies at (275, 500).
     testing::press(form, QPoint(280, 495));
@@ -133,7 +144,9 @@ QList<QPoint> LaterMoves() { return {{360, 400}, {420, 250}, {150, 200}, {500, 5
 // on); "other tool" switches another one on.
 void Interrupt(testing::Form1Access form, Gesture gesture, const QString& interruption) {
     QPushButton* own = gesture == Gesture::FigureDrag || gesture == Gesture::PenStroke ? form.Command3 : form.Command5;
-    QPushButton* other = gesture == Gesture::VertexDrag ? form.Command7 : gesture == Gesture::LineStretch ? form.Command3 : form.Command5;
+    QPushButton* other = gesture == Gesture::VertexDrag    ? form.Command7
+                         : gesture == Gesture::LineStretch ? form.Command3
+                                                           : form.Command5;
     if (interruption == "own tool") {
         QTest::keyClick(own, Qt::Key_Space);
     } else if (interruption == "other tool") {
@@ -277,7 +290,8 @@ void AccidentalInputTest::optionCaptions() {
         QStyleOptionButton styleOption;
         styleOption.initFrom(option);
         styleOption.text = option->text();
-        const QRect caption = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &styleOption, option) & option->rect();
+        const QRect caption =
+            option->style()->subElementRect(QStyle::SE_RadioButtonContents, &styleOption, option) & option->rect();
         const QImage shot = option->grab().toImage();
         QCOMPARE(shot.size(), option->size());  // device pixel ratio 1
         double fullest = 0;
@@ -291,12 +305,17 @@ void AccidentalInputTest::optionCaptions() {
                     const double blend = part(background, i) + coverage * (part(text, i) - part(background, i));
                     QVERIFY2(coverage >= -0.02 && coverage <= 1.02 && std::abs(part(pixel, i) - blend) <= 3.0,
                              qPrintable(QStringLiteral("%1 \"%2\": pixel %3 at (%4, %5) is no blend of %6 text on %7")
-                                            .arg(option->objectName(), option->text(), pixel.name()).arg(x).arg(y)
+                                            .arg(option->objectName(), option->text(), pixel.name())
+                                            .arg(x)
+                                            .arg(y)
                                             .arg(text.name(), background.name())));
                 }
             }
         }
-        QVERIFY2(fullest >= 0.75, qPrintable(QStringLiteral("%1: no caption stroke drawn (coverage %2)").arg(option->objectName()).arg(fullest)));
+        QVERIFY2(
+            fullest >= 0.75,
+            qPrintable(
+                QStringLiteral("%1: no caption stroke drawn (coverage %2)").arg(option->objectName()).arg(fullest)));
     }
 }
 
@@ -307,8 +326,8 @@ void AccidentalInputTest::interruptedGesture_data() {
                                                         {"figure drag", Gesture::FigureDrag},
                                                         {"pen stroke", Gesture::PenStroke},
                                                         {"line stretch", Gesture::LineStretch}};
-    const char* interruptions[] = {"own tool",   "other tool",  "reset",      "list choice", "name box",
-                                   "modal box",  "deactivated", "grab lost",  "lost release"};
+    const char* interruptions[] = {"own tool",  "other tool",  "reset",     "list choice", "name box",
+                                   "modal box", "deactivated", "grab lost", "lost release"};
     for (const auto& [name, gesture] : gestures) {
         for (const char* interruption : interruptions) {
             QTest::addRow("%s, %s", name, interruption) << gesture << QString::fromLatin1(interruption);
@@ -386,7 +405,8 @@ void AccidentalInputTest::interruptedGesture() {
         testing::moveHeld(form, QPoint(90, 120));
         testing::release(form, QPoint(90, 120));
         QVERIFY(form.Check1[0]->isChecked());
-        QCOMPARE(QLineF(form.Line4[0]->x1(), form.Line4[0]->y1(), form.Line4[0]->x2(), form.Line4[0]->y2()), QLineF(50, 60, 90, 120));
+        QCOMPARE(QLineF(form.Line4[0]->x1(), form.Line4[0]->y1(), form.Line4[0]->x2(), form.Line4[0]->y2()),
+                 QLineF(50, 60, 90, 120));
     }
 }
 

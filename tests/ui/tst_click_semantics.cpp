@@ -113,10 +113,14 @@ void ClickSemanticsTest::oneGroupOfSeventeen_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("colour");  // what the Click of `after` sets
-    QTest::newRow("line colour after pen") << "Option1_4" << "Option2_2" << 9;
-    QTest::newRow("pen after line colour") << "Option2_0" << "Option1_11" << 13;
-    QTest::newRow("pen after pen, other row") << "Option1_0" << "Option1_7" << 15;
-    QTest::newRow("line colour after line colour") << "Option2_4" << "Option2_1" << 10;
+    QTest::newRow("line colour after pen") << "Option1_4"
+                                           << "Option2_2" << 9;
+    QTest::newRow("pen after line colour") << "Option2_0"
+                                           << "Option1_11" << 13;
+    QTest::newRow("pen after pen, other row") << "Option1_0"
+                                              << "Option1_7" << 15;
+    QTest::newRow("line colour after line colour") << "Option2_4"
+                                                   << "Option2_1" << 10;
 }
 
 // Whichever option loses its selection runs nothing: the fields its Click would set keep the

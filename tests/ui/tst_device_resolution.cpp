@@ -112,7 +112,8 @@ QString compareWithSectors(const QImage& image, double scale, const std::vector<
                     }
                 }
                 if (colour == sector.colour && !(sector.contains(px, py) && d < sector.radius)) {
-                    problems << QStringLiteral("device (%1, %2) = design (%3, %4) has the colour of wedge %5 outside its sector")
+                    problems << QStringLiteral(
+                                    "device (%1, %2) = design (%3, %4) has the colour of wedge %5 outside its sector")
                                     .arg(x)
                                     .arg(y)
                                     .arg(px)
@@ -120,7 +121,8 @@ QString compareWithSectors(const QImage& image, double scale, const std::vector<
                                     .arg(s);
                 }
             }
-            if (!nearLine && insideCount == 1 && wellInside >= 0 && colour != sectors[static_cast<std::size_t>(wellInside)].colour) {
+            if (!nearLine && insideCount == 1 && wellInside >= 0 &&
+                colour != sectors[static_cast<std::size_t>(wellInside)].colour) {
                 problems << QStringLiteral("device (%1, %2) well inside wedge %3 is %4")
                                 .arg(x)
                                 .arg(y)
@@ -164,7 +166,8 @@ int checkBand(const QImage& image, double scale, int k, Point a, Point b, const 
             nearOther |= std::hypot(designX - double{other.x}, designY - double{other.y}) < 60.0;
         }
         for (const Sector& circle : circles) {
-            nearOther |= std::abs(std::hypot(designX - double{circle.apex.x}, designY - double{circle.apex.y}) - circle.radius) < 2.0;
+            nearOther |= std::abs(std::hypot(designX - double{circle.apex.x}, designY - double{circle.apex.y}) -
+                                  circle.radius) < 2.0;
         }
         if (nearOther) {
             previous = -1;
@@ -297,7 +300,8 @@ void DeviceResolution::screenShowsTheFigureAtDeviceResolution() {
         for (int x = 0; x < screen.width(); ++x) {
             const double px = toDesign(x, scale);
             const double py = toDesign(y, scale);
-            if (letters.contains(QPoint(static_cast<int>(std::floor(px + 0.5)), static_cast<int>(std::floor(py + 0.5))))) {
+            if (letters.contains(
+                    QPoint(static_cast<int>(std::floor(px + 0.5)), static_cast<int>(std::floor(py + 0.5))))) {
                 continue;
             }
             if (screen.pixel(x, y) == image.pixel(x, y)) {
@@ -335,7 +339,8 @@ void DeviceResolution::screenShowsTheFigureAtDeviceResolution() {
         QCOMPARE(rgb(screen, device.x(), device.y()), wedgeRgb(i));
         // The extensions are thin lines of the image alone: on the screen, and the sides in the image.
         QString why;
-        const int extensionSteps = checkBand(screen, scale, k, state.vertex(i), geometry::ExtensionPoint(state, i), apexes, sectors, &why);
+        const int extensionSteps =
+            checkBand(screen, scale, k, state.vertex(i), geometry::ExtensionPoint(state, i), apexes, sectors, &why);
         QVERIFY2(extensionSteps >= 0, qPrintable(QStringLiteral("extension %1 on the screen: %2").arg(i).arg(why)));
         const int sideSteps = checkBand(image, scale, k, state.vertex(i), state.vertex(i + 1), apexes, sectors, &why);
         QVERIFY2(sideSteps >= 0, qPrintable(QStringLiteral("side %1 in the image: %2").arg(i).arg(why)));
@@ -370,7 +375,8 @@ void DeviceResolution::bandsAndRingsHoldTheFill() {
     surface.circle(centre.x(), centre.y(), radius, kBlack);
     surface.setFillStyle(render::FillStyle::Solid);
     surface.setFillColor(kRed);
-    QVERIFY(surface.floodFill(static_cast<int>(std::lround(centre.x())), static_cast<int>(std::lround(centre.y())), kBlack));
+    QVERIFY(surface.floodFill(static_cast<int>(std::lround(centre.x())), static_cast<int>(std::lround(centre.y())),
+                              kBlack));
     const QImage& image = surface.image();
     const double cx = toDevice(centre.x(), scale);
     const double cy = toDevice(centre.y(), scale);
@@ -397,7 +403,8 @@ void DeviceResolution::bandsAndRingsHoldTheFill() {
     for (int i = 0; i < 3; ++i) {
         surface.line(corners[i].x(), corners[i].y(), corners[(i + 1) % 3].x(), corners[(i + 1) % 3].y(), kBlack);
     }
-    QVERIFY(surface.floodFill(static_cast<int>(std::lround(centre.x())), static_cast<int>(std::lround(centre.y())), kBlack));
+    QVERIFY(surface.floodFill(static_cast<int>(std::lround(centre.x())), static_cast<int>(std::lround(centre.y())),
+                              kBlack));
     int filled = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -409,7 +416,9 @@ void DeviceResolution::bandsAndRingsHoldTheFill() {
                 const QPointF a(toDevice(corners[i].x(), scale), toDevice(corners[i].y(), scale));
                 const QPointF b(toDevice(corners[(i + 1) % 3].x(), scale), toDevice(corners[(i + 1) % 3].y(), scale));
                 const QPointF c(toDevice(corners[(i + 2) % 3].x(), scale), toDevice(corners[(i + 2) % 3].y(), scale));
-                const auto side = [&](QPointF p) { return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x()); };
+                const auto side = [&](QPointF p) {
+                    return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+                };
                 if (side(QPointF(x + 0.5, y + 0.5)) * side(c) <= 0.0) {
                     QFAIL(qPrintable(QStringLiteral("triangle: (%1, %2) filled beyond side %3").arg(x).arg(y).arg(i)));
                 }
@@ -450,7 +459,8 @@ void DeviceResolution::collinearPiecesCoverTheSamePixels() {
         for (int x = 0; x < image.width(); ++x) {
             if (rgb(image, x, y) == 0xFF0000U) {
                 ++red;
-                QVERIFY2(rgb(before, x, y) == 0U, qPrintable(QStringLiteral("(%1, %2) red, not on the line").arg(x).arg(y)));
+                QVERIFY2(rgb(before, x, y) == 0U,
+                         qPrintable(QStringLiteral("(%1, %2) red, not on the line").arg(x).arg(y)));
             }
         }
     }
@@ -507,20 +517,25 @@ void DeviceResolution::newScaleKeepsThePicture() {
             const int designX = static_cast<int>(std::floor((x + 0.5) / after));
             const int designY = static_cast<int>(std::floor((y + 0.5) / after));
             bool found = false;
-            for (int oy = static_cast<int>(std::floor(designY * before)); !found && oy < std::ceil((designY + 1) * before); ++oy) {
-                for (int ox = static_cast<int>(std::floor(designX * before)); !found && ox < std::ceil((designX + 1) * before); ++ox) {
-                    found = picture.pixel(std::min(ox, picture.width() - 1), std::min(oy, picture.height() - 1)) == surface.image().pixel(x, y);
+            for (int oy = static_cast<int>(std::floor(designY * before));
+                 !found && oy < std::ceil((designY + 1) * before); ++oy) {
+                for (int ox = static_cast<int>(std::floor(designX * before));
+                     !found && ox < std::ceil((designX + 1) * before); ++ox) {
+                    found = picture.pixel(std::min(ox, picture.width() - 1), std::min(oy, picture.height() - 1)) ==
+                            surface.image().pixel(x, y);
                 }
             }
             if (!found) {
-                QFAIL(qPrintable(QStringLiteral("device pixel (%1, %2) shows a colour not in its design pixel").arg(x).arg(y)));
+                QFAIL(qPrintable(
+                    QStringLiteral("device pixel (%1, %2) shows a colour not in its design pixel").arg(x).arg(y)));
             }
         }
     }
     if (after > before) {
         for (int y = 0; y < render::DrawingSurface::kHeight; ++y) {
             for (int x = 0; x < render::DrawingSurface::kWidth; ++x) {
-                const QPoint was(static_cast<int>(std::floor(toDevice(x, before))), static_cast<int>(std::floor(toDevice(y, before))));
+                const QPoint was(static_cast<int>(std::floor(toDevice(x, before))),
+                                 static_cast<int>(std::floor(toDevice(y, before))));
                 if (surface.image().pixel(surface.devicePixel(x, y)) != picture.pixel(was)) {
                     QFAIL(qPrintable(QStringLiteral("design pixel (%1, %2) changed colour").arg(x).arg(y)));
                 }

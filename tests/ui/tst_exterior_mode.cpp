@@ -42,15 +42,14 @@ unsigned wedgeRgb(int k) { return geometry::paletteColor(geometry::WedgeColor(k)
 
 // Colour at the fill seed of moved figure k, wherever its apex lies now.
 unsigned movedSeedRgb(testing::Form1Access form, int k) {
-    const geometry::PixelPoint seed =
-        geometry::FillSeed(form.state().AngleFigure[k].Apex,
-                           geometry::WedgeBisector(form.state(), k, geometry::WedgePlace::MovedFigure));
+    const geometry::PixelPoint seed = geometry::FillSeed(
+        form.state().AngleFigure[k].Apex, geometry::WedgeBisector(form.state(), k, geometry::WedgePlace::MovedFigure));
     return testing::PixelRgb(form, seed.x, seed.y);
 }
 
 unsigned vertexSeedRgb(testing::Form1Access form, int i) {
-    const geometry::PixelPoint seed =
-        geometry::FillSeed(form.state().vertex(i), geometry::WedgeBisector(form.state(), i, geometry::WedgePlace::InPolygon));
+    const geometry::PixelPoint seed = geometry::FillSeed(
+        form.state().vertex(i), geometry::WedgeBisector(form.state(), i, geometry::WedgePlace::InPolygon));
     return testing::PixelRgb(form, seed.x, seed.y);
 }
 
@@ -219,8 +218,9 @@ void ExteriorModeTest::figureIsTakenUpOnlyAtItsPolygonVertex() {
     release(form, grip + QPoint(30, -20));
     // Both drop places keep their wedges.
     QCOMPARE(movedSeedRgb(form, 0), wedgeRgb(0));
-    const geometry::PixelPoint firstSeed = geometry::FillSeed(
-        Point{float(kMeetingPoint.x()), float(kMeetingPoint.y())}, geometry::WedgeBisector(form.state(), 0, geometry::WedgePlace::MovedFigure));
+    const geometry::PixelPoint firstSeed =
+        geometry::FillSeed(Point{float(kMeetingPoint.x()), float(kMeetingPoint.y())},
+                           geometry::WedgeBisector(form.state(), 0, geometry::WedgePlace::MovedFigure));
     QCOMPARE(testing::PixelRgb(form, firstSeed.x, firstSeed.y), wedgeRgb(0));
 }
 
@@ -293,8 +293,8 @@ void ExteriorModeTest::leavingTheMode() {
     click(form.Command7);
     dragTo(form, vertexAt(form, 0), kMeetingPoint);
     QCOMPARE(movedSeedRgb(form, 0), wedgeRgb(0));
-    const geometry::PixelPoint dropSeed =
-        geometry::FillSeed(form.state().AngleFigure[0].Apex, geometry::WedgeBisector(form.state(), 0, geometry::WedgePlace::MovedFigure));
+    const geometry::PixelPoint dropSeed = geometry::FillSeed(
+        form.state().AngleFigure[0].Apex, geometry::WedgeBisector(form.state(), 0, geometry::WedgePlace::MovedFigure));
 
     if (way == "command7") {
         click(form.Command7);

@@ -81,11 +81,15 @@ private slots:
 void KeyboardTest::tabOrder_data() {
     QTest::addColumn<bool>("optionsEnabled");
     QTest::addColumn<QStringList>("order");
-    const QStringList slotBoxes = {"Check1_0", "Check1_1", "Check1_2", "Check1_3", "Check1_4", "Check1_5", "Check1_6", "Check1_7"};
-    const QStringList right = {"Command1", "Command7", "Command4", "Combo1", "Check2_0", "Check2_1", "Check3", "Command6", "Command2", "gamen"};
-    QTest::newRow("initial screen, options disabled") << false << QStringList{"Command5"} + slotBoxes + QStringList{"Command3"} + right;
+    const QStringList slotBoxes = {"Check1_0", "Check1_1", "Check1_2", "Check1_3",
+                                   "Check1_4", "Check1_5", "Check1_6", "Check1_7"};
+    const QStringList right = {"Command1", "Command7", "Command4", "Combo1",   "Check2_0",
+                               "Check2_1", "Check3",   "Command6", "Command2", "gamen"};
+    QTest::newRow("initial screen, options disabled")
+        << false << QStringList{"Command5"} + slotBoxes + QStringList{"Command3"} + right;
     // The seventeen option buttons are one exclusive group: one Tab stop, the arrow keys within.
-    QTest::newRow("every option enabled") << true << QStringList{"Command5", "Option2_0"} + slotBoxes + QStringList{"Command3"} + right;
+    QTest::newRow("every option enabled")
+        << true << QStringList{"Command5", "Option2_0"} + slotBoxes + QStringList{"Command3"} + right;
 }
 
 void KeyboardTest::tabOrder() {
@@ -96,8 +100,10 @@ void KeyboardTest::tabOrder() {
     // Where the focus sits when the window opens.
     QCOMPARE(QApplication::focusWidget(), window->Command5);
     if (optionsEnabled) {
-        for (QRadioButton* option : window->Option1) option->setEnabled(true);
-        for (QRadioButton* option : window->Option2) option->setEnabled(true);
+        for (QRadioButton* option : window->Option1)
+            option->setEnabled(true);
+        for (QRadioButton* option : window->Option2)
+            option->setEnabled(true);
     }
     QStringList forward;
     for (int i = 0; i < order.size(); ++i) {
@@ -118,9 +124,12 @@ void KeyboardTest::returnPressesTheButton_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command7", "Check2_0", "Check3"}) {
-        QTest::newRow(qPrintable(QStringLiteral("%1 Return").arg(name))) << name << int(Qt::Key_Return) << int(Qt::NoModifier);
-        QTest::newRow(qPrintable(QStringLiteral("%1 Enter").arg(name))) << name << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    for (const char* name :
+         {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command7", "Check2_0", "Check3"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 Return").arg(name)))
+            << name << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow(qPrintable(QStringLiteral("%1 Enter").arg(name)))
+            << name << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
     }
     QTest::newRow("thick red pen, Return") << "Option1_4" << int(Qt::Key_Return) << int(Qt::NoModifier);
     QTest::newRow("slot 3, Enter") << "Check1_2" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
@@ -186,19 +195,23 @@ void KeyboardTest::focusRingOnlyForTheKeyboard() {
     QVERIFY(ring->isVisible());
     QCOMPARE(ring->widget(), window->Check1[0]);
     // Tab on to 外角: a ring of FocusRing::kWidth pixels right round the button, in its colour.
-    for (int i = 0; i < 10; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), window->Command7);
     QCoreApplication::processEvents();
     const QImage shot = window.form->grab().toImage();
     const QRect button = window->Command7->geometry();
     const QColor ringColor = ui::FocusRing::color();
-    for (const QPoint& at : {QPoint(button.center().x(), button.top() - 1), QPoint(button.center().x(), button.top() - ui::FocusRing::kWidth),
-                             QPoint(button.left() - 2, button.center().y()), QPoint(button.right() + 3, button.bottom() + 3)}) {
+    for (const QPoint& at :
+         {QPoint(button.center().x(), button.top() - 1),
+          QPoint(button.center().x(), button.top() - ui::FocusRing::kWidth),
+          QPoint(button.left() - 2, button.center().y()), QPoint(button.right() + 3, button.bottom() + 3)}) {
         QCOMPARE(QColor(shot.pixel(at)), ringColor);
     }
     QVERIFY(QColor(shot.pixel(button.center().x(), button.top() - ui::FocusRing::kWidth - 1)) != ringColor);
     QVERIFY(QColor(shot.pixel(button.center())) != ringColor);
-    QCOMPARE(RingPixels(shot), ui::FocusRing::kWidth * 2 * (button.width() + button.height() + 2 * ui::FocusRing::kWidth));
+    QCOMPARE(RingPixels(shot),
+             ui::FocusRing::kWidth * 2 * (button.width() + button.height() + 2 * ui::FocusRing::kWidth));
     // A mouse press ends keyboard use and the ring goes.
     testing::press(*window.form, QPoint(700, 600));
     testing::release(*window.form, QPoint(700, 600));
@@ -222,13 +235,15 @@ void KeyboardTest::focusRingOnlyForTheKeyboard() {
 
 void KeyboardTest::arrowKeysMoveAVertexAsTheMouseDoes_data() {
     QTest::addColumn<int>("vertex");
-    QTest::addColumn<QList<int>>("keys");       // Qt::Key, with kShift added for Shift
+    QTest::addColumn<QList<int>>("keys");  // Qt::Key, with kShift added for Shift
     QTest::addColumn<bool>("nonClear");
     constexpr int shift = kShift;
     QTest::newRow("A right 3") << 1 << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << false;
-    QTest::newRow("C shift down 2, left") << 3 << QList<int>{shift + Qt::Key_Down, shift + Qt::Key_Down, Qt::Key_Left} << false;
+    QTest::newRow("C shift down 2, left")
+        << 3 << QList<int>{shift + Qt::Key_Down, shift + Qt::Key_Down, Qt::Key_Left} << false;
     QTest::newRow("E up 4, nonClear trails") << 5 << QList<int>{Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up} << true;
-    QTest::newRow("B shift left 3, nonClear trails") << 2 << QList<int>{shift + Qt::Key_Left, shift + Qt::Key_Left, shift + Qt::Key_Up} << true;
+    QTest::newRow("B shift left 3, nonClear trails")
+        << 2 << QList<int>{shift + Qt::Key_Left, shift + Qt::Key_Left, shift + Qt::Key_Up} << true;
 }
 
 void KeyboardTest::arrowKeysMoveAVertexAsTheMouseDoes() {
@@ -252,10 +267,18 @@ void KeyboardTest::arrowKeysMoveAVertexAsTheMouseDoes() {
     for (const int key : keys) {
         const int step = (key & kShift) != 0 ? 25 : 1;
         switch (key & ~kShift) {
-        case Qt::Key_Left: pointer.rx() -= step; break;
-        case Qt::Key_Right: pointer.rx() += step; break;
-        case Qt::Key_Up: pointer.ry() -= step; break;
-        default: pointer.ry() += step; break;
+        case Qt::Key_Left:
+            pointer.rx() -= step;
+            break;
+        case Qt::Key_Right:
+            pointer.rx() += step;
+            break;
+        case Qt::Key_Up:
+            pointer.ry() -= step;
+            break;
+        default:
+            pointer.ry() += step;
+            break;
         }
         testing::moveHeld(*byMouse.form, pointer);
     }
@@ -266,7 +289,8 @@ void KeyboardTest::arrowKeysMoveAVertexAsTheMouseDoes() {
     QTest::keyClick(byKeys->gamen, char('0' + vertex));
     QCOMPARE(byKeys->keyboardVertex(), vertex);
     for (const int key : keys) {
-        QTest::keyClick(byKeys->gamen, Qt::Key(key & ~kShift), (key & kShift) != 0 ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(byKeys->gamen, Qt::Key(key & ~kShift),
+                        (key & kShift) != 0 ? Qt::ShiftModifier : Qt::NoModifier);
         QCOMPARE(int(byKeys->state().GrabbedVertex), 0);  // no drag is left open between keys
     }
     QTest::keyClick(byKeys->gamen, Qt::Key_Escape);

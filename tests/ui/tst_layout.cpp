@@ -43,7 +43,9 @@ int CaptionRoom(QAbstractButton* button) {
     option.initFrom(button);
     option.text = button->text();
     const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
-    return button->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button).width();
+    return button->style()
+        ->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button)
+        .width();
 }
 
 }  // namespace
@@ -76,8 +78,8 @@ void LayoutTest::controls_data() {
     QTest::addColumn<double>("points");
     QTest::addColumn<bool>("bold");
 
-    const auto row = [](const QString& name, QRect place, const QString& caption, const QString& family = {}, double points = 0,
-                        bool bold = false) {
+    const auto row = [](const QString& name, QRect place, const QString& caption, const QString& family = {},
+                        double points = 0, bool bold = false) {
         QTest::newRow(name.toUtf8().constData()) << name << place << caption << family << points << bold;
     };
     row("Label1", QRect(8, 8, kSizedToText, 0), "多角形の外角", kGothicFace, 21.75, true);
@@ -106,11 +108,13 @@ void LayoutTest::controls_data() {
     const struct {
         int thin, thick, left, width;
         const char* caption;
-    } pens[] = {{0, 4, 640, 57, "赤"}, {1, 5, 680, 57, "黄"}, {2, 6, 720, 57, "青"},
+    } pens[] = {{0, 4, 640, 57, "赤"},  {1, 5, 680, 57, "黄"},  {2, 6, 720, 57, "青"},
                 {8, 10, 760, 57, "緑"}, {9, 11, 800, 41, "紫"}, {3, 7, 840, 65, "消しゴム"}};
     for (const auto& pen : pens) {
-        row(QStringLiteral("Option1_%1").arg(pen.thin), QRect(pen.left, 24, pen.width, 17), QString::fromUtf8(pen.caption));
-        row(QStringLiteral("Option1_%1").arg(pen.thick), QRect(pen.left, 8, pen.width, 17), QString::fromUtf8(pen.caption));
+        row(QStringLiteral("Option1_%1").arg(pen.thin), QRect(pen.left, 24, pen.width, 17),
+            QString::fromUtf8(pen.caption));
+        row(QStringLiteral("Option1_%1").arg(pen.thick), QRect(pen.left, 8, pen.width, 17),
+            QString::fromUtf8(pen.caption));
     }
 
     row("Combo1", QRect(880, 112, 129, 32), "五角形", kGothicFace, 18);
@@ -120,8 +124,10 @@ void LayoutTest::controls_data() {
 
     const QStringList letters = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "Ｈ"};
     for (int i = 0; i < 8; ++i) {
-        row(QStringLiteral("Label3_%1").arg(i), QRect(864, 160 + 40 * i, kSizedToText, 0), "∠" + letters[i], kGothicFace, 18, true);
-        row(QStringLiteral("Label8_%1").arg(i), QRect(872, 184 + 40 * i, kSizedToText, 0), "の外角", kGothicFace, 12, true);
+        row(QStringLiteral("Label3_%1").arg(i), QRect(864, 160 + 40 * i, kSizedToText, 0), "∠" + letters[i],
+            kGothicFace, 18, true);
+        row(QStringLiteral("Label8_%1").arg(i), QRect(872, 184 + 40 * i, kSizedToText, 0), "の外角", kGothicFace, 12,
+            true);
         row(QStringLiteral("Label6_%1").arg(i), QRect(1008, 152 + 40 * i, 9, 25), "°", kGothicFace, 18, true);
     }
     row("Label8_8", QRect(864, 488, kSizedToText, 0), "外角の", kGothicFace, 12, true);
@@ -170,8 +176,10 @@ void LayoutTest::captionsFitTheirBoxes() {
             continue;
         }
         const int needed = button->fontMetrics().horizontalAdvance(button->text());
-        QVERIFY2(CaptionRoom(button) >= needed,
-                 qPrintable(QStringLiteral("%1: %2 px for %3 px of caption").arg(button->objectName()).arg(CaptionRoom(button)).arg(needed)));
+        QVERIFY2(CaptionRoom(button) >= needed, qPrintable(QStringLiteral("%1: %2 px for %3 px of caption")
+                                                               .arg(button->objectName())
+                                                               .arg(CaptionRoom(button))
+                                                               .arg(needed)));
         ++checked;
     }
     QCOMPARE(checked, 12 + 5 + 8 + 3);
@@ -281,8 +289,10 @@ void LayoutTest::valueEndsWhereTheDegreeSignBegins_data() {
     QTest::newRow("last vertex, no blank") << pentagon << 4 << "82";
     QTest::newRow("total") << pentagon << 8 << "360";
     // Wide values: a clockwise figure's last readout makes up the total; a reflex vertex reads negative.
-    QTest::newRow("three digits") << QList<QPointF>{{400, 100}, {600, 350}, {525, 500}, {250, 500}, {150, 250}} << 4 << "638";
-    QTest::newRow("negative") << QList<QPointF>{{400, 100}, {200, 350}, {275, 500}, {550, 500}, {420, 300}} << 4 << "-27";
+    QTest::newRow("three digits") << QList<QPointF>{{400, 100}, {600, 350}, {525, 500}, {250, 500}, {150, 250}} << 4
+                                  << "638";
+    QTest::newRow("negative") << QList<QPointF>{{400, 100}, {200, 350}, {275, 500}, {550, 500}, {420, 300}} << 4
+                              << "-27";
 }
 
 void LayoutTest::valueEndsWhereTheDegreeSignBegins() {
@@ -302,7 +312,8 @@ void LayoutTest::valueEndsWhereTheDegreeSignBegins() {
     QCOMPARE(label->y(), row == 8 ? 488 : 152 + 40 * row);
     QCOMPARE(label->height(), 48);
     QVERIFY(label->alignment() & Qt::AlignRight);
-    QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(value), qPrintable(QString::number(label->width())));
+    QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(value),
+             qPrintable(QString::number(label->width())));
     QCOMPARE(QFontInfo(label->font()).family(), kGothicFace);
     QCOMPARE(label->font().pointSizeF(), 36.0);
     QVERIFY(!label->font().bold());
@@ -340,8 +351,9 @@ void LayoutTest::wideValuesLeaveNamesReadable() {
     window->Check2[1]->setChecked(true);
     QCOMPARE(window->Label5[0]->text(), QStringLiteral(" 136"));
     // Each name or suffix with the value that reaches over it: its own, or the row below's.
-    const std::pair<QLabel*, QLabel*> overlaps[] = {
-        {window->Label8[0], window->Label5[0]}, {window->Label8[2], window->Label5[3]}, {window->Label3[8], window->Label5[8]}};
+    const std::pair<QLabel*, QLabel*> overlaps[] = {{window->Label8[0], window->Label5[0]},
+                                                    {window->Label8[2], window->Label5[3]},
+                                                    {window->Label3[8], window->Label5[8]}};
     for (const auto& [name, value] : overlaps) {
         const QPoint corner(name->geometry().right(), name->geometry().bottom() - 2);
         QVERIFY2(value->geometry().contains(corner), qPrintable(value->objectName()));
@@ -372,13 +384,14 @@ void LayoutTest::wideValuesShowEveryGlyph_data() {
                                       << QStringList{" 82", " 65", " 63", " 68", "82", "360"};
     QTest::newRow("notch at C") << QList<QPointF>{{400, 100}, {150, 350}, {640, 110}, {550, 500}, {700, 200}}
                                 << QStringList{" 63", " 161", "-129", " 166", "99", "360"};
-    QTest::newRow("clockwise octagram") << Star(8, 3, -1)
-                                        << QStringList{"-135", "-135", "-135", "-135", "-135", "-135", "-135", "1305", "360"};
+    QTest::newRow("clockwise octagram") << Star(8, 3, -1) << QStringList{"-135", "-135", "-135", "-135", "-135",
+                                                                         "-135", "-135", "1305", "360"};
     QTest::newRow("counterclockwise octagram")
         << Star(8, 3, 1) << QStringList{" 135", " 135", " 135", " 135", " 135", " 135", " 135", "-585", "360"};
     QTest::newRow("clockwise heptagram") << Star(7, 3, -1)
                                          << QStringList{"-154", "-154", "-154", "-154", "-154", "-154", "1284", "360"};
-    QTest::newRow("spikes") << QList<QPointF>{{500, 100}, {100, 101}, {500, 102}, {100, 103}, {500, 104}, {100, 105}, {500, 106}, {100, 107}}
+    QTest::newRow("spikes") << QList<QPointF>{{500, 100}, {100, 101}, {500, 102}, {100, 103},
+                                              {500, 104}, {100, 105}, {500, 106}, {100, 107}}
                             << QStringList{" 179", " 180", "-180", " 180", "-180", " 180", "-180", "181", "360"};
 }
 
@@ -416,7 +429,8 @@ void LayoutTest::wideValuesShowEveryGlyph() {
         QRgb text;
         bool core(QPoint at) const {  // at in window coordinates
             const QPoint p = at - label->geometry().topLeft();
-            return image.rect().contains(p) && Distance(image.pixel(p), kWindowGreen.rgb()) * 3 >= Distance(text, kWindowGreen.rgb());
+            return image.rect().contains(p) &&
+                   Distance(image.pixel(p), kWindowGreen.rgb()) * 3 >= Distance(text, kWindowGreen.rgb());
         }
     };
     std::vector<Alone> alone;
@@ -451,7 +465,9 @@ void LayoutTest::wideValuesShowEveryGlyph() {
         }
         QVERIFY2(ink > 0, qPrintable(own.label->objectName()));
         QVERIFY2(hidden == 0, qPrintable(QStringLiteral("%1 \"%2\": %3 of its %4 glyph pixels are covered")
-                                             .arg(own.label->objectName(), own.label->text()).arg(hidden).arg(ink)));
+                                             .arg(own.label->objectName(), own.label->text())
+                                             .arg(hidden)
+                                             .arg(ink)));
     }
     if (touching > 0) {
         qInfo("%d glyph pixels of a value lie under a glyph of a name", touching);
@@ -478,13 +494,15 @@ void LayoutTest::recordAfterStartUp() {
         QCOMPARE(state.BackwardAngle[i], 0.0);
     }
     for (const geometry::AngleFigureRow& figure : state.AngleFigure) {
-        QVERIFY(figure.Apex == geometry::Point{} && figure.SideEnd == geometry::Point{} && figure.RayEnd == geometry::Point{});
+        QVERIFY(figure.Apex == geometry::Point{} && figure.SideEnd == geometry::Point{} &&
+                figure.RayEnd == geometry::Point{});
     }
     // The line colour is black: the design's 15 is overwritten by the Click of "黒".
     QCOMPARE(state.LineColor, std::int16_t{0});
     QCOMPARE(state.PenColor, std::int16_t{12});
-    for (const auto flag : {state.MemoMode, state.PenDown, state.LineMode, state.LineDragging, state.LineSlot, state.GrabbedVertex,
-                            state.GridShown, state.ExteriorMode, state.AngleReadoutShown, state.TotalReadoutShown}) {
+    for (const auto flag :
+         {state.MemoMode, state.PenDown, state.LineMode, state.LineDragging, state.LineSlot, state.GrabbedVertex,
+          state.GridShown, state.ExteriorMode, state.AngleReadoutShown, state.TotalReadoutShown}) {
         QCOMPARE(flag, std::int16_t{0});
     }
     QCOMPARE(state.LastX, 0.0F);

@@ -130,7 +130,8 @@ void MemoPenTest::strokeLeavesPenColourAlongItsSegmentsOnly() {
             ++changed;
             const QPointF p(x, y);
             const double d = std::min(distanceToSegment(p, a, b), distanceToSegment(p, b, c));
-            QVERIFY2(d <= 3 / 2.0 + 1.0, qPrintable(QStringLiteral("(%1, %2) is %3 off the stroke").arg(x).arg(y).arg(d)));
+            QVERIFY2(d <= 3 / 2.0 + 1.0,
+                     qPrintable(QStringLiteral("(%1, %2) is %3 off the stroke").arg(x).arg(y).arg(d)));
             QCOMPARE(after.pixel(x, y) & 0xFFFFFFU, 0xFF0000U);
         }
     }

@@ -28,8 +28,8 @@ void SetFigure(testing::Form1Access form, const QList<QPointF>& figure) {
     form.ResetScreen();
 }
 
-// The readouts worked out afresh from the vertices: directions along the axes exact, otherwise by the arctangent, with 3.14 for pi,
-// each vertex 180 minus the rounded interior difference, the last one making the total 360.
+// The readouts worked out afresh from the vertices: directions along the axes exact, otherwise by the arctangent,
+// with 3.14 for pi, each vertex 180 minus the rounded interior difference, the last one making the total 360.
 QStringList IndependentReadouts(const geometry::FigureState& state) {
     const int n = state.VertexCount;
     const auto direction = [&](int from, int to) {
@@ -166,8 +166,10 @@ void PointerTest::vertexDrag_data() {
     // Vertex 0 also moves the closing row and the end of the last side.
     QTest::newRow("vertex 0") << 0 << QPointF(430, 80) << QList<QPointF>{{442.25, 110.5}, {463, 150.5}, {460, 160}};
     // The last vertex: its own side and the one before; the closing row stays a copy of row 0.
-    QTest::newRow("last vertex") << 4 << QPointF(605, 295) << QList<QPointF>{{590.5, 300}, {560.25, 310.75}, {544.5, 315.25}};
-    QTest::newRow("middle vertex") << 2 << QPointF(275, 500) << QList<QPointF>{{290.25, 480}, {305.5, 460.75}, {315.75, 439.5}};
+    QTest::newRow("last vertex") << 4 << QPointF(605, 295)
+                                 << QList<QPointF>{{590.5, 300}, {560.25, 310.75}, {544.5, 315.25}};
+    QTest::newRow("middle vertex") << 2 << QPointF(275, 500)
+                                   << QList<QPointF>{{290.25, 480}, {305.5, 460.75}, {315.75, 439.5}};
 }
 
 void PointerTest::vertexDrag() {

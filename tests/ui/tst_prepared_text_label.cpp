@@ -78,20 +78,27 @@ void TestPreparedTextLabel::samePixelsAsLabel_data() {
     for (const char* text : {" 82", "111", "360", " 0", "-12", " 7", "179", "  1"}) {
         QTest::addRow("value \"%s\"", text) << value << right << plain << QString::fromLatin1(text) << QSize() << false;
         QTest::addRow("value \"%s\" in the value box", text)
-            << value << right << plain << QString::fromLatin1(text) << QSize(QFontMetrics(value).horizontalAdvance(QString::fromLatin1(text)) + 1, 48) << false;
+            << value << right << plain << QString::fromLatin1(text)
+            << QSize(QFontMetrics(value).horizontalAdvance(QString::fromLatin1(text)) + 1, 48) << false;
     }
-    QTest::newRow("value wider than its box") << value << right << plain << QStringLiteral("1234") << QSize(60, 48) << false;
-    QTest::newRow("name, bold") << Face(ui::kGothic, 18, true) << left << int(Qt::AutoText) << QStringLiteral("∠Ｃ") << QSize() << false;
-    QTest::newRow("suffix, small bold") << Face(ui::kGothic, 12, true) << left << int(Qt::AutoText) << QStringLiteral("の外角") << QSize(70, 30) << false;
-    QTest::newRow("centred, top") << Face(ui::kMincho, 21.75, true) << int(Qt::AlignHCenter | Qt::AlignTop) << plain << QStringLiteral("Ｅ")
-                                 << QSize(50, 40) << false;
-    QTest::newRow("bottom") << value << int(Qt::AlignLeft | Qt::AlignBottom) << plain << QStringLiteral("90") << QSize(90, 70) << false;
+    QTest::newRow("value wider than its box")
+        << value << right << plain << QStringLiteral("1234") << QSize(60, 48) << false;
+    QTest::newRow("name, bold") << Face(ui::kGothic, 18, true) << left << int(Qt::AutoText) << QStringLiteral("∠Ｃ")
+                                << QSize() << false;
+    QTest::newRow("suffix, small bold") << Face(ui::kGothic, 12, true) << left << int(Qt::AutoText)
+                                        << QStringLiteral("の外角") << QSize(70, 30) << false;
+    QTest::newRow("centred, top") << Face(ui::kMincho, 21.75, true) << int(Qt::AlignHCenter | Qt::AlignTop) << plain
+                                  << QStringLiteral("Ｅ") << QSize(50, 40) << false;
+    QTest::newRow("bottom") << value << int(Qt::AlignLeft | Qt::AlignBottom) << plain << QStringLiteral("90")
+                            << QSize(90, 70) << false;
     // What the prepared glyphs leave to QLabel.
-    QTest::newRow("rich text") << value << right << int(Qt::AutoText) << QStringLiteral("<b>1</b>2") << QSize() << false;
+    QTest::newRow("rich text") << value << right << int(Qt::AutoText) << QStringLiteral("<b>1</b>2") << QSize()
+                               << false;
     QTest::newRow("two lines") << value << right << plain << QStringLiteral("1\n2") << QSize() << false;
     QTest::newRow("empty") << value << right << plain << QString() << QSize(40, 48) << false;
     // A vertex letter on its own white background.
-    QTest::newRow("letter on white") << Face(ui::kMincho, 21.75, true) << left << plain << QStringLiteral("Ｂ") << QSize() << true;
+    QTest::newRow("letter on white") << Face(ui::kMincho, 21.75, true) << left << plain << QStringLiteral("Ｂ")
+                                     << QSize() << true;
 }
 
 void TestPreparedTextLabel::samePixelsAsLabel() {

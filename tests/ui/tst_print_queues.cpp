@@ -21,7 +21,8 @@ namespace {
 QString Tool(const char* name) {
     QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
     if (path.isEmpty()) {
-        path = QStandardPaths::findExecutable(QString::fromLatin1(name), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        path = QStandardPaths::findExecutable(QString::fromLatin1(name),
+                                              {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
     }
     return path;
 }
@@ -40,9 +41,11 @@ class PrintQueuesTest : public QObject {
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(Tool(tool), arguments);
-        if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            return QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(tool), arguments.join(QLatin1Char(' ')),
-                                                   QString::fromLocal8Bit(process.readAll()));
+        if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0) {
+            return QStringLiteral("%1 %2: %3")
+                .arg(QString::fromLatin1(tool), arguments.join(QLatin1Char(' ')),
+                     QString::fromLocal8Bit(process.readAll()));
         }
         return QString();
     }
@@ -58,8 +61,9 @@ class PrintQueuesTest : public QObject {
     // A fresh queue of the private scheduler, accepting and idle.
     QString addQueue(const QString& stem) {
         const QString name = stem + QString::number(++queues_);
-        const QString error = admin("lpadmin", {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                                                QStringLiteral("testfile:/"), QStringLiteral("-m"), QStringLiteral("raw")});
+        const QString error =
+            admin("lpadmin", {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                              QStringLiteral("testfile:/"), QStringLiteral("-m"), QStringLiteral("raw")});
         return error.isEmpty() ? name : QString();
     }
 
@@ -82,14 +86,15 @@ private slots:
         environment.insert(QStringLiteral("PRIVATE_CUPSD_MAX_JOBS_PER_PRINTER"), QStringLiteral("1"));
         scheduler_.setProcessEnvironment(environment);
         scheduler_.setProcessChannelMode(QProcess::MergedChannels);
-        scheduler_.start(QStringLiteral("bash"), {QStringLiteral(EXTERIOR_ANGLES_SOURCE_DIR "/tests/system/private_cupsd.sh"),
-                                                  dir_->path()});
+        scheduler_.start(QStringLiteral("bash"),
+                         {QStringLiteral(EXTERIOR_ANGLES_SOURCE_DIR "/tests/system/private_cupsd.sh"), dir_->path()});
         QVERIFY(scheduler_.waitForStarted());
         QElapsedTimer waited;
         waited.start();
         while (!output("lpstat", {QStringLiteral("-r")}).contains(QStringLiteral("is running"))) {
             if (scheduler_.state() != QProcess::Running || waited.elapsed() > 20000) {
-                skip_ = QStringLiteral("the private cupsd did not start: ") + QString::fromLocal8Bit(scheduler_.readAll());
+                skip_ =
+                    QStringLiteral("the private cupsd did not start: ") + QString::fromLocal8Bit(scheduler_.readAll());
                 return;
             }
             QTest::qWait(100);
@@ -111,19 +116,24 @@ private slots:
         QTest::addColumn<QString>("setup");  // accepting | rejecting | stopped | refused | no-default
         QTest::addColumn<QString>("stem");   // the queue's name, before its number
         QTest::addColumn<int>("outcome");
-        QTest::addColumn<QString>("said");   // in the offer or the message; "" for silence
+        QTest::addColumn<QString>("said");  // in the offer or the message; "" for silence
         QTest::addColumn<bool>("pageOut");
-        QTest::newRow("accepting") << "accepting" << "classroom" << int(ui::PrintOutcome::Printed) << QString() << true;
+        QTest::newRow("accepting") << "accepting"
+                                   << "classroom" << int(ui::PrintOutcome::Printed) << QString() << true;
         // A queue name with markup and a place marker: shown as it is spelled, never substituted.
-        QTest::newRow("rejecting jobs") << "rejecting" << "q%1<b>&amp;x" << int(ui::PrintOutcome::NotPrinted)
+        QTest::newRow("rejecting jobs") << "rejecting"
+                                        << "q%1<b>&amp;x" << int(ui::PrintOutcome::NotPrinted)
                                         << QStringLiteral("印刷を受け付けない") << false;
-        QTest::newRow("paused printer") << "stopped" << "paused" << int(ui::PrintOutcome::Queued)
-                                        << QStringLiteral("一時停止") << false;
+        QTest::newRow("paused printer") << "stopped"
+                                        << "paused" << int(ui::PrintOutcome::Queued) << QStringLiteral("一時停止")
+                                        << false;
         // The queue looked ready, but the service refused the job itself.
-        QTest::newRow("job refused") << "refused" << "full" << int(ui::PrintOutcome::NotPrinted)
+        QTest::newRow("job refused") << "refused"
+                                     << "full" << int(ui::PrintOutcome::NotPrinted)
                                      << QStringLiteral("印刷サービスがページを受け付けなかった") << false;
-        QTest::newRow("printers, no default") << "no-default" << "spare" << int(ui::PrintOutcome::NotPrinted)
-                                              << QStringLiteral("既定のプリンターを選んで") << false;
+        QTest::newRow("printers, no default")
+            << "no-default"
+            << "spare" << int(ui::PrintOutcome::NotPrinted) << QStringLiteral("既定のプリンターを選んで") << false;
     }
     void queueStates() {
         if (!skip_.isEmpty()) {
@@ -136,7 +146,8 @@ private slots:
         QFETCH(bool, pageOut);
 
         // Start from no default at all: every queue made so far goes.
-        for (const QString& line : output("lpstat", {QStringLiteral("-e")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        for (const QString& line :
+             output("lpstat", {QStringLiteral("-e")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             QCOMPARE(admin("lpadmin", {QStringLiteral("-x"), line.trimmed()}), QString());
         }
         const QString queue = addQueue(stem);
@@ -156,8 +167,9 @@ private slots:
             QCOMPARE(admin("lp", {QStringLiteral("-d"), queue, QStringLiteral("/etc/hostname")}), QString());
         }
         const QStringList filesBefore = jobFiles();
-        const int jobsBefore = output("lpstat", {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue})
-                                   .count(QLatin1Char('\n'));
+        const int jobsBefore =
+            output("lpstat", {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue})
+                .count(QLatin1Char('\n'));
 
         testing::PrintAnswers answers;
         ui::WindowPrinting printing(answers.dialogs());
@@ -174,15 +186,17 @@ private slots:
             QCOMPARE(spoken.size(), 1);
             QVERIFY2(spoken.front().contains(said), qPrintable(spoken.front()));
             if (setup != QLatin1String("no-default")) {
-                QVERIFY2(spoken.front().contains(QStringLiteral("「") + queue + QStringLiteral("」")), qPrintable(spoken.front()));
+                QVERIFY2(spoken.front().contains(QStringLiteral("「") + queue + QStringLiteral("」")),
+                         qPrintable(spoken.front()));
             }
         }
         // A refused page is offered as a PDF file; a queued one is not.
         QCOMPARE(answers.offered.size(), outcome == int(ui::PrintOutcome::NotPrinted) ? 1 : 0);
         QCOMPARE(window->Label7->caption(), QStringLiteral("名前：太郎"));
 
-        const int jobsAfter = output("lpstat", {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue})
-                                  .count(QLatin1Char('\n'));
+        const int jobsAfter =
+            output("lpstat", {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue})
+                .count(QLatin1Char('\n'));
         const bool queued = outcome == int(ui::PrintOutcome::Queued);
         if (pageOut) {
             QTRY_VERIFY_WITH_TIMEOUT(jobFiles().size() == filesBefore.size() + 1, 20000);

@@ -128,7 +128,8 @@ private slots:
             // It waited for the service, and the window went on painting all the while.
             QVERIFY2(took >= 1000, qPrintable(QStringLiteral("gave up after %1 ms").arg(took)));
             QVERIFY(underWaySeen);
-            QVERIFY2(watch.paints >= took / 1000, qPrintable(QStringLiteral("%1 paints in %2 ms").arg(watch.paints).arg(took)));
+            QVERIFY2(watch.paints >= took / 1000,
+                     qPrintable(QStringLiteral("%1 paints in %2 ms").arg(watch.paints).arg(took)));
         }
         QVERIFY2(watch.longestGap < 1000, qPrintable(QStringLiteral("no paint for %1 ms").arg(watch.longestGap)));
         qDeleteAll(held_);

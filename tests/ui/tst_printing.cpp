@@ -7,11 +7,11 @@
 
 #include "ui/WindowPrinting.h"
 
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QInputDialog>
 #include <QLabel>
-#include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinterInfo>
@@ -24,9 +24,9 @@
 
 #include <cmath>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -41,7 +41,8 @@ constexpr QRgb kStrokeBlue = 0x0000FF;
 QPoint OnWindow(int x, int y) { return {x + 8, y + 48}; }
 
 bool Near(QRgb seen, QRgb expected, int tolerance = 40) {
-    return std::abs(qRed(seen) - qRed(expected)) <= tolerance && std::abs(qGreen(seen) - qGreen(expected)) <= tolerance &&
+    return std::abs(qRed(seen) - qRed(expected)) <= tolerance &&
+           std::abs(qGreen(seen) - qGreen(expected)) <= tolerance &&
            std::abs(qBlue(seen) - qBlue(expected)) <= tolerance;
 }
 
@@ -131,8 +132,8 @@ private slots:
     void promptLines_data() {
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<QString>("lines");
-        QTest::newRow("the print prompt") << kPrompt
-                                          << QStringLiteral("名前を入力してください。\n\n名前を入力しないと印刷できません。");
+        QTest::newRow("the print prompt")
+            << kPrompt << QStringLiteral("名前を入力してください。\n\n名前を入力しないと印刷できません。");
         // A CR LF pair is one line break, not two.
         QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
         // A line feed alone is already a break; a CR after it starts one more line.
@@ -166,9 +167,10 @@ private slots:
         // Cancelling drops what was typed.
         QTest::newRow("typed then cancelled") << QStringLiteral("山田") << false << QString();
         // A long paste stops at the limit the box states; line breaks are the handler's to mend.
-        QTest::newRow("pasted 100,000 characters") << QString(100000, QChar(0x3042)) << true
-                                                   << QString(ui::kNameMaxLength, QChar(0x3042));
-        QTest::newRow("pasted with line breaks") << QStringLiteral("山田\n太郎\t") << true << QStringLiteral("山田\n太郎\t");
+        QTest::newRow("pasted 100,000 characters")
+            << QString(100000, QChar(0x3042)) << true << QString(ui::kNameMaxLength, QChar(0x3042));
+        QTest::newRow("pasted with line breaks")
+            << QStringLiteral("山田\n太郎\t") << true << QStringLiteral("山田\n太郎\t");
     }
     void desktopInputBox() {
         QFETCH(QString, typed);
@@ -207,8 +209,9 @@ private slots:
         const QString got = desktop.inputBox(window.form.get(), kPrompt, QStringLiteral("印刷"));
         QCOMPARE(got, answer);
         QCOMPARE(title, QStringLiteral("印刷"));
-        QCOMPARE(label, QStringLiteral("名前を入力してください。\n\n名前を入力しないと印刷できません。\n（%1 文字まで）")
-                            .arg(ui::kNameMaxLength));
+        QCOMPARE(label,
+                 QStringLiteral("名前を入力してください。\n\n名前を入力しないと印刷できません。\n（%1 文字まで）")
+                     .arg(ui::kNameMaxLength));
         QCOMPARE(field, QString());
         QVERIFY2(cancelText.contains(QStringLiteral("キャンセル")), qPrintable(cancelText));
         QVERIFY2(okText.contains(QStringLiteral("OK")), qPrintable(okText));
@@ -252,8 +255,10 @@ private slots:
         // The label stays one line: each run of breaks and control characters is one space.
         QTest::newRow("pasted lines") << QStringLiteral("山田\r\n太郎\n\n花子\r") << QStringLiteral("山田 太郎 花子 ");
         QTest::newRow("tabs and controls") << QStringLiteral("A\tB\x01\x7F\u2028C") << QStringLiteral("A B C");
-        QTest::newRow("100,000 characters") << QString(100000, QLatin1Char('W')) << QString(ui::kNameMaxLength, QLatin1Char('W'));
-        QTest::newRow("longest full-width") << QString(100000, QChar(0xFF37)) << QString(ui::kNameMaxLength, QChar(0xFF37));
+        QTest::newRow("100,000 characters")
+            << QString(100000, QLatin1Char('W')) << QString(ui::kNameMaxLength, QLatin1Char('W'));
+        QTest::newRow("longest full-width")
+            << QString(100000, QChar(0xFF37)) << QString(ui::kNameMaxLength, QChar(0xFF37));
         QTest::newRow("emoji at the limit") << QString(ui::kNameMaxLength - 1, QLatin1Char('a')) + QStringLiteral("🎉")
                                             << QString(ui::kNameMaxLength - 1, QLatin1Char('a'));
     }
@@ -267,8 +272,10 @@ private slots:
         QCOMPARE(window->Label7->caption(), QStringLiteral("名前：") + shown);
         // One line, inside the drawing area.
         QLabel* label = window->Label7->widget();
-        QVERIFY2(label->height() < 2 * label->fontMetrics().lineSpacing(), qPrintable(QString::number(label->height())));
-        QVERIFY2(label->geometry().right() < window->gamen->width(), qPrintable(QString::number(label->geometry().right())));
+        QVERIFY2(label->height() < 2 * label->fontMetrics().lineSpacing(),
+                 qPrintable(QString::number(label->height())));
+        QVERIFY2(label->geometry().right() < window->gamen->width(),
+                 qPrintable(QString::number(label->geometry().right())));
         QCOMPARE(window->Label7->widget()->textFormat(), Qt::PlainText);
         QVERIFY(window->Label7->isVisible());
         QCOMPARE(window->Label7->widget()->pos(), QPoint(8, 8));
@@ -358,7 +365,8 @@ private slots:
     }
     void desktopBoxesShowPlainText() {
         QFETCH(bool, offer);
-        const QString message = QStringLiteral("PDF ファイル「/tmp/%1 %2 <b>x</b>&amp;.pdf」を書き込めませんでした。\n<i>%3</i>");
+        const QString message =
+            QStringLiteral("PDF ファイル「/tmp/%1 %2 <b>x</b>&amp;.pdf」を書き込めませんでした。\n<i>%3</i>");
         testing::TestWindow window;
         const ui::PrintDialogs dialogs = ui::desktopPrintDialogs();
         QString shown;
@@ -394,22 +402,24 @@ private slots:
         QTest::addColumn<int>("told");
         QTest::addColumn<QString>("where");  // "", or the kind of folder the file goes into
         QTest::newRow("declined") << false << QString() << int(ui::PrintOutcome::NotPrinted) << 0 << QString();
-        QTest::newRow("save dialog cancelled") << true << QString() << int(ui::PrintOutcome::NotPrinted) << 0 << QString();
-        QTest::newRow("saved") << true << QStringLiteral("page.pdf") << int(ui::PrintOutcome::SavedAsPdf) << 0 << QString();
+        QTest::newRow("save dialog cancelled")
+            << true << QString() << int(ui::PrintOutcome::NotPrinted) << 0 << QString();
+        QTest::newRow("saved") << true << QStringLiteral("page.pdf") << int(ui::PrintOutcome::SavedAsPdf) << 0
+                               << QString();
         // A folder that does not exist: the PDF cannot be written, and the user hears so.
-        QTest::newRow("unwritable file") << true << QStringLiteral("missing/page.pdf") << int(ui::PrintOutcome::NotPrinted) << 1
-                                         << QString();
+        QTest::newRow("unwritable file") << true << QStringLiteral("missing/page.pdf")
+                                         << int(ui::PrintOutcome::NotPrinted) << 1 << QString();
         // The name is told as it is spelled: no markup, no substitution of its place markers.
         QTest::newRow("unwritable, name with markup") << true << QStringLiteral("missing/%1 %2 <b>x</b>&amp;.pdf")
                                                       << int(ui::PrintOutcome::NotPrinted) << 1 << QString();
         // The page fits in no file system that is full, or lets this process write no more than 8 KiB:
         // no empty or partial file is left behind.
-        QTest::newRow("full file system") << true << QStringLiteral("page.pdf") << int(ui::PrintOutcome::NotPrinted) << 1
-                                          << QStringLiteral("full");
+        QTest::newRow("full file system")
+            << true << QStringLiteral("page.pdf") << int(ui::PrintOutcome::NotPrinted) << 1 << QStringLiteral("full");
         QTest::newRow("file size limit") << true << QStringLiteral("page.pdf") << int(ui::PrintOutcome::NotPrinted) << 1
                                          << QStringLiteral("size limit");
-        QTest::newRow("read-only folder") << true << QStringLiteral("page.pdf") << int(ui::PrintOutcome::NotPrinted) << 1
-                                          << QStringLiteral("read-only");
+        QTest::newRow("read-only folder") << true << QStringLiteral("page.pdf") << int(ui::PrintOutcome::NotPrinted)
+                                          << 1 << QStringLiteral("read-only");
     }
     void noPrinter() {
         QFETCH(bool, save);
@@ -431,10 +441,12 @@ private slots:
         } unmount;
         if (where == QLatin1String("full") || (where == QLatin1String("read-only") && geteuid() == 0)) {
             // Root writes into any folder whatever its permissions; only a mount stops it.
-            const QString options = where == QLatin1String("full") ? QStringLiteral("size=16k") : QStringLiteral("ro,size=64k");
-            if (geteuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                               QStringLiteral("-o"), options, QStringLiteral("tmpfs"),
-                                                                               folderPath}) != 0) {
+            const QString options =
+                where == QLatin1String("full") ? QStringLiteral("size=16k") : QStringLiteral("ro,size=64k");
+            if (geteuid() != 0 ||
+                QProcess::execute(QStringLiteral("mount"),
+                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
+                                   QStringLiteral("tmpfs"), folderPath}) != 0) {
                 QSKIP("a small file system of its own needs root and mount");
             }
             unmount.path = folderPath;
@@ -463,7 +475,8 @@ private slots:
         }
 
         QCOMPARE(answers.offered.size(), 1);
-        QVERIFY2(answers.offered.front().contains(QStringLiteral("プリンターが見つからない")), qPrintable(answers.offered.front()));
+        QVERIFY2(answers.offered.front().contains(QStringLiteral("プリンターが見つからない")),
+                 qPrintable(answers.offered.front()));
         QVERIFY(answers.offered.front().contains(QStringLiteral("PDF")));
         QVERIFY(!answers.offered.front().contains(QStringLiteral("太郎")));
         QCOMPARE(answers.told.size(), told);

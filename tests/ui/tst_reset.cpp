@@ -49,11 +49,13 @@ void SetVertex(geometry::FigureState& state, int i, float x, float y) {
 }
 
 bool RowShown(const testing::Form1Access& form, int row) {
-    return !form.Label3[row]->isHidden() && !form.Label8[row]->isHidden() && !form.Label5[row]->isHidden() && !form.Label6[row]->isHidden();
+    return !form.Label3[row]->isHidden() && !form.Label8[row]->isHidden() && !form.Label5[row]->isHidden() &&
+           !form.Label6[row]->isHidden();
 }
 
 bool RowHidden(const testing::Form1Access& form, int row) {
-    return form.Label3[row]->isHidden() && form.Label8[row]->isHidden() && form.Label5[row]->isHidden() && form.Label6[row]->isHidden();
+    return form.Label3[row]->isHidden() && form.Label8[row]->isHidden() && form.Label5[row]->isHidden() &&
+           form.Label6[row]->isHidden();
 }
 
 enum Polygon { Triangle = 0, Quadrilateral, Pentagon, Hexagon, Heptagon, Octagon };
@@ -102,7 +104,8 @@ void ResetTest::resetEndsEveryTool() {
 
     QTest::mouseClick(window->Command1, Qt::LeftButton);
 
-    for (const auto field : {state.MemoMode, state.LineMode, state.LineSlot, state.GrabbedVertex, state.ExteriorMode, state.GridShown}) {
+    for (const auto field :
+         {state.MemoMode, state.LineMode, state.LineSlot, state.GrabbedVertex, state.ExteriorMode, state.GridShown}) {
         QCOMPARE(field, std::int16_t{0});
     }
     QCOMPARE(state.PenColor, std::int16_t{12});

@@ -35,7 +35,8 @@ void moveTo(ui::Form1& form, QScreen* screen) {
 QString pictureKept(const render::DrawingSurface& surface, const QImage& picture, double scale) {
     for (int y = 0; y < render::DrawingSurface::kHeight; ++y) {
         for (int x = 0; x < render::DrawingSurface::kWidth; ++x) {
-            const QPoint was(static_cast<int>(std::floor((x + 0.5) * scale)), static_cast<int>(std::floor((y + 0.5) * scale)));
+            const QPoint was(static_cast<int>(std::floor((x + 0.5) * scale)),
+                             static_cast<int>(std::floor((y + 0.5) * scale)));
             if (surface.image().pixel(surface.devicePixel(x, y)) != picture.pixel(was)) {
                 return QStringLiteral("design pixel (%1, %2) changed").arg(x).arg(y);
             }

@@ -76,7 +76,8 @@ private slots:
                 }
                 QCOMPARE(QFontInfo(byFamily).family(), QFontInfo(byDesign).family());
                 const QString text = QStringLiteral("多角形の外角 ∠Ａ 360°");
-                QCOMPARE(QFontMetricsF(byFamily).horizontalAdvance(text), QFontMetricsF(byDesign).horizontalAdvance(text));
+                QCOMPARE(QFontMetricsF(byFamily).horizontalAdvance(text),
+                         QFontMetricsF(byDesign).horizontalAdvance(text));
                 QCOMPARE(QFontMetricsF(byFamily).height(), QFontMetricsF(byDesign).height());
             }
         }

@@ -131,7 +131,7 @@ void StraightLinesTest::waysOutOfReady_data() {
     QTest::addColumn<bool>("lineKept");
     QTest::addColumn<int>("colourButtons");  // bit i: Option2(i) enabled afterwards
     QTest::newRow("直線 again") << "command5" << true << 0;
-    QTest::newRow("メモ") << "command3" << true << 0b10000;  // 黄 keeps its enabled state
+    QTest::newRow("メモ") << "command3" << true << 0b10000;   // 黄 keeps its enabled state
     QTest::newRow("外角") << "command7" << false << 0b11111;  // the colour buttons stay enabled
     QTest::newRow("初期画面") << "command1" << false << 0;
 }
@@ -152,7 +152,7 @@ void StraightLinesTest::waysOutOfReady() {
     const std::int16_t slotAfter = form.state().LineSlot;
     QCOMPARE(slotAfter, std::int16_t(7));
 
-    QPushButton* button = way == "command5" ? form.Command5
+    QPushButton* button = way == "command5"   ? form.Command5
                           : way == "command3" ? form.Command3
                           : way == "command7" ? form.Command7
                                               : form.Command1;

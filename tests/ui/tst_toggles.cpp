@@ -11,11 +11,13 @@
 namespace {
 
 bool RowShown(const testing::Form1Access& form, int row) {
-    return !form.Label3[row]->isHidden() && !form.Label8[row]->isHidden() && !form.Label5[row]->isHidden() && !form.Label6[row]->isHidden();
+    return !form.Label3[row]->isHidden() && !form.Label8[row]->isHidden() && !form.Label5[row]->isHidden() &&
+           !form.Label6[row]->isHidden();
 }
 
 bool RowHidden(const testing::Form1Access& form, int row) {
-    return form.Label3[row]->isHidden() && form.Label8[row]->isHidden() && form.Label5[row]->isHidden() && form.Label6[row]->isHidden();
+    return form.Label3[row]->isHidden() && form.Label8[row]->isHidden() && form.Label5[row]->isHidden() &&
+           form.Label6[row]->isHidden();
 }
 
 // Rows shown as a bit set, row 8 (the total) included; -1 when some row is only partly shown.
@@ -60,7 +62,7 @@ void TogglesTest::init() {
 }
 
 void TogglesTest::readoutRows_data() {
-    QTest::addColumn<int>("polygon");  // entry of the list, 0 = triangle
+    QTest::addColumn<int>("polygon");         // entry of the list, 0 = triangle
     QTest::addColumn<QStringList>("clicks");  // "angle" or "ANGLE", in order
     QTest::addColumn<int>("rows");
     QTest::newRow("angle, pentagon") << 2 << QStringList{"angle"} << FirstRows(5);
