@@ -521,6 +521,18 @@ bool DrawingSurface::floodFill(int x, int y, QRgb border) {
     return true;
 }
 
+bool DrawingSurface::setImage(const QImage& picture) {
+    if (picture.size() != image_.size()) {
+        return false;
+    }
+    finishPainting();
+    image_ = picture.convertToFormat(QImage::Format_RGB32);
+    image_.setDevicePixelRatio(scale_);
+    dirty_.markRect(0, kHeight - 1, 0, kWidth - 1);
+    written_.markRect(0, kHeight - 1, 0, kWidth - 1);
+    return true;
+}
+
 void DrawingSurface::setBackgroundFromImage() {
     finishPainting();
     background_ = image_.copy();

@@ -104,6 +104,9 @@ public:
     // be filled.
     bool floodFill(int x, int y, QRgb border);
 
+    // Every pixel of the image from `picture`, which has the image's size in device pixels (false,
+    // and nothing changed, when it has not). The background picture stays what it was.
+    bool setImage(const QImage& picture);
     // The current image becomes the background picture that every later clear restores.
     void setBackgroundFromImage();
     bool hasBackground() const { return !background_.isNull(); }

@@ -67,37 +67,11 @@ Snapshot Take(const testing::TestWindow& window) {
     return s;
 }
 
-namespace {
-
-// Draws the picture into the surface's image as one-pixel runs of one colour, row by row: the
-// surface takes a picture only as its own image, which a print snapshots.
-void DrawPicture(render::DrawingSurface& surface, const QImage& picture) {
-    if (surface.deviceScale() != 1.0) {
-        // Device pixels have no way in through the drawing operations, which take design pixels.
-        const_cast<QImage&>(surface.image()) = picture.copy();
-        return;
-    }
-    const int drawWidth = surface.drawWidth();
-    surface.setDrawWidth(1);
-    for (int y = 0; y < picture.height(); ++y) {
-        int start = 0;
-        for (int x = 1; x <= picture.width(); ++x) {
-            if (x == picture.width() || picture.pixel(x, y) != picture.pixel(start, y)) {
-                surface.line(start, y, x - 1, y, picture.pixel(start, y) & 0xFFFFFFU);
-                start = x;
-            }
-        }
-    }
-    surface.setDrawWidth(drawWidth);
-}
-
-}  // namespace
-
 QImage FreshWedgeImage(const testing::Form1Access& form) {
     const render::DrawingSurface& shown = form.surface();
     render::DrawingSurface reference(shown.deviceScale());
     if (shown.hasBackground()) {
-        DrawPicture(reference, shown.background());
+        reference.setImage(shown.background());
         reference.setBackgroundFromImage();
     }
     render::PaintExteriorWedges(reference, form.state(), form.readoutCaptions());

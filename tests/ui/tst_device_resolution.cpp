@@ -543,7 +543,7 @@ void DeviceResolution::newScaleKeepsThePicture() {
         }
         // Back to the old scale: the old image again.
         render::DrawingSurface copy(after);
-        const_cast<QImage&>(copy.image()) = surface.image().copy();
+        QVERIFY(copy.setImage(surface.image()));
         copy.setDeviceScale(before);
         QVERIFY(copy.image() == picture);
     }
