@@ -3,6 +3,7 @@
 #include "ui/Fonts.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 
 namespace testing {
@@ -26,6 +27,16 @@ TestWindow::TestWindow() {
     services = fake.get();
     form = std::make_unique<ui::Form1>(std::move(fake));
     access = std::make_unique<Form1Access>(*form);
+}
+
+bool RowShown(const Form1Access& form, int row) {
+    return !form.Label3[row]->isHidden() && !form.Label8[row]->isHidden() && !form.Label5[row]->isHidden() &&
+           !form.Label6[row]->isHidden();
+}
+
+bool RowHidden(const Form1Access& form, int row) {
+    return form.Label3[row]->isHidden() && form.Label8[row]->isHidden() && form.Label5[row]->isHidden() &&
+           form.Label6[row]->isHidden();
 }
 
 unsigned PixelRgb(const Form1Access& form, int x, int y) {

@@ -70,6 +70,10 @@ struct PrintAnswers {
     }
 };
 
+// Whether all four labels of readout row `row` (name, suffix, value, degree sign) are shown, or all hidden.
+bool RowShown(const Form1Access& form, int row);
+bool RowHidden(const Form1Access& form, int row);
+
 // Colour of a pixel of the drawing area's image as 0xRRGGBB.
 unsigned PixelRgb(const Form1Access& form, int x, int y);
 

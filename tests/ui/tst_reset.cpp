@@ -48,16 +48,6 @@ void SetVertex(geometry::FigureState& state, int i, float x, float y) {
     }
 }
 
-bool RowShown(const testing::Form1Access& form, int row) {
-    return !form.Label3[row]->isHidden() && !form.Label8[row]->isHidden() && !form.Label5[row]->isHidden() &&
-           !form.Label6[row]->isHidden();
-}
-
-bool RowHidden(const testing::Form1Access& form, int row) {
-    return form.Label3[row]->isHidden() && form.Label8[row]->isHidden() && form.Label5[row]->isHidden() &&
-           form.Label6[row]->isHidden();
-}
-
 enum Polygon { Triangle = 0, Quadrilateral, Pentagon, Hexagon, Heptagon, Octagon };
 
 }  // namespace
@@ -140,7 +130,7 @@ void ResetTest::resetEndsEveryTool() {
     // Untouched: the readout rows and their boxes, the list, the name label.
     QVERIFY(window->Check2[0]->isChecked());
     QCOMPARE(state.AngleReadoutShown, std::int16_t{1});
-    QVERIFY(RowShown(*window.form, 0));
+    QVERIFY(testing::RowShown(*window.form, 0));
     QCOMPARE(window->Combo1->currentText(), QStringLiteral("五角形"));
     QCOMPARE(window->Label7->caption(), QStringLiteral("名前：テスト"));
     // The sides lie on the pentagon again, each from vertex i to vertex i + 1.
@@ -251,13 +241,13 @@ void ResetTest::readoutRowsFollowTheBoxes() {
     QCOMPARE(int(window->state().VertexCount), n);
     for (int row = 0; row < 8; ++row) {
         if (angle && row < n) {
-            QVERIFY2(RowShown(*window.form, row), qPrintable(QString::number(row)));
+            QVERIFY2(testing::RowShown(*window.form, row), qPrintable(QString::number(row)));
         } else {
-            QVERIFY2(RowHidden(*window.form, row), qPrintable(QString::number(row)));
+            QVERIFY2(testing::RowHidden(*window.form, row), qPrintable(QString::number(row)));
         }
     }
-    QCOMPARE(total, RowShown(*window.form, 8));
-    QCOMPARE(!total, RowHidden(*window.form, 8));
+    QCOMPARE(total, testing::RowShown(*window.form, 8));
+    QCOMPARE(!total, testing::RowHidden(*window.form, 8));
     // The shown rows carry the values of the chosen figure, and they add up to the total.
     int sum = 0;
     for (int row = 0; row < n; ++row) {

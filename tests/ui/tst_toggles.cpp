@@ -10,23 +10,13 @@
 
 namespace {
 
-bool RowShown(const testing::Form1Access& form, int row) {
-    return !form.Label3[row]->isHidden() && !form.Label8[row]->isHidden() && !form.Label5[row]->isHidden() &&
-           !form.Label6[row]->isHidden();
-}
-
-bool RowHidden(const testing::Form1Access& form, int row) {
-    return form.Label3[row]->isHidden() && form.Label8[row]->isHidden() && form.Label5[row]->isHidden() &&
-           form.Label6[row]->isHidden();
-}
-
 // Rows shown as a bit set, row 8 (the total) included; -1 when some row is only partly shown.
 int ShownRows(const testing::Form1Access& form) {
     int rows = 0;
     for (int row = 0; row < 9; ++row) {
-        if (RowShown(form, row)) {
+        if (testing::RowShown(form, row)) {
             rows |= 1 << row;
-        } else if (!RowHidden(form, row)) {
+        } else if (!testing::RowHidden(form, row)) {
             return -1;
         }
     }
