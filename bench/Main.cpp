@@ -3,8 +3,11 @@
 // table to standard output.
 //
 //   --smoke   run each benchmark for a token time (CI: they must build and run, nothing more)
+//   --fit-screen=WxH   run at the scale the program's --fit chooses for a screen of W x H pixels with
+//                      no panel or window frame (sets QT_SCALE_FACTOR), and say which it is
 //   any Google Benchmark flag (--benchmark_filter=..., --benchmark_min_time=...)
 
+#include "app/FitToScreen.h"
 #include "bench/BenchSupport.h"
 #include "render/DrawingSurface.h"
 #include "ui/Fonts.h"
@@ -145,8 +148,16 @@ int main(int argc, char** argv) {
     std::vector<char*> arguments;
     static char smokeTime[] = "--benchmark_min_time=0.002";
     for (int i = 0; i < argc; ++i) {
+        int screenWidth = 0;
+        int screenHeight = 0;
         if (std::strcmp(argv[i], "--smoke") == 0) {
             bench::gSmoke = true;
+        } else if (std::sscanf(argv[i], "--fit-screen=%dx%d", &screenWidth, &screenHeight) == 2) {
+            const double scale =
+                app::FitScale(screenWidth, screenHeight, ui::Form1::kInnerWidth, ui::Form1::kInnerHeight, 0, 0);
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(scale, 'g', 8));
+            std::printf("Fitted on a %d × %d screen (QT_SCALE_FACTOR=%g, the scale --fit chooses there):\n",
+                        screenWidth, screenHeight, scale);
         } else {
             arguments.push_back(argv[i]);
         }

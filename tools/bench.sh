@@ -9,6 +9,10 @@
 #   further arguments go to the benchmark binary (e.g. --benchmark_filter=DragMove); with a
 #   --benchmark_filter the drag on a real X server (tools/bench-x.sh, the table's last row) is left out
 #
+# After the table at a device pixel ratio of 1 come the drag moves and the move to the screen at a ratio
+# of 2 (QT_SCALE_FACTOR=2), and the move to the screen at the scale that fits the window to a
+# 3840 × 2160 screen; with a --benchmark_filter only the first table is printed.
+#
 # The drag on a real X server runs 3 rounds of 2,000 moves, or under --smoke one round of 100; its
 # report goes to build-bench/bench-x-output.txt.
 #
@@ -48,6 +52,16 @@ if [[ " $* " != *" --benchmark_filter="* ]]; then
   if [[ $status -ne 0 ]]; then
     echo "bench.sh: the benchmark binary failed at ratio 2 (exit status $status); its output:" >&2
     tail -n 40 "$scaled_log" >&2
+    exit "$status"
+  fi
+  # The move to the screen with the window fitted to a 3840 × 2160 screen (the binary says the scale).
+  fitted_log=$build/bench-output-fitted.txt
+  echo
+  QT_QPA_PLATFORM=offscreen "$binary" "$@" --fit-screen=3840x2160 '--benchmark_filter=^MoveToScreen' \
+    2>"$fitted_log" || status=$?
+  if [[ $status -ne 0 ]]; then
+    echo "bench.sh: the benchmark binary failed fitted to 3840 × 2160 (exit status $status); its output:" >&2
+    tail -n 40 "$fitted_log" >&2
     exit "$status"
   fi
 fi
