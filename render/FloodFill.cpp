@@ -81,8 +81,8 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
     QRgb* paint = mode == FillMode::Paint ? reinterpret_cast<QRgb*>(image.bits()) : nullptr;
     const auto* pixels = reinterpret_cast<const QRgb*>(image.constBits());
     const QRgb paintValue = 0xFF000000U | (fillColor & RGB_MASK);
-    findRegion(Search{pixels, paint, stride, borderRgb, paintValue, stamps_.get(), width_, stamped_.data(),
-                      generation_, width, height},
+    findRegion(Search{pixels, paint, stride, borderRgb, paintValue, stamps_.get(), width_, stamped_.data(), generation_,
+                      width, height},
                x, y);
     return true;
 }

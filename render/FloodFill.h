@@ -96,7 +96,7 @@ private:
         void operator()(std::uint8_t* mask) const { std::free(mask); }
     };
     std::unique_ptr<std::uint8_t[], FreeMask> stamps_;  // the generation that last reached each pixel
-    std::vector<StampedRun> stamped_;   // one per row
+    std::vector<StampedRun> stamped_;                   // one per row
     std::size_t width_ = 0;
     std::size_t height_ = 0;
     std::uint8_t generation_ = 0;
