@@ -10,6 +10,8 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -149,7 +151,15 @@ PlatformStartGuard::~PlatformStartGuard() {
 
 void SetProgramIcon() {
     // qt_add_resources links the resource's object file into every program using this library.
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/exterior-angles.svg")));
+    // Read as PNG by name: given a file name alone, QIcon would look for an icon plugin for its
+    // suffix and the image reader would load every image format plugin to ask which can read it.
+    QIcon icon;
+    for (const int size : {16, 32, 64, 128}) {
+        QImageReader reader(QStringLiteral(":/icons/%1x%1/exterior-angles.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    QGuiApplication::setWindowIcon(icon);
 }
 
 void ShowFitted(QWidget& window, char** arguments) {

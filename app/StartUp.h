@@ -22,8 +22,8 @@ public:
     PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
 };
 
-// The program's icon for every window (the SVG of data/, built in as a resource), which X11 window
-// managers read as _NET_WM_ICON. Call once after the application object exists.
+// The program's icon for every window (the PNGs of data/icons, built in as resources), which X11
+// window managers read as _NET_WM_ICON. Call once after the application object exists.
 void SetProgramIcon();
 
 // Shows `window` as --fit asks: at the largest scale at which its frame fits the available area of

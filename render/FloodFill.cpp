@@ -3,6 +3,8 @@
 #include "render/BorderScan.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace render {
 
@@ -33,9 +35,14 @@ void BorderFill::prepare(int width, int height) {
     const auto w = static_cast<std::size_t>(width);
     const auto h = static_cast<std::size_t>(height);
     if (w != width_ || h != height_) {
+        // calloc, not a zero-filled vector: the zeroes come with the fresh pages, unwritten.
+        std::unique_ptr<std::uint8_t[], FreeMask> stamps(static_cast<std::uint8_t*>(std::calloc(w * h, 1)));
+        if (!stamps && w * h != 0) {
+            throw std::bad_alloc();
+        }
+        stamps_ = std::move(stamps);
         width_ = w;
         height_ = h;
-        stamps_.assign(w * h, std::uint8_t{0});
         stamped_.assign(h, StampedRun{width, -1});
         generation_ = 0;
     }
@@ -45,7 +52,7 @@ void BorderFill::prepare(int width, int height) {
         for (std::size_t y = 0; y < h; ++y) {
             StampedRun& run = stamped_[y];
             if (run.left <= run.right) {
-                std::uint8_t* row = stamps_.data() + y * w;
+                std::uint8_t* row = stamps_.get() + y * w;
                 std::fill(row + run.left, row + run.right + 1, std::uint8_t{0});
                 run = StampedRun{width, -1};
             }
@@ -74,8 +81,8 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
     QRgb* paint = mode == FillMode::Paint ? reinterpret_cast<QRgb*>(image.bits()) : nullptr;
     const auto* pixels = reinterpret_cast<const QRgb*>(image.constBits());
     const QRgb paintValue = 0xFF000000U | (fillColor & RGB_MASK);
-    findRegion(Search{pixels, paint, stride, borderRgb, paintValue, stamps_.data(), width_, stamped_.data(),
-                      generation_, width, height},
+    findRegion(Search{pixels, paint, stride, borderRgb, paintValue, stamps_.get(), width_, stamped_.data(), generation_,
+                      width, height},
                x, y);
     return true;
 }

@@ -36,11 +36,15 @@
 // Memory: the visited mask and the span lists are kept between calls; the mask holds one byte per
 // pixel stamped with a generation number, so a call clears nothing but once every 255 fills, and
 // then only the part of each row that those fills stamped. Nothing is allocated once the buffers
-// have grown to the image's size.
+// have grown to the image's size. The mask is taken from the system already zeroed, never written
+// to clear it, so only the pages of it that fills have reached take up memory: small sectors keep
+// it to a few pages where the whole would be a byte for every pixel of the image.
 
 #include <QImage>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace render {
@@ -88,8 +92,11 @@ private:
     void seedNeighbourRow(const Search& search, const Span& span, int rowY, int from, int to);
     static void paintSpan(const Search& search, const Span& span);
 
-    std::vector<std::uint8_t> stamps_;  // the generation that last reached each pixel
-    std::vector<StampedRun> stamped_;   // one per row
+    struct FreeMask {
+        void operator()(std::uint8_t* mask) const { std::free(mask); }
+    };
+    std::unique_ptr<std::uint8_t[], FreeMask> stamps_;  // the generation that last reached each pixel
+    std::vector<StampedRun> stamped_;                   // one per row
     std::size_t width_ = 0;
     std::size_t height_ = 0;
     std::uint8_t generation_ = 0;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running or testing the program needs.
 #
-#   tools/setup.sh run      compiler, CMake, Ninja, Qt 6 with its SVG plugins (the window's icon),
-#                           libcups and the Japanese fonts and translations
+#   tools/setup.sh run      compiler, CMake, Ninja, Qt 6, libcups and the Japanese fonts and
+#                           translations
 #   tools/setup.sh package  the run set, plus dpkg-dev and file, which CPack's DEB generator uses
 #   tools/setup.sh test     the package set, plus Google Benchmark, Xvfb, xdotool, xwininfo and xprop,
 #                           ImageMagick, poppler-utils, valgrind, the XTest library (the drag benchmark
@@ -24,7 +24,6 @@ run_packages=(
   ninja-build
   qt6-base-dev
   libcups2-dev
-  libqt6svg6
   qt6-translations-l10n
   fonts-ipafont-gothic
   fonts-ipafont-mincho
