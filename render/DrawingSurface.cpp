@@ -147,6 +147,40 @@ void DrawingSurface::markSegment(double x1, double y1, double x2, double y2, dou
     }
 }
 
+namespace {
+
+// Restores the chunks of `bits` in one row of design pixels: from `source` (the background's row)
+// or to white. Whole chunks are written with stores of a constant size, which the compiler makes
+// a few vector stores instead of a library call per run; only the row's last chunk may be shorter.
+void restoreChunks(QRgb* target, const QRgb* source, DrawingSurface::Mask::Bits bits) {
+    using Mask = DrawingSurface::Mask;
+    constexpr int kWhole = DrawingSurface::kWidth / Mask::kChunkWidth;  // chunks of the full width
+    constexpr std::size_t kChunkBytes = Mask::kChunkWidth * sizeof(QRgb);
+    constexpr std::size_t kLastBytes = (DrawingSurface::kWidth - kWhole * Mask::kChunkWidth) * sizeof(QRgb);
+    while (bits != 0U) {
+        const auto chunk = static_cast<int>(qCountTrailingZeroBits(bits));
+        bits &= bits - 1U;
+        const int left = chunk << Mask::kChunkShift;
+        if (chunk < kWhole) {
+            if (source != nullptr) {
+                std::memcpy(target + left, source + left, kChunkBytes);
+            } else {
+                std::memset(target + left, 0xFF, kChunkBytes);
+            }
+        } else if (kLastBytes != 0U) {
+            if (source != nullptr) {
+                std::memcpy(target + left, source + left, kLastBytes);
+            } else {
+                std::memset(target + left, 0xFF, kLastBytes);
+            }
+        }
+    }
+}
+
+static_assert(kWhite == 0xFFFFFFFFU, "white is every byte 0xFF, what a memset writes");
+
+}  // namespace
+
 void DrawingSurface::clear() {
     if (dirty_.isEmpty()) {
         return;
@@ -156,14 +190,10 @@ void DrawingSurface::clear() {
     const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
     const QRgb* backgroundPixels = hasBackground() ? reinterpret_cast<const QRgb*>(background_.constBits()) : nullptr;
     const auto backgroundStride = hasBackground() ? static_cast<std::size_t>(background_.bytesPerLine() / 4) : 0U;
-    const bool scaled = scale_ != 1.0;
-    for (int y = dirty_.top(); y <= dirty_.bottom(); ++y) {
-        const Mask::Bits bits = dirty_.row(y);
-        if (bits == 0U) {
-            continue;
-        }
-        written_.setBits(y, bits);
-        if (scaled) {
+    written_.includeRows(dirty_.top(), dirty_.bottom());
+    if (scale_ != 1.0) {
+        dirty_.drain([&](int y, Mask::Bits bits) {
+            written_.setBits(y, bits);
             // Every device pixel of the dirty design pixels.
             const std::size_t designRow = static_cast<std::size_t>(y);
             for (int deviceY = firstDeviceRow_[designRow]; deviceY <= lastDeviceRow_[designRow]; ++deviceY) {
@@ -181,22 +211,15 @@ void DrawingSurface::clear() {
                     }
                 });
             }
-            continue;
-        }
-        const auto row = static_cast<std::size_t>(y);
-        QRgb* target = pixels + row * stride;
-        const QRgb* source = backgroundPixels != nullptr ? backgroundPixels + row * backgroundStride : nullptr;
-        // Each run of neighbouring dirty chunks is restored in one go.
-        Mask::forEachRun(bits, [target, source](int left, int right) {
-            if (source != nullptr) {
-                std::memcpy(target + left, source + left, static_cast<std::size_t>(right - left + 1) * sizeof(QRgb));
-            } else {
-                std::fill(target + left, target + right + 1, kWhite);
-            }
         });
+        return;
     }
-    written_.includeRows(dirty_.top(), dirty_.bottom());
-    dirty_.clear();
+    dirty_.drain([&](int y, Mask::Bits bits) {
+        written_.setBits(y, bits);
+        const auto row = static_cast<std::size_t>(y);
+        restoreChunks(pixels + row * stride,
+                      backgroundPixels != nullptr ? backgroundPixels + row * backgroundStride : nullptr, bits);
+    });
 }
 
 void DrawingSurface::clearAll() {
@@ -478,25 +501,62 @@ void DrawingSurface::thinCircle(double centerX, double centerY, double radius, Q
             written_.setBits(py, bit);
         }
     };
-    int x = r;
-    int y = 0;
-    int error = 1 - r;
-    while (x >= y) {
-        plot(cx + x, cy + y);
-        plot(cx - x, cy + y);
-        plot(cx + x, cy - y);
-        plot(cx - x, cy - y);
-        plot(cx + y, cy + x);
-        plot(cx - y, cy + x);
-        plot(cx + y, cy - x);
-        plot(cx - y, cy - x);
-        ++y;
-        if (error < 0) {
-            error += 2 * y + 1;
-        } else {
-            --x;
-            error += 2 * (y - x) + 1;
+    // The steps of the midpoint circle through one octant; step(x, y) stands for the eight pixels
+    // (±x, ±y) and (±y, ±x) around the centre.
+    const auto forEachStep = [r](auto&& step) {
+        int x = r;
+        int y = 0;
+        int error = 1 - r;
+        while (x >= y) {
+            step(x, y);
+            ++y;
+            if (error < 0) {
+                error += 2 * y + 1;
+            } else {
+                --x;
+                error += 2 * (y - x) + 1;
+            }
         }
+    };
+    if (cx - r >= 0 && cx + r < kWidth && cy - r >= 0 && cy + r < kHeight) {
+        // Wholly inside: no pixel needs a check, and the two pixels of a row are marked together.
+        QRgb* const centre = pixels + static_cast<std::size_t>(cy) * stride + static_cast<std::size_t>(cx);
+        const auto rows = static_cast<std::ptrdiff_t>(stride);
+        forEachStep([&](int x, int y) {
+            QRgb* const below = centre + y * rows;
+            QRgb* const above = centre - y * rows;
+            QRgb* const farBelow = centre + x * rows;
+            QRgb* const farAbove = centre - x * rows;
+            below[x] = value;
+            below[-x] = value;
+            above[x] = value;
+            above[-x] = value;
+            farBelow[y] = value;
+            farBelow[-y] = value;
+            farAbove[y] = value;
+            farAbove[-y] = value;
+            const Mask::Bits wide = Mask::pixelBit(cx + x) | Mask::pixelBit(cx - x);
+            const Mask::Bits narrow = Mask::pixelBit(cx + y) | Mask::pixelBit(cx - y);
+            dirty_.setBits(cy + y, wide);
+            dirty_.setBits(cy - y, wide);
+            dirty_.setBits(cy + x, narrow);
+            dirty_.setBits(cy - x, narrow);
+            written_.setBits(cy + y, wide);
+            written_.setBits(cy - y, wide);
+            written_.setBits(cy + x, narrow);
+            written_.setBits(cy - x, narrow);
+        });
+    } else {
+        forEachStep([&](int x, int y) {
+            plot(cx + x, cy + y);
+            plot(cx - x, cy + y);
+            plot(cx + x, cy - y);
+            plot(cx - x, cy - y);
+            plot(cx + y, cy + x);
+            plot(cx - y, cy + x);
+            plot(cx + y, cy - x);
+            plot(cx - y, cy - x);
+        });
     }
     const int top = std::max(cy - r, 0);
     const int bottom = std::min(cy + r, kHeight - 1);

@@ -287,6 +287,43 @@ private slots:
         }
     }
 
+    // A circle reaching over the image's edge covers the pixels of the same circle drawn wholly
+    // inside, moved by the same whole number of pixels, as far as they lie in the image; and its
+    // chunks are all marked, so that a clear removes it.
+    void circlesOverTheEdgeAreTheCircleMoved_data() {
+        QTest::addColumn<int>("radius");
+        QTest::addColumn<QPoint>("shift");
+        QTest::newRow("40, left") << 40 << QPoint(-390, 3);
+        QTest::newRow("40, top right") << 40 << QPoint(430, -280);
+        QTest::newRow("30, bottom") << 30 << QPoint(-7, 310);
+        QTest::newRow("30, centre on the right edge") << 30 << QPoint(445, 0);
+        QTest::newRow("1, corner") << 1 << QPoint(-400, -300);
+        QTest::newRow("0, outside") << 0 << QPoint(446, 0);
+    }
+    void circlesOverTheEdgeAreTheCircleMoved() {
+        QFETCH(int, radius);
+        QFETCH(QPoint, shift);
+        const QPoint centre(400, 300);
+        render::DrawingSurface inside;
+        inside.circle(centre.x() + 0.3, centre.y() - 0.2, radius, kBlack);
+        render::DrawingSurface over;
+        over.circle(centre.x() + shift.x() + 0.3, centre.y() + shift.y() - 0.2, radius, kBlack);
+        const QImage& moved = over.image();
+        int drawn = 0;
+        for (int y = 0; y < moved.height(); ++y) {
+            for (int x = 0; x < moved.width(); ++x) {
+                const QPoint source = QPoint(x, y) - shift;
+                const bool expected = source.x() >= 0 && source.y() >= 0 && source.x() < moved.width() &&
+                                      source.y() < moved.height() && isBlack(inside.image(), source.x(), source.y());
+                QVERIFY2(isBlack(moved, x, y) == expected, qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+                drawn += expected ? 1 : 0;
+            }
+        }
+        QVERIFY(radius == 0 || drawn > 0);
+        over.clear();
+        QCOMPARE(countColour(over.image(), kBlack), 0);
+    }
+
     // Wide lines: the pen width in rows, and round caps.
     void wideLinesHaveRoundCaps_data() {
         QTest::addColumn<int>("width");
