@@ -1,5 +1,6 @@
 #include "render/DrawingSurface.h"
 
+#include "render/ExactLineStep.h"
 #include "render/SegmentClipping.h"
 #include "render/ThinShapes.h"
 
@@ -146,6 +147,40 @@ void DrawingSurface::markSegment(double x1, double y1, double x2, double y2, dou
     }
 }
 
+namespace {
+
+// Restores the chunks of `bits` in one row of design pixels: from `source` (the background's row)
+// or to white. Whole chunks are written with stores of a constant size, which the compiler makes
+// a few vector stores instead of a library call per run; only the row's last chunk may be shorter.
+void restoreChunks(QRgb* target, const QRgb* source, DrawingSurface::Mask::Bits bits) {
+    using Mask = DrawingSurface::Mask;
+    constexpr int kWhole = DrawingSurface::kWidth / Mask::kChunkWidth;  // chunks of the full width
+    constexpr std::size_t kChunkBytes = Mask::kChunkWidth * sizeof(QRgb);
+    constexpr std::size_t kLastBytes = (DrawingSurface::kWidth - kWhole * Mask::kChunkWidth) * sizeof(QRgb);
+    while (bits != 0U) {
+        const auto chunk = static_cast<int>(qCountTrailingZeroBits(bits));
+        bits &= bits - 1U;
+        const int left = chunk << Mask::kChunkShift;
+        if (chunk < kWhole) {
+            if (source != nullptr) {
+                std::memcpy(target + left, source + left, kChunkBytes);
+            } else {
+                std::memset(target + left, 0xFF, kChunkBytes);
+            }
+        } else if (kLastBytes != 0U) {
+            if (source != nullptr) {
+                std::memcpy(target + left, source + left, kLastBytes);
+            } else {
+                std::memset(target + left, 0xFF, kLastBytes);
+            }
+        }
+    }
+}
+
+static_assert(kWhite == 0xFFFFFFFFU, "white is every byte 0xFF, what a memset writes");
+
+}  // namespace
+
 void DrawingSurface::clear() {
     if (dirty_.isEmpty()) {
         return;
@@ -155,14 +190,10 @@ void DrawingSurface::clear() {
     const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
     const QRgb* backgroundPixels = hasBackground() ? reinterpret_cast<const QRgb*>(background_.constBits()) : nullptr;
     const auto backgroundStride = hasBackground() ? static_cast<std::size_t>(background_.bytesPerLine() / 4) : 0U;
-    const bool scaled = scale_ != 1.0;
-    for (int y = dirty_.top(); y <= dirty_.bottom(); ++y) {
-        const Mask::Bits bits = dirty_.row(y);
-        if (bits == 0U) {
-            continue;
-        }
-        written_.setBits(y, bits);
-        if (scaled) {
+    written_.includeRows(dirty_.top(), dirty_.bottom());
+    if (scale_ != 1.0) {
+        dirty_.drain([&](int y, Mask::Bits bits) {
+            written_.setBits(y, bits);
             // Every device pixel of the dirty design pixels.
             const std::size_t designRow = static_cast<std::size_t>(y);
             for (int deviceY = firstDeviceRow_[designRow]; deviceY <= lastDeviceRow_[designRow]; ++deviceY) {
@@ -180,22 +211,15 @@ void DrawingSurface::clear() {
                     }
                 });
             }
-            continue;
-        }
-        const auto row = static_cast<std::size_t>(y);
-        QRgb* target = pixels + row * stride;
-        const QRgb* source = backgroundPixels != nullptr ? backgroundPixels + row * backgroundStride : nullptr;
-        // Each run of neighbouring dirty chunks is restored in one go.
-        Mask::forEachRun(bits, [target, source](int left, int right) {
-            if (source != nullptr) {
-                std::memcpy(target + left, source + left, static_cast<std::size_t>(right - left + 1) * sizeof(QRgb));
-            } else {
-                std::fill(target + left, target + right + 1, kWhite);
-            }
         });
+        return;
     }
-    written_.includeRows(dirty_.top(), dirty_.bottom());
-    dirty_.clear();
+    dirty_.drain([&](int y, Mask::Bits bits) {
+        written_.setBits(y, bits);
+        const auto row = static_cast<std::size_t>(y);
+        restoreChunks(pixels + row * stride,
+                      backgroundPixels != nullptr ? backgroundPixels + row * backgroundStride : nullptr, bits);
+    });
 }
 
 void DrawingSurface::clearAll() {
@@ -283,6 +307,107 @@ void DrawingSurface::writeThinLine(ThinLineTarget& target, int from, int to, int
     target.bottom = bottom;
 }
 
+namespace {
+
+// The first major pixel from `from` to `to` at which `reached` holds, or to + 1; `reached` must hold
+// from some pixel on (or nowhere).
+template <typename Predicate>
+int firstWhere(int from, int to, Predicate&& reached) {
+    int low = from;
+    int high = to + 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (reached(middle)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
+// Narrows from..to to the major pixels whose minor coordinate lies in 0..minorLimit. `minorAt`
+// moves one way only along the line (upwards when `rising`), so those pixels are one range, found
+// by halving. False when there are none.
+template <typename MinorAt>
+bool clipToMinorRange(int& from, int& to, int minorLimit, bool rising, MinorAt&& minorAt) {
+    const auto inside = [&](int major) {
+        const auto minor = minorAt(major);
+        return minor >= 0 && minor <= minorLimit;
+    };
+    if (inside(from) && inside(to)) {
+        return true;
+    }
+    const int first = rising ? firstWhere(from, to, [&](int major) { return minorAt(major) >= 0; })
+                             : firstWhere(from, to, [&](int major) { return minorAt(major) <= minorLimit; });
+    const int end = rising ? firstWhere(first, to, [&](int major) { return minorAt(major) > minorLimit; })
+                           : firstWhere(first, to, [&](int major) { return minorAt(major) < 0; });
+    if (first >= end) {
+        return false;
+    }
+    from = first;
+    to = end - 1;
+    return true;
+}
+
+}  // namespace
+
+// Writes the pixels of a thin line with whole-number ends, from major pixel `from` (at minor
+// coordinate `minor`) to `to`, all inside the image, stepping the pixel pointer; marks their chunks.
+template <bool XMajor>
+void DrawingSurface::writeExactThinLine(QRgb value, int from, int to, int minor, ExactLineStep position) {
+    const auto stride = static_cast<std::ptrdiff_t>(image_.bytesPerLine() / 4);
+    QRgb* pixel = reinterpret_cast<QRgb*>(image_.bits()) + (XMajor ? minor * stride + from : from * stride + minor);
+    if (XMajor) {
+        // The chunks of one row are gathered and marked when the line leaves the row.
+        int y = minor;
+        int top = y;
+        int bottom = y;
+        Mask::Bits bits = 0U;
+        for (int x = from; x < to; ++x) {
+            *pixel = value;
+            bits |= Mask::pixelBit(x);
+            ++pixel;
+            const int change = position.advance();
+            if (change != 0) {
+                dirty_.setBits(y, bits);
+                written_.setBits(y, bits);
+                bits = 0U;
+                y += change;
+                pixel += change * stride;
+            }
+        }
+        *pixel = value;
+        bits |= Mask::pixelBit(to);
+        dirty_.setBits(y, bits);
+        written_.setBits(y, bits);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        dirty_.includeRows(top, bottom);
+        written_.includeRows(top, bottom);
+    } else {
+        int x = minor;
+        Mask::Bits bit = Mask::pixelBit(x);
+        for (int y = from; y < to; ++y) {
+            *pixel = value;
+            dirty_.setBits(y, bit);
+            written_.setBits(y, bit);
+            pixel += stride;
+            const int change = position.advance();
+            if (change != 0) {
+                x += change;
+                pixel += change;
+                bit = Mask::pixelBit(x);
+            }
+        }
+        *pixel = value;
+        dirty_.setBits(to, bit);
+        written_.setBits(to, bit);
+        dirty_.includeRows(from, to);
+        written_.includeRows(from, to);
+    }
+}
+
 void DrawingSurface::thinLine(double x1, double y1, double x2, double y2, QRgb color) {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
         return;
@@ -304,60 +429,52 @@ void DrawingSurface::thinLine(double x1, double y1, double x2, double y2, QRgb c
         return;
     }
     finishPainting();
-    ThinLineTarget target{reinterpret_cast<QRgb*>(image_.bits()), static_cast<std::size_t>(image_.bytesPerLine() / 4),
-                          0xFF000000U | color, dirty_, written_};
-    const int from = static_cast<int>(first);
-    const int to = static_cast<int>(last);
-    const auto write = [&](auto&& minorAt) {
-        if (xMajor) {
-            writeThinLine<true>(target, from, to, minorLimit, minorAt);
-        } else {
-            writeThinLine<false>(target, from, to, minorLimit, minorAt);
-        }
-    };
+    int from = static_cast<int>(first);
+    int to = static_cast<int>(last);
+    const QRgb value = 0xFF000000U | color;
     const auto whole = [](double v) { return std::abs(v) <= 1.0e8 && v == std::floor(v); };
     if (whole(majorStart) && whole(majorEnd) && whole(minorStart) && whole(minorEnd)) {
         const auto a = static_cast<long long>(majorStart);
         const auto b = static_cast<long long>(minorStart);
         const auto run = static_cast<long long>(majorEnd) - a;
         const auto rise = static_cast<long long>(minorEnd) - b;
-        if (run == 0) {
-            write([b] { return b; });  // a single point
-        } else {
-            // minor = b + floor((2·(major − a)·rise + run) / (2·run)), exactly: one division for the
-            // first pixel, then the remainder is carried along (|rise| ≤ run, so at most one step).
-            const long long denominator = 2 * run;
-            const long long numerator = 2 * (from - a) * rise + run;
-            long long quotient = numerator / denominator;
-            long long remainder = numerator % denominator;
-            if (remainder < 0) {
-                --quotient;
-                remainder += denominator;
-            }
-            const long long step = 2 * rise;
-            write([&] {
-                const long long minor = b + quotient;
-                remainder += step;
-                if (remainder >= denominator) {
-                    ++quotient;
-                    remainder -= denominator;
-                } else if (remainder < 0) {
-                    --quotient;
-                    remainder += denominator;
-                }
-                return minor;
-            });
+        // minor = b + floor((2·(major − a)·rise + run) / (2·run)), exactly (a single point when run
+        // is 0); |rise| ≤ run, so from one major pixel to the next it moves by one at most.
+        const long long denominator = run == 0 ? 1 : 2 * run;
+        const long long offset = run == 0 ? 0 : run;
+        const auto numerator = [&](int major) { return 2 * (major - a) * rise + offset; };
+        const auto minorAt = [&](int major) { return b + floorDivide(numerator(major), denominator); };
+        if (!clipToMinorRange(from, to, minorLimit, rise >= 0, minorAt)) {
+            return;
         }
+        const ExactLineStep position(numerator(from), denominator, 2 * rise);
+        const auto minor = static_cast<int>(b + position.quotient());
+        if (xMajor) {
+            writeExactThinLine<true>(value, from, to, minor, position);
+        } else {
+            writeExactThinLine<false>(value, from, to, minor, position);
+        }
+        return;
+    }
+    const double run = majorEnd - majorStart;
+    const double slope = run == 0.0 ? 0.0 : (minorEnd - minorStart) / run;
+    const auto minorAt = [&](int major) { return std::floor(minorStart + (major - majorStart) * slope + 0.5); };
+    if (!clipToMinorRange(from, to, minorLimit, slope >= 0.0, minorAt)) {
+        return;
+    }
+    ThinLineTarget target{reinterpret_cast<QRgb*>(image_.bits()), static_cast<std::size_t>(image_.bytesPerLine() / 4),
+                          value, dirty_, written_};
+    int major = from;
+    const auto next = [&] {
+        const double minor = minorAt(major);
+        ++major;
+        // Out-of-range values map to -1, which the writer skips.
+        return minor >= 0.0 && minor <= minorLimit ? static_cast<long long>(minor) : -1LL;
+    };
+    if (xMajor) {
+        writeThinLine<true>(target, from, to, minorLimit, next);
     } else {
-        const double run = majorEnd - majorStart;
-        const double slope = run == 0.0 ? 0.0 : (minorEnd - minorStart) / run;
-        int major = from;
-        write([&] {
-            const double minor = std::floor(minorStart + (major - majorStart) * slope + 0.5);
-            ++major;
-            // Out-of-range values map to -1, which the writer skips.
-            return minor >= 0.0 && minor <= minorLimit ? static_cast<long long>(minor) : -1LL;
-        });
+        writeThinLine<false>(target, from, to, minorLimit, next);
     }
     if (target.top <= target.bottom) {
         dirty_.includeRows(target.top, target.bottom);
@@ -384,25 +501,62 @@ void DrawingSurface::thinCircle(double centerX, double centerY, double radius, Q
             written_.setBits(py, bit);
         }
     };
-    int x = r;
-    int y = 0;
-    int error = 1 - r;
-    while (x >= y) {
-        plot(cx + x, cy + y);
-        plot(cx - x, cy + y);
-        plot(cx + x, cy - y);
-        plot(cx - x, cy - y);
-        plot(cx + y, cy + x);
-        plot(cx - y, cy + x);
-        plot(cx + y, cy - x);
-        plot(cx - y, cy - x);
-        ++y;
-        if (error < 0) {
-            error += 2 * y + 1;
-        } else {
-            --x;
-            error += 2 * (y - x) + 1;
+    // The steps of the midpoint circle through one octant; step(x, y) stands for the eight pixels
+    // (±x, ±y) and (±y, ±x) around the centre.
+    const auto forEachStep = [r](auto&& step) {
+        int x = r;
+        int y = 0;
+        int error = 1 - r;
+        while (x >= y) {
+            step(x, y);
+            ++y;
+            if (error < 0) {
+                error += 2 * y + 1;
+            } else {
+                --x;
+                error += 2 * (y - x) + 1;
+            }
         }
+    };
+    if (cx - r >= 0 && cx + r < kWidth && cy - r >= 0 && cy + r < kHeight) {
+        // Wholly inside: no pixel needs a check, and the two pixels of a row are marked together.
+        QRgb* const centre = pixels + static_cast<std::size_t>(cy) * stride + static_cast<std::size_t>(cx);
+        const auto rows = static_cast<std::ptrdiff_t>(stride);
+        forEachStep([&](int x, int y) {
+            QRgb* const below = centre + y * rows;
+            QRgb* const above = centre - y * rows;
+            QRgb* const farBelow = centre + x * rows;
+            QRgb* const farAbove = centre - x * rows;
+            below[x] = value;
+            below[-x] = value;
+            above[x] = value;
+            above[-x] = value;
+            farBelow[y] = value;
+            farBelow[-y] = value;
+            farAbove[y] = value;
+            farAbove[-y] = value;
+            const Mask::Bits wide = Mask::pixelBit(cx + x) | Mask::pixelBit(cx - x);
+            const Mask::Bits narrow = Mask::pixelBit(cx + y) | Mask::pixelBit(cx - y);
+            dirty_.setBits(cy + y, wide);
+            dirty_.setBits(cy - y, wide);
+            dirty_.setBits(cy + x, narrow);
+            dirty_.setBits(cy - x, narrow);
+            written_.setBits(cy + y, wide);
+            written_.setBits(cy - y, wide);
+            written_.setBits(cy + x, narrow);
+            written_.setBits(cy - x, narrow);
+        });
+    } else {
+        forEachStep([&](int x, int y) {
+            plot(cx + x, cy + y);
+            plot(cx - x, cy + y);
+            plot(cx + x, cy - y);
+            plot(cx - x, cy - y);
+            plot(cx + y, cy + x);
+            plot(cx - y, cy + x);
+            plot(cx + y, cy - x);
+            plot(cx - y, cy - x);
+        });
     }
     const int top = std::max(cy - r, 0);
     const int bottom = std::min(cy + r, kHeight - 1);

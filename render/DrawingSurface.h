@@ -32,6 +32,7 @@
 // across consecutive strokes and is ended before anything reads or writes the pixels directly; every public way to the
 // image ends it first, so callers never see a half-finished state.
 
+#include "render/ExactLineStep.h"
 #include "render/FloodFill.h"
 #include "render/RowChunkMask.h"
 
@@ -125,6 +126,8 @@ private:
     struct ThinLineTarget;
     template <bool XMajor, typename MinorSequence>
     static void writeThinLine(ThinLineTarget& target, int from, int to, int minorLimit, MinorSequence&& minorAt);
+    template <bool XMajor>
+    void writeExactThinLine(QRgb value, int from, int to, int minor, ExactLineStep position);
 
     // Marks the rectangle, clamped to the image, as dirty and as written.
     void markRect(int top, int bottom, int left, int right);

@@ -66,6 +66,20 @@ public:
         includeRows(top, bottom);
     }
 
+    // Calls visit(y, bits) for every row y that holds set bits, top to bottom, and unmarks it: when
+    // it is done the mask is empty.
+    template <typename Visit>
+    void drain(Visit&& visit) {
+        for (int y = std::max(top_, 0); y <= bottom_; ++y) {
+            const Bits bits = rows_[static_cast<std::size_t>(y)];
+            if (bits != 0U) {
+                rows_[static_cast<std::size_t>(y)] = 0U;
+                visit(y, bits);
+            }
+        }
+        top_ = Height;
+        bottom_ = -1;
+    }
     // Unmarks everything.
     void clear() {
         for (int y = std::max(top_, 0); y <= bottom_; ++y) {

@@ -20,6 +20,8 @@
 // (inclusive) to r·s + k/2 (exclusive) from the centre. Neighbouring pixel centres are one pixel
 // apart, so a ring at least one pixel wide has no gap a 4-connected fill can pass.
 
+#include "render/ExactLineStep.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,35 +77,18 @@ void forEachThinBand(double x1, double y1, double x2, double y2, double scale, i
         const long long run = static_cast<long long>(qaEnd) - a;
         const long long rise = static_cast<long long>(qbEnd) - b;
         const long long offset = (k - 1) * Q / 2;
-        const auto floorDiv = [](long long n, long long d) {
-            long long q = n / d;
-            if (n % d != 0 && (n < 0) != (d < 0)) {
-                --q;
-            }
-            return q;
-        };
         if (run == 0) {
-            const long long start = floorDiv(b - offset, Q);
+            const long long start = floorDivide(b - offset, Q);
             for (int major = from; major <= to; ++major) {
                 cover(major, start);
             }
             return;
         }
-        const long long denominator = Q * run;
         const long long numerator = (b - offset) * run + (from * Q + Q / 2 - a) * rise;
-        long long quotient = floorDiv(numerator, denominator);
-        long long remainder = numerator - quotient * denominator;
-        const long long step = Q * rise;
+        ExactLineStep position(numerator, Q * run, Q * rise);
         for (int major = from; major <= to; ++major) {
-            cover(major, quotient);
-            remainder += step;
-            if (remainder >= denominator) {
-                ++quotient;
-                remainder -= denominator;
-            } else if (remainder < 0) {
-                --quotient;
-                remainder += denominator;
-            }
+            cover(major, position.quotient());
+            position.advance();
         }
         return;
     }

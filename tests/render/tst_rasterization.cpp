@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -46,6 +48,72 @@ QList<int> rowsInColumn(const QImage& image, int x, QRgb colour) {
 }
 
 bool isBlack(const QImage& image, int x, int y) { return (image.pixel(x, y) & 0xFFFFFFU) == 0U; }
+
+// A one-pixel line as it is defined, pixel by pixel with no stepping and no clipping: along the
+// major axis every whole pixel from the rounded first end to the rounded last end (halves upwards),
+// at the ideal line's position rounded to the nearest pixel, computed exactly with a division per
+// pixel when every end is whole; pixels outside the image are dropped.
+QList<QPoint> referenceThinLine(double x1, double y1, double x2, double y2) {
+    constexpr int width = render::DrawingSurface::kWidth;
+    constexpr int height = render::DrawingSurface::kHeight;
+    QList<QPoint> pixels;
+    const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    double majorStart = xMajor ? x1 : y1;
+    double majorEnd = xMajor ? x2 : y2;
+    double minorStart = xMajor ? y1 : x1;
+    double minorEnd = xMajor ? y2 : x2;
+    if (majorEnd < majorStart) {
+        std::swap(majorStart, majorEnd);
+        std::swap(minorStart, minorEnd);
+    }
+    const auto plot = [&pixels, xMajor](double major, double minor) {
+        const double x = xMajor ? major : minor;
+        const double y = xMajor ? minor : major;
+        if (x >= 0 && y >= 0 && x < width && y < height) {
+            pixels.push_back(QPoint(static_cast<int>(x), static_cast<int>(y)));
+        }
+    };
+    const double first = std::floor(majorStart + 0.5);
+    const double last = std::floor(majorEnd + 0.5);
+    // Only the major pixels that can lie in the image, so that far ends cost nothing here either.
+    const double low = std::max(first, -1.0);
+    const double high = std::min(last, static_cast<double>(std::max(width, height)));
+    const auto whole = [](double v) { return std::abs(v) <= 1.0e8 && v == std::floor(v); };
+    if (whole(majorStart) && whole(majorEnd) && whole(minorStart) && whole(minorEnd)) {
+        const auto a = static_cast<long long>(majorStart);
+        const auto b = static_cast<long long>(minorStart);
+        const long long run = static_cast<long long>(majorEnd) - a;
+        const long long rise = static_cast<long long>(minorEnd) - b;
+        for (double m = low; m <= high; ++m) {
+            if (run == 0) {
+                plot(m, static_cast<double>(b));
+                continue;
+            }
+            const long long n = 2 * (static_cast<long long>(m) - a) * rise + run;
+            const long long d = 2 * run;
+            const long long q = n / d - (n % d < 0 ? 1 : 0);
+            plot(m, static_cast<double>(b + q));
+        }
+        return pixels;
+    }
+    const double run = majorEnd - majorStart;
+    const double slope = run == 0.0 ? 0.0 : (minorEnd - minorStart) / run;
+    for (double m = low; m <= high; ++m) {
+        plot(m, std::floor(minorStart + (m - majorStart) * slope + 0.5));
+    }
+    return pixels;
+}
+
+// All 32 bits of every pixel, row by row (fast enough for thousands of comparisons).
+bool sameImage(const QImage& a, const QImage& b) {
+    const auto rowBytes = static_cast<std::size_t>(a.width()) * 4U;
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0) {
+            return false;
+        }
+    }
+    return a.size() == b.size();
+}
 
 }  // namespace
 
@@ -134,6 +202,126 @@ private slots:
         const int second = regionSize(fill);
         QVERIFY(first > 0 && second > 0);
         QCOMPARE(first + second + black, 846 * 630);  // a leak would count the image twice
+    }
+
+    // Every one-pixel line covers exactly the pixels of its definition, however far outside the
+    // image its ends lie and whichever end comes first, and a clear removes all of it.
+    void thinLinesMatchTheirDefinition_data() {
+        QTest::addColumn<QList<QLineF>>("lines");
+        const auto one = [](double x1, double y1, double x2, double y2) { return QList<QLineF>{{x1, y1, x2, y2}}; };
+        QTest::newRow("inside, shallow") << one(10, 20, 700, 300);
+        QTest::newRow("inside, steep, falling") << one(500, 20, 300, 610);
+        QTest::newRow("diagonal") << one(0, 0, 629, 629);
+        QTest::newRow("point") << one(845, 629, 845, 629);
+        QTest::newRow("point outside") << one(846, 100, 846, 100);
+        QTest::newRow("across the top") << one(100, -300, 500, 200);
+        QTest::newRow("across the bottom, falling") << one(-200, 900, 700, 100);
+        QTest::newRow("across the left, steep") << one(-40, 50, 60, 600);
+        QTest::newRow("across the right, steep") << one(900, 50, 800, 600);
+        QTest::newRow("through two corners' sides") << one(-500, 700, 1300, -80);
+        QTest::newRow("grazing the top row") << one(-1000, -1, 2000, 1);
+        QTest::newRow("row below the image") << one(0, 630, 845, 630);
+        QTest::newRow("column left of the image") << one(-1, 0, -1, 629);
+        QTest::newRow("missing a corner") << one(-100, 20, 20, -100);
+        QTest::newRow("far ends, whole") << one(-3000000, 1200001, 3000000, -1199999);
+        QTest::newRow("far ends, steep") << one(431, -70000000, 402, 70000000);
+        QTest::newRow("ends beyond exact range") << one(-2e8, -5e7, 2e8, 5e7 + 300);
+        QTest::newRow("fractional, crossing") << one(-20.25, 12.5, 900.75, 640.5);
+        QTest::newRow("fractional, steep, far") << one(-1e6 + 0.3, 1e7, 200.5, -1e7);
+        QTest::newRow("halves") << one(0.5, 0.5, 845.5, 12.5);
+        // Many lines of every kind: whole and fractional ends, near and far.
+        QList<QLineF> random;
+        std::mt19937 generator(7);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        const auto coordinate = [&](double size) {
+            const double scale = unit(generator) < 0.3 ? 1e5 : (unit(generator) < 0.5 ? 3 * size : size);
+            const double value = -scale / 2 + unit(generator) * scale + size / 2;
+            return unit(generator) < 0.6 ? std::round(value) : value;
+        };
+        for (int i = 0; i < 1500; ++i) {
+            random.push_back(QLineF(coordinate(846), coordinate(630), coordinate(846), coordinate(630)));
+        }
+        QTest::newRow("random") << random;
+    }
+    void thinLinesMatchTheirDefinition() {
+        QFETCH(QList<QLineF>, lines);
+        render::DrawingSurface surface;
+        const QImage white = surface.image().copy();
+        for (const QLineF& line : lines) {
+            const QList<QPoint> pixels = referenceThinLine(line.x1(), line.y1(), line.x2(), line.y2());
+            QImage expected = white;
+            for (const QPoint& pixel : pixels) {
+                expected.setPixel(pixel, kBlack);
+            }
+            for (const bool reversed : {false, true}) {
+                const QLineF drawn = reversed ? QLineF(line.p2(), line.p1()) : line;
+                surface.line(drawn.x1(), drawn.y1(), drawn.x2(), drawn.y2(), kBlack);
+                const QString name = QStringLiteral("line (%1, %2)-(%3, %4)")
+                                         .arg(drawn.x1(), 0, 'g', 12)
+                                         .arg(drawn.y1(), 0, 'g', 12)
+                                         .arg(drawn.x2(), 0, 'g', 12)
+                                         .arg(drawn.y2(), 0, 'g', 12);
+                if (!sameImage(surface.image(), expected)) {
+                    for (int y = 0; y < expected.height(); ++y) {
+                        for (int x = 0; x < expected.width(); ++x) {
+                            const bool black = isBlack(surface.image(), x, y);
+                            if (black != isBlack(expected, x, y)) {
+                                QFAIL(qPrintable(QStringLiteral("%1: pixel (%2, %3) %4")
+                                                     .arg(name)
+                                                     .arg(x)
+                                                     .arg(y)
+                                                     .arg(black ? "drawn, not in the line" : "in the line, not drawn")));
+                            }
+                        }
+                    }
+                }
+                const auto& written = surface.writtenArea();
+                for (const QPoint& pixel : pixels) {
+                    QVERIFY2((written.row(pixel.y()) & render::DrawingSurface::Mask::pixelBit(pixel.x())) != 0U,
+                             qPrintable(name));
+                }
+                surface.clear();
+                surface.forgetWrittenArea();
+                QVERIFY2(sameImage(surface.image(), white), qPrintable(name + QStringLiteral(": left after a clear")));
+            }
+        }
+    }
+
+    // A circle reaching over the image's edge covers the pixels of the same circle drawn wholly
+    // inside, moved by the same whole number of pixels, as far as they lie in the image; and its
+    // chunks are all marked, so that a clear removes it.
+    void circlesOverTheEdgeAreTheCircleMoved_data() {
+        QTest::addColumn<int>("radius");
+        QTest::addColumn<QPoint>("shift");
+        QTest::newRow("40, left") << 40 << QPoint(-390, 3);
+        QTest::newRow("40, top right") << 40 << QPoint(430, -280);
+        QTest::newRow("30, bottom") << 30 << QPoint(-7, 310);
+        QTest::newRow("30, centre on the right edge") << 30 << QPoint(445, 0);
+        QTest::newRow("1, corner") << 1 << QPoint(-400, -300);
+        QTest::newRow("0, outside") << 0 << QPoint(446, 0);
+    }
+    void circlesOverTheEdgeAreTheCircleMoved() {
+        QFETCH(int, radius);
+        QFETCH(QPoint, shift);
+        const QPoint centre(400, 300);
+        render::DrawingSurface inside;
+        inside.circle(centre.x() + 0.3, centre.y() - 0.2, radius, kBlack);
+        render::DrawingSurface over;
+        over.circle(centre.x() + shift.x() + 0.3, centre.y() + shift.y() - 0.2, radius, kBlack);
+        const QImage& moved = over.image();
+        int drawn = 0;
+        for (int y = 0; y < moved.height(); ++y) {
+            for (int x = 0; x < moved.width(); ++x) {
+                const QPoint source = QPoint(x, y) - shift;
+                const bool expected = source.x() >= 0 && source.y() >= 0 && source.x() < moved.width() &&
+                                      source.y() < moved.height() && isBlack(inside.image(), source.x(), source.y());
+                QVERIFY2(isBlack(moved, x, y) == expected, qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+                drawn += expected ? 1 : 0;
+            }
+        }
+        QVERIFY(radius == 0 || drawn > 0);
+        over.clear();
+        QCOMPARE(countColour(over.image(), kBlack), 0);
     }
 
     // Wide lines: the pen width in rows, and round caps.
