@@ -170,10 +170,32 @@ QRegion DrawingArea::takeChangedRegion() {
 }
 
 void DrawingArea::showImageChanges() {
-    const QRegion changed = takeChangedRegion();
+    QRegion changed = takeChangedRegion();
+    if (changed.isEmpty()) {
+        return;
+    }
+    // What lies under a shown child that paints all of itself opaque (a vertex letter, the name)
+    // cannot be seen: leaving it out spares the child a repaint of the same pixels. Moving or hiding
+    // the child repaints what it uncovers.
+    for (QObject* object : children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child != nullptr && child->isVisible() && coversAllOfItself(*child) && changed.intersects(child->geometry())) {
+            changed -= child->geometry();
+        }
+    }
     if (!changed.isEmpty()) {
         update(changed);
     }
+}
+
+bool DrawingArea::coversAllOfItself(const QWidget& child) {
+    if (child.testAttribute(Qt::WA_TranslucentBackground) || !child.mask().isEmpty()) {
+        return false;
+    }
+    if (child.testAttribute(Qt::WA_OpaquePaintEvent)) {
+        return true;
+    }
+    return child.autoFillBackground() && child.palette().brush(child.backgroundRole()).isOpaque();
 }
 
 void DrawingArea::paintEvent(QPaintEvent* event) {

@@ -79,6 +79,8 @@ protected:
 private:
     // Gives the surface the area's device pixel ratio; true when that changed it.
     bool followDevicePixelRatio();
+    // Whether a child widget paints every pixel of its rectangle opaque, whatever lies below it.
+    static bool coversAllOfItself(const QWidget& child);
 
     render::DrawingSurface surface_;
     // The screen's pixels to repaint: what the surface wrote, and where overlay objects moved.
