@@ -9,6 +9,7 @@
 #include "ui/DrawingArea.h"
 #include "ui/OverlayObjects.h"
 
+#include <QBackingStore>
 #include <QLabel>
 #include <QScreen>
 #include <QWindow>
@@ -16,9 +17,11 @@
 
 namespace {
 
+// The window's pixels as the screen has them: the backing store's own image, in device pixels.
 QImage screenOf(QWidget& window) {
     QCoreApplication::processEvents();
-    return window.windowHandle()->screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const auto* pixels = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
+    return pixels == nullptr ? QImage() : pixels->convertToFormat(QImage::Format_RGB32);
 }
 
 QImage freshOf(QWidget& window) { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -26,7 +29,11 @@ QImage freshOf(QWidget& window) { return window.grab().toImage().convertToFormat
 // Where the two pictures differ, as "N pixels, first at (x, y)"; empty when they do not.
 QString difference(const QImage& actual, const QImage& expected) {
     if (actual.size() != expected.size()) {
-        return QStringLiteral("sizes differ");
+        return QStringLiteral("sizes differ: %1x%2 against %3x%4")
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
     }
     int count = 0;
     QPoint first;
@@ -37,7 +44,8 @@ QString difference(const QImage& actual, const QImage& expected) {
             }
         }
     }
-    return count == 0 ? QString() : QStringLiteral("%1 pixels, first at (%2, %3)").arg(count).arg(first.x()).arg(first.y());
+    return count == 0 ? QString()
+                      : QStringLiteral("%1 pixels, first at (%2, %3)").arg(count).arg(first.x()).arg(first.y());
 }
 
 }  // namespace
