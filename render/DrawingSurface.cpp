@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace render {
 
@@ -28,43 +26,10 @@ QPen makePen(QRgb color, int width) {
 
 int floorToInt(double value) { return DrawingSurface::Mask::floorToInt(value); }
 
-// Rows of the image and the background start on a cache line, and their length is rounded up to
-// whole cache lines: a 16-pixel chunk the clear restores (64 bytes) is then one line, not parts of
-// two. Only the stride differs from a plain QImage of the same size; the padding stays white.
-constexpr int kRowAlignment = 64;
-static_assert(DrawingSurface::Mask::kChunkWidth * sizeof(QRgb) == kRowAlignment, "a chunk is one cache line");
-
-void freeRows(void* rows) { std::free(rows); }
-
-// An RGB32 image of `size` in that layout, every byte white.
-QImage alignedImage(QSize size, double ratio) {
-    const qsizetype stride =
-        (static_cast<qsizetype>(size.width()) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
-    const auto bytes = std::max(static_cast<std::size_t>(stride) * static_cast<std::size_t>(size.height()),
-                                static_cast<std::size_t>(kRowAlignment));
-    void* rows = std::aligned_alloc(kRowAlignment, bytes);
-    if (rows == nullptr) {
-        throw std::bad_alloc();
-    }
-    std::memset(rows, 0xFF, bytes);
-    QImage image(static_cast<uchar*>(rows), size.width(), size.height(), stride, QImage::Format_RGB32, freeRows, rows);
-    image.setDevicePixelRatio(ratio);
-    return image;
-}
-
-// The pixels of `source` (RGB32) in an image of that layout.
-QImage alignedCopy(const QImage& source, double ratio) {
-    QImage result = alignedImage(source.size(), ratio);
-    const auto rowBytes = static_cast<std::size_t>(source.width()) * sizeof(QRgb);
-    for (int y = 0; y < source.height(); ++y) {
-        std::memcpy(result.scanLine(y), source.constScanLine(y), rowBytes);
-    }
-    return result;
-}
-
 }  // namespace
 
-DrawingSurface::DrawingSurface(double deviceScale) : image_(alignedImage(QSize(kWidth, kHeight), 1.0)) {
+DrawingSurface::DrawingSurface(double deviceScale) : image_(kWidth, kHeight, QImage::Format_RGB32) {
+    image_.fill(kWhite);
     if (deviceScale != 1.0) {
         setDeviceScale(deviceScale);
     }
@@ -102,7 +67,7 @@ void DrawingSurface::setDeviceScale(double scale) {
         const QImage input = source.convertToFormat(QImage::Format_RGB32);
         const std::vector<int> columns = sourceIndices(size.width(), input.width());
         const std::vector<int> rows = sourceIndices(size.height(), input.height());
-        QImage result = alignedImage(size, scale);
+        QImage result(size, QImage::Format_RGB32);
         for (int y = 0; y < size.height(); ++y) {
             const auto* from = reinterpret_cast<const QRgb*>(input.constScanLine(rows[static_cast<std::size_t>(y)]));
             auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
@@ -110,6 +75,7 @@ void DrawingSurface::setDeviceScale(double scale) {
                 to[x] = from[columns[static_cast<std::size_t>(x)]];
             }
         }
+        result.setDevicePixelRatio(scale);
         return result;
     };
     image_ = resample(image_);
@@ -153,18 +119,8 @@ QPoint DrawingSurface::devicePixel(int x, int y) const {
     return {static_cast<int>(std::floor((x + 0.5) * scale_)), static_cast<int>(std::floor((y + 0.5) * scale_))};
 }
 
-uchar* DrawingSurface::ownPixels() {
-    // A copy taken through image() shares the pixels; writing through QImage would then detach into
-    // a copy of Qt's own layout.
-    if (!image_.isDetached()) {
-        image_ = alignedCopy(image_, scale_);
-    }
-    return image_.bits();
-}
-
 QPainter& DrawingSurface::painter() {
     if (!painter_.isActive()) {
-        ownPixels();
         painter_.begin(&image_);
     }
     return painter_;
@@ -230,7 +186,7 @@ void DrawingSurface::clear() {
         return;
     }
     finishPainting();
-    auto* pixels = reinterpret_cast<QRgb*>(ownPixels());
+    auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
     const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
     const QRgb* backgroundPixels = hasBackground() ? reinterpret_cast<const QRgb*>(background_.constBits()) : nullptr;
     const auto backgroundStride = hasBackground() ? static_cast<std::size_t>(background_.bytesPerLine() / 4) : 0U;
@@ -268,14 +224,9 @@ void DrawingSurface::clear() {
 
 void DrawingSurface::clearAll() {
     finishPainting();
-    if (!image_.isDetached()) {
-        image_ = alignedImage(image_.size(), scale_);  // white, and the shared pixels stay as they were
-    }
     if (hasBackground()) {
-        const auto rowBytes = static_cast<std::size_t>(image_.width()) * sizeof(QRgb);
-        for (int y = 0; y < image_.height(); ++y) {
-            std::memcpy(image_.scanLine(y), background_.constScanLine(y), rowBytes);
-        }
+        image_ = background_.copy();
+        image_.setDevicePixelRatio(scale_);
     } else {
         image_.fill(kWhite);
     }
@@ -405,9 +356,8 @@ bool clipToMinorRange(int& from, int& to, int minorLimit, bool rising, MinorAt&&
 // coordinate `minor`) to `to`, all inside the image, stepping the pixel pointer; marks their chunks.
 template <bool XMajor>
 void DrawingSurface::writeExactThinLine(QRgb value, int from, int to, int minor, ExactLineStep position) {
-    QRgb* pixel = reinterpret_cast<QRgb*>(ownPixels());
     const auto stride = static_cast<std::ptrdiff_t>(image_.bytesPerLine() / 4);
-    pixel += XMajor ? minor * stride + from : from * stride + minor;
+    QRgb* pixel = reinterpret_cast<QRgb*>(image_.bits()) + (XMajor ? minor * stride + from : from * stride + minor);
     if (XMajor) {
         // The chunks of one row are gathered and marked when the line leaves the row.
         int y = minor;
@@ -512,7 +462,7 @@ void DrawingSurface::thinLine(double x1, double y1, double x2, double y2, QRgb c
     if (!clipToMinorRange(from, to, minorLimit, slope >= 0.0, minorAt)) {
         return;
     }
-    ThinLineTarget target{reinterpret_cast<QRgb*>(ownPixels()), static_cast<std::size_t>(image_.bytesPerLine() / 4),
+    ThinLineTarget target{reinterpret_cast<QRgb*>(image_.bits()), static_cast<std::size_t>(image_.bytesPerLine() / 4),
                           value, dirty_, written_};
     int major = from;
     const auto next = [&] {
@@ -540,7 +490,7 @@ void DrawingSurface::thinCircle(double centerX, double centerY, double radius, Q
     const int cx = static_cast<int>(std::lround(centerX));
     const int cy = static_cast<int>(std::lround(centerY));
     const int r = static_cast<int>(std::lround(radius));
-    QRgb* pixels = reinterpret_cast<QRgb*>(ownPixels());
+    QRgb* pixels = reinterpret_cast<QRgb*>(image_.bits());
     const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
     const QRgb value = 0xFF000000U | color;
     const auto plot = [&](int px, int py) {
@@ -619,7 +569,7 @@ void DrawingSurface::thinCircle(double centerX, double centerY, double radius, Q
 // At a device scale other than 1: the bands and rings of ThinShapes.h, marked in design pixels.
 void DrawingSurface::scaledThinLine(double x1, double y1, double x2, double y2, QRgb color) {
     finishPainting();
-    auto* pixels = reinterpret_cast<QRgb*>(ownPixels());
+    auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
     const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
     const QRgb value = 0xFF000000U | color;
     int top = image_.height();
@@ -648,7 +598,7 @@ void DrawingSurface::scaledThinLine(double x1, double y1, double x2, double y2, 
 
 void DrawingSurface::scaledThinCircle(double centerX, double centerY, double radius, QRgb color) {
     finishPainting();
-    auto* pixels = reinterpret_cast<QRgb*>(ownPixels());
+    auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
     const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
     const QRgb value = 0xFF000000U | color;
     int top = image_.height();
@@ -705,7 +655,6 @@ bool DrawingSurface::floodFill(int x, int y, QRgb border) {
     if (fillStyle_ == FillStyle::Transparent) {
         return borderFill_.fill(image_, x, y, border, fillColor_, FillMode::FindOnly);
     }
-    ownPixels();
     if (!borderFill_.fill(image_, x, y, border, fillColor_, FillMode::Paint)) {
         return false;
     }
@@ -731,7 +680,8 @@ bool DrawingSurface::setImage(const QImage& picture) {
         return false;
     }
     finishPainting();
-    image_ = alignedCopy(picture.convertToFormat(QImage::Format_RGB32), scale_);
+    image_ = picture.convertToFormat(QImage::Format_RGB32);
+    image_.setDevicePixelRatio(scale_);
     dirty_.markRect(0, kHeight - 1, 0, kWidth - 1);
     written_.markRect(0, kHeight - 1, 0, kWidth - 1);
     return true;
@@ -739,7 +689,8 @@ bool DrawingSurface::setImage(const QImage& picture) {
 
 void DrawingSurface::setBackgroundFromImage() {
     finishPainting();
-    background_ = alignedCopy(image_, scale_);
+    background_ = image_.copy();
+    background_.setDevicePixelRatio(scale_);
     // Every pixel now equals the background by definition.
     dirty_.clear();
 }

@@ -154,9 +154,6 @@ private:
         written_.includeRows(first, last);
     }
     void buildDeviceTables();
-    // The image's pixels for writing, in the surface's own row layout even when a copy of the
-    // image shares them.
-    uchar* ownPixels();
     QPainter& painter();
     void finishPainting() const {
         if (painter_.isActive()) {

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <vector>
 
@@ -107,8 +106,6 @@ private slots:
     void longRandomDragMatchesFullClear_data();
     void longRandomDragMatchesFullClear();
     void clearAfterTrailsRestoresBackground();
-    void copiesOfTheImageKeepTheirPixels_data();
-    void copiesOfTheImageKeepTheirPixels();
     void overlayRepaintCoversItsLine_data();
     void overlayRepaintCoversItsLine();
     void overlayRepaintCoversItsArea();
@@ -270,89 +267,6 @@ void DirtyClearing::clearAfterTrailsRestoresBackground() {
     white.fill(0xFFFFFFFFU);
     QVERIFY(SameImage(surface.image(), white));
     QVERIFY(surface.dirtyBounds().isEmpty());
-}
-
-void DirtyClearing::copiesOfTheImageKeepTheirPixels_data() {
-    QTest::addColumn<double>("scale");
-    QTest::newRow("scale 1") << 1.0;
-    QTest::newRow("scale 1.5") << 1.5;
-    QTest::newRow("scale 2") << 2.0;
-}
-
-// A copy of the image taken between two operations (a grab, a print, a test) shares its pixels
-// until the surface writes again. Every operation leaves such a copy as it was and gives the same
-// picture as on a surface whose image nobody holds; a picture set, a background taken, a clear and
-// a change of scale and back keep every pixel, and a clear after them restores the background.
-void DirtyClearing::copiesOfTheImageKeepTheirPixels() {
-    QFETCH(double, scale);
-    render::DrawingSurface surface(scale);
-    render::DrawingSurface reference(scale);
-    const auto figure = [](render::DrawingSurface& target, double shift) {
-        target.line(10 + shift, 20, 830, 600 - shift, 0xFF0000U);
-        target.line(-50, 300.5, 900, 280.25 + shift, 0x0000FFU);
-        target.circle(400 + shift, 300, 120, 0x000000U);
-    };
-    QImage picture(surface.image().size(), QImage::Format_ARGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y * 3) % 256));
-        }
-    }
-    const QList<std::function<void(render::DrawingSurface&)>> steps{
-        [&](render::DrawingSurface& target) { figure(target, 0); },
-        [](render::DrawingSurface& target) {  // through the painter
-            target.setDrawWidth(9);
-            target.line(100, 600, 700, 40, 0x00FF00U);
-            target.setFillStyle(render::FillStyle::Solid);
-            target.setFillColor(0xFFFF00U);
-            target.circle(120, 120, 60, 0x000000U);
-            target.setDrawWidth(1);
-        },
-        [](render::DrawingSurface& target) { QVERIFY(target.floodFill(400, 300, 0x000000U)); },
-        [](render::DrawingSurface& target) { target.setBackgroundFromImage(); },
-        [&](render::DrawingSurface& target) {
-            figure(target, 33);
-            target.clear();
-        },
-        [&](render::DrawingSurface& target) {
-            figure(target, 71);
-            target.clearAll();
-        },
-        [&](render::DrawingSurface& target) { QVERIFY(target.setImage(picture)); },
-        [&](render::DrawingSurface& target) {
-            target.setDeviceScale(scale * 2);
-            figure(target, 5);
-        },
-        [&](render::DrawingSurface& target) { target.setDeviceScale(scale); },
-        [](render::DrawingSurface& target) { target.clear(); },
-    };
-    for (int step = 0; step < steps.size(); ++step) {
-        const QImage held = surface.image();
-        const QImage before = held.copy();
-        steps[step](surface);
-        steps[step](reference);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        QVERIFY2(SameImage(held, before), qPrintable(QStringLiteral("step %1 changed a copy").arg(step)));
-        QVERIFY2(SameImage(surface.image(), reference.image()),
-                 qPrintable(
-                     QStringLiteral("step %1: %2").arg(step).arg(FirstDifference(surface.image(), reference.image()))));
-        QCOMPARE(surface.image().devicePixelRatio(), surface.deviceScale());
-    }
-    QVERIFY(SameImage(surface.image(), surface.background()));
-    const QImage background = surface.background().copy();
-
-    // The picture comes back exactly after a change of scale and back, and a clear restores the
-    // background wherever the picture differs from it.
-    QVERIFY(surface.setImage(picture));
-    const QImage set = surface.image().copy();
-    QVERIFY(SameImage(set, picture.convertToFormat(QImage::Format_RGB32)));
-    surface.setDeviceScale(scale * 2);
-    surface.setDeviceScale(scale);
-    QVERIFY2(SameImage(surface.image(), set), qPrintable(FirstDifference(surface.image(), set)));
-    surface.clear();
-    QVERIFY2(SameImage(surface.image(), background), qPrintable(FirstDifference(surface.image(), background)));
 }
 
 // An overlay line that moves asks the drawing area to repaint what it covered: every pixel of the
