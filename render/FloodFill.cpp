@@ -70,7 +70,6 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
         return false;
     }
     // Read only until the seed is known to be fillable: a refused fill leaves a shared image shared.
-    const auto stride = static_cast<std::size_t>(image.bytesPerLine() / 4);
     const QRgb borderRgb = border & RGB_MASK;
     const auto* seedRow = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     if ((seedRow[x] & RGB_MASK) == borderRgb) {
@@ -80,6 +79,8 @@ bool BorderFill::fill(QImage& image, int x, int y, QRgb border, QRgb fillColor, 
     // Painting detaches a shared image here, once, before the search takes its pointer.
     QRgb* paint = mode == FillMode::Paint ? reinterpret_cast<QRgb*>(image.bits()) : nullptr;
     const auto* pixels = reinterpret_cast<const QRgb*>(image.constBits());
+    // After the detach: its copy may have rows of another length than the shared image had.
+    const auto stride = static_cast<std::size_t>(image.bytesPerLine() / 4);
     const QRgb paintValue = 0xFF000000U | (fillColor & RGB_MASK);
     findRegion(Search{pixels, paint, stride, borderRgb, paintValue, stamps_.get(), width_, stamped_.data(), generation_,
                       width, height},

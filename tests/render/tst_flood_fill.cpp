@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cstring>
 #include <deque>
 #include <set>
 #include <utility>
@@ -384,16 +385,36 @@ private slots:
         }
     }
 
-    // A shared image is detached once, when the fill paints, and never when the fill is refused.
+    // A shared image is detached once, when the fill paints, and never when the fill is refused;
+    // the detached copy may have shorter rows than the shared image (Qt copies into its own layout),
+    // and the fill paints by the copy's.
+    void paintsOnlyItsOwnCopy_data() {
+        QTest::addColumn<int>("padding");  // pixels after each row of the shared image
+        QTest::newRow("rows of Qt's own length") << 0;
+        QTest::newRow("padded rows") << 8;
+    }
     void paintsOnlyItsOwnCopy() {
-        const QImage original = build(Fixture::Box);
+        QFETCH(int, padding);
+        const QImage box = build(Fixture::Box);
+        const int stride = (box.width() + padding) * 4;
+        std::vector<uchar> rows(static_cast<std::size_t>(stride) * static_cast<std::size_t>(box.height()), 0x55);
+        QImage original = box;
+        if (padding != 0) {
+            original = QImage(rows.data(), box.width(), box.height(), stride, QImage::Format_RGB32);
+            for (int y = 0; y < box.height(); ++y) {
+                std::memcpy(original.scanLine(y), box.constScanLine(y), static_cast<std::size_t>(box.width()) * 4);
+            }
+        }
+        QImage expected = box;
+        render::BorderFill reference;
+        QVERIFY(reference.fill(expected, 20, 20, kBlack, kFill));
+
         QImage shared = original;
         render::BorderFill fill;
         QVERIFY(!fill.fill(shared, 10, 10, kBlack, kFill));
         QVERIFY(!shared.isDetached());
         QVERIFY(fill.fill(shared, 20, 20, kBlack, kFill));
-        QCOMPARE(shared.pixel(20, 20), kFill);
-        QCOMPARE(original.pixel(20, 20), kWhite);
+        QCOMPARE(shared, expected);
         QCOMPARE(original, build(Fixture::Box));
     }
 
