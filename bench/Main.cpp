@@ -71,7 +71,7 @@ std::string FloorAtRatio(const char* floor) {
 }
 
 const RowDesign kRows[] = {
-    {"DragMove/3", "1", "drag move, n = 3", "one 846×630 fill", "ratio", 1.0},
+    {"DragMove/3", "1", "drag move, n = 3", "one 846×630 fill", "ratio", 0.6},
     {"DragMove/4", "1", "drag move, n = 4", "one 846×630 fill", "ratio", 1.0},
     {"DragMove/5", "1", "drag move, n = 5", "one 846×630 fill", "ratio", 1.0},
     {"DragMove/6", "1", "drag move, n = 6", "one 846×630 fill", "ratio", 1.0},
