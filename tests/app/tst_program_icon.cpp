@@ -2,24 +2,14 @@
 // without the SVG library or any image format plugin.
 #include "app/StartUp.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
-
-namespace {
-
-bool Mapped(const char* library) {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    return maps.readAll().contains(library);
-}
-
-}  // namespace
 
 class ProgramIconTest : public QObject {
     Q_OBJECT
@@ -41,8 +31,8 @@ private slots:
             // The drawing fills most of its square; an unreadable file would give an empty pixmap.
             QVERIFY2(opaque > image.width() * image.height() / 4, qPrintable(QString::number(opaque)));
         }
-        QVERIFY2(!Mapped("libQt6Svg"), "the icon loaded the SVG library");
-        QVERIFY2(!Mapped("/imageformats/"), "the icon loaded an image format plugin");
+        QVERIFY2(!testing::isMapped("libQt6Svg"), "the icon loaded the SVG library");
+        QVERIFY2(!testing::isMapped("/imageformats/"), "the icon loaded an image format plugin");
     }
 };
 

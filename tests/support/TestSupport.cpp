@@ -3,6 +3,7 @@
 #include "ui/Fonts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -71,6 +72,14 @@ void Pointer::release(QPointF at, Qt::MouseButton button) {
 void Pointer::send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent event(type, at, area_->mapToGlobal(at), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(area_, &event);
+}
+
+bool isMapped(const char* path) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    return maps.readAll().contains(path);
 }
 
 }  // namespace testing

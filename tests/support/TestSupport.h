@@ -80,6 +80,9 @@ unsigned PixelRgb(const Form1Access& form, int x, int y);
 // Prepares the application the way the program's main does (Fusion style, interface fonts).
 void prepareApplication();
 
+// Whether a file whose path contains `path` is mapped into this process (a shared library loaded).
+bool isMapped(const char* path);
+
 // Rows 0..n-1 of the vertex tables from the points, row n the closing copy of row 0.
 void SetFigure(geometry::FigureState& state, const QList<QPointF>& points);
 

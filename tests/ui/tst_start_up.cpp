@@ -14,18 +14,6 @@
 #include <QFontMetricsF>
 #include <QTest>
 
-namespace {
-
-bool Mapped(const char* library) {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    return maps.readAll().contains(library);
-}
-
-}  // namespace
-
 class StartUpTest : public QObject {
     Q_OBJECT
 private slots:
@@ -40,10 +28,10 @@ private slots:
             testing::TestWindow window;
             window.form->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
-            QVERIFY2(!Mapped("libcups.so"), "libcups is loaded by the window's start");
+            QVERIFY2(!testing::isMapped("libcups.so"), "libcups is loaded by the window's start");
         }
         const ui::PrintServiceState state = ui::askPrintService(2000);
-        QVERIFY(Mapped("libcups.so"));
+        QVERIFY(testing::isMapped("libcups.so"));
         QCOMPARE(state.answer, ui::PrintServiceState::Answer::NoAnswer);
         // The service's own words for the failed request, not the library's absence.
         const QString error = ui::lastServiceError();
