@@ -567,53 +567,37 @@ void DrawingSurface::thinCircle(double centerX, double centerY, double radius, Q
 }
 
 // At a device scale other than 1: the bands and rings of ThinShapes.h, marked in design pixels.
-void DrawingSurface::scaledThinLine(double x1, double y1, double x2, double y2, QRgb color) {
+DrawingSurface::DeviceRuns DrawingSurface::beginDeviceRuns(QRgb color) {
     finishPainting();
-    auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
-    const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
-    const QRgb value = 0xFF000000U | color;
-    int top = image_.height();
-    int bottom = -1;
-    forEachThinBand(x1, y1, x2, y2, scale_, thickness_, image_.width(), image_.height(),
-                    [&](bool xMajor, int major, int low, int high) {
-                        if (xMajor) {
-                            for (int y = low; y <= high; ++y) {
-                                pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(major)] = value;
-                                markDeviceSpan(y, major, major);
-                            }
-                            top = std::min(top, low);
-                            bottom = std::max(bottom, high);
-                        } else {
-                            QRgb* row = pixels + static_cast<std::size_t>(major) * stride;
-                            std::fill(row + low, row + high + 1, value);
-                            markDeviceSpan(major, low, high);
-                            top = std::min(top, major);
-                            bottom = std::max(bottom, major);
-                        }
-                    });
-    if (top <= bottom) {
-        includeDeviceRows(top, bottom);
-    }
+    return {reinterpret_cast<QRgb*>(image_.bits()), static_cast<std::size_t>(image_.bytesPerLine() / 4),
+            0xFF000000U | color, image_.height(), -1};
+}
+
+void DrawingSurface::scaledThinLine(double x1, double y1, double x2, double y2, QRgb color) {
+    DeviceRuns runs = beginDeviceRuns(color);
+    forEachThinBand(
+        x1, y1, x2, y2, scale_, thickness_, image_.width(), image_.height(),
+        [&](bool xMajor, int major, int low, int high) {
+            if (xMajor) {
+                for (int y = low; y <= high; ++y) {
+                    runs.pixels[static_cast<std::size_t>(y) * runs.stride + static_cast<std::size_t>(major)] =
+                        runs.value;
+                    markDeviceSpan(y, major, major);
+                }
+                runs.top = std::min(runs.top, low);
+                runs.bottom = std::max(runs.bottom, high);
+            } else {
+                writeDeviceRow(runs, major, low, high);
+            }
+        });
+    endDeviceRuns(runs);
 }
 
 void DrawingSurface::scaledThinCircle(double centerX, double centerY, double radius, QRgb color) {
-    finishPainting();
-    auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
-    const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
-    const QRgb value = 0xFF000000U | color;
-    int top = image_.height();
-    int bottom = -1;
+    DeviceRuns runs = beginDeviceRuns(color);
     forEachRingRun(centerX, centerY, radius, scale_, thickness_, image_.width(), image_.height(),
-                   [&](int y, int left, int right) {
-                       QRgb* row = pixels + static_cast<std::size_t>(y) * stride;
-                       std::fill(row + left, row + right + 1, value);
-                       markDeviceSpan(y, left, right);
-                       top = std::min(top, y);
-                       bottom = std::max(bottom, y);
-                   });
-    if (top <= bottom) {
-        includeDeviceRows(top, bottom);
-    }
+                   [&](int y, int left, int right) { writeDeviceRow(runs, y, left, right); });
+    endDeviceRuns(runs);
 }
 
 void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb color) {

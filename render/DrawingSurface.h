@@ -42,6 +42,8 @@
 #include <QRgb>
 #include <QSize>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace render {
@@ -152,6 +154,29 @@ private:
         const int last = designRow_[static_cast<std::size_t>(bottom)];
         dirty_.includeRows(first, last);
         written_.includeRows(first, last);
+    }
+    // Device pixels written in one colour by a thin shape at a scale other than 1, and the device
+    // rows it reached, which endDeviceRuns() includes in the masks.
+    struct DeviceRuns {
+        QRgb* pixels;
+        std::size_t stride;
+        QRgb value;
+        int top;
+        int bottom;
+    };
+    DeviceRuns beginDeviceRuns(QRgb color);
+    // Device pixels left to right of device row y, written and marked.
+    void writeDeviceRow(DeviceRuns& runs, int y, int left, int right) {
+        QRgb* row = runs.pixels + static_cast<std::size_t>(y) * runs.stride;
+        std::fill(row + left, row + right + 1, runs.value);
+        markDeviceSpan(y, left, right);
+        runs.top = std::min(runs.top, y);
+        runs.bottom = std::max(runs.bottom, y);
+    }
+    void endDeviceRuns(const DeviceRuns& runs) {
+        if (runs.top <= runs.bottom) {
+            includeDeviceRows(runs.top, runs.bottom);
+        }
     }
     void buildDeviceTables();
     QPainter& painter();
