@@ -23,9 +23,6 @@ using geometry::Point;
 constexpr unsigned kBlackRgb = 0x000000U;
 constexpr unsigned kWhiteRgb = 0xFFFFFFU;
 
-unsigned rgbAt(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFU; }
-unsigned wedgeRgb(int i) { return geometry::paletteColor(geometry::WedgeColor(i)); }
-
 struct Figure {
     geometry::FigureState state;
     geometry::ReadoutCaptions captions;
@@ -89,7 +86,7 @@ std::vector<Sector> polygonSectors(const Figure& figure) {
     for (int i = 0; i < figure.n(); ++i) {
         sectors.push_back({figure.state.vertex(i), figure.state.vertex(i + 1),
                            geometry::ExtensionPoint(figure.state, i), geometry::WedgeRadius(figure.captions, i),
-                           wedgeRgb(i)});
+                           testing::WedgeRgb(i)});
     }
     return sectors;
 }
@@ -126,7 +123,7 @@ QString compareWithSectors(const QImage& image, const std::vector<Sector>& secto
                 continue;
             }
             const unsigned want = insideSector >= 0 ? sectors[insideSector].rgb : kWhiteRgb;
-            const unsigned got = rgbAt(image, x, y);
+            const unsigned got = testing::ImageRgb(image, x, y);
             if (got != want) {
                 if (++mismatches <= 5) {
                     problems << QStringLiteral("(%1, %2) is %3, expected %4")
@@ -170,7 +167,7 @@ bool isThinLine(const QImage& image, Point a, Point b, unsigned rgb, const std::
         }
         QList<int> hits;
         for (int k = -3; k <= 3; ++k) {
-            if (rgbAt(image, steep ? ix + k : ix, steep ? iy : iy + k) == rgb) {
+            if (testing::ImageRgb(image, steep ? ix + k : ix, steep ? iy : iy + k) == rgb) {
                 hits.push_back(k);
             }
         }
@@ -189,7 +186,7 @@ bool noneNear(const QImage& image, Point a, Point b, unsigned rgb, int reach, QS
         const int iy = static_cast<int>(std::lround(double{a.y} + t * (double{b.y} - double{a.y})));
         for (int y = std::max(iy - reach, 0); y <= std::min(iy + reach, image.height() - 1); ++y) {
             for (int x = std::max(ix - reach, 0); x <= std::min(ix + reach, image.width() - 1); ++x) {
-                if (rgbAt(image, x, y) == rgb) {
+                if (testing::ImageRgb(image, x, y) == rgb) {
                     *why = QStringLiteral("(%1, %2) still holds %3").arg(x).arg(y).arg(rgb, 6, 16, QLatin1Char('0'));
                     return false;
                 }
@@ -203,7 +200,7 @@ int countRgb(const QImage& image, unsigned rgb) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            count += rgbAt(image, x, y) == rgb ? 1 : 0;
+            count += testing::ImageRgb(image, x, y) == rgb ? 1 : 0;
         }
     }
     return count;
@@ -293,7 +290,7 @@ private slots:
         for (int i = 0; i < figure.n(); ++i) {
             const geometry::PixelPoint seed = geometry::FillSeed(
                 figure.state.vertex(i), geometry::WedgeBisector(figure.state, i, geometry::WedgePlace::InPolygon));
-            QCOMPARE(rgbAt(image, seed.x, seed.y), wedgeRgb(i));
+            QCOMPARE(testing::ImageRgb(image, seed.x, seed.y), testing::WedgeRgb(i));
             QString why;
             const int row = 2 * i;
             QVERIFY2(isThinLine(image, figure.state.vertex(i), figure.state.vertex(i + 1), kBlackRgb, apexes, 45.0,
@@ -304,7 +301,7 @@ private slots:
                      qPrintable(QStringLiteral("extension %1: %2").arg(i).arg(why)));
         }
         QVERIFY(surface.fillStyle() == render::FillStyle::Transparent);
-        QCOMPARE(surface.fillColor() & 0xFFFFFFU, wedgeRgb(figure.n() - 1));
+        QCOMPARE(surface.fillColor() & 0xFFFFFFU, testing::WedgeRgb(figure.n() - 1));
     }
 
     // Vertex B (magenta) with its side and extension (nearly) on one straight line, where the seed
@@ -341,8 +338,8 @@ private slots:
         const QImage& image = surface.image();
         const geometry::PixelPoint seed = geometry::FillSeed(
             figure.state.vertex(1), geometry::WedgeBisector(figure.state, 1, geometry::WedgePlace::InPolygon));
-        const unsigned magenta = wedgeRgb(1);
-        QCOMPARE(rgbAt(image, seed.x, seed.y), seedOnLine ? kBlackRgb : magenta);
+        const unsigned magenta = testing::WedgeRgb(1);
+        QCOMPARE(testing::ImageRgb(image, seed.x, seed.y), seedOnLine ? kBlackRgb : magenta);
         if (seedOnLine) {
             QCOMPARE(countRgb(image, magenta), 0);
         } else if (straight) {
@@ -355,7 +352,7 @@ private slots:
                         continue;
                     }
                     const bool seedSide = (y > apex.y) == (seed.y > apex.y);
-                    QCOMPARE(rgbAt(image, x, y), seedSide ? magenta : kWhiteRgb);
+                    QCOMPARE(testing::ImageRgb(image, x, y), seedSide ? magenta : kWhiteRgb);
                     onSeedSide += seedSide ? 1 : 0;
                 }
             }
@@ -417,10 +414,10 @@ private slots:
                     continue;
                 }
                 if (along < 16.0) {
-                    QCOMPARE(rgbAt(surface.image(), x, y), wedgeRgb(0));
+                    QCOMPARE(testing::ImageRgb(surface.image(), x, y), testing::WedgeRgb(0));
                     ++near;
                 } else if (along > 20.0) {
-                    QCOMPARE(rgbAt(surface.image(), x, y), kWhiteRgb);
+                    QCOMPARE(testing::ImageRgb(surface.image(), x, y), kWhiteRgb);
                     ++beyond;
                 }
             }
@@ -458,12 +455,13 @@ private slots:
         QCOMPARE(surface.drawWidth(), width);
         QVERIFY(surface.fillStyle() == render::FillStyle::Transparent);
         QCOMPARE(countRgb(surface.image(), kBlackRgb), 0);
-        const Sector sector{row.Apex, row.SideEnd, row.RayEnd, geometry::WedgeRadius(figure.captions, k), wedgeRgb(k)};
+        const Sector sector{row.Apex, row.SideEnd, row.RayEnd, geometry::WedgeRadius(figure.captions, k),
+                            testing::WedgeRgb(k)};
         const QString problems = compareWithSectors(surface.image(), {sector});
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
         const geometry::PixelPoint seed =
             geometry::FillSeed(row.Apex, geometry::WedgeBisector(figure.state, k, geometry::WedgePlace::MovedFigure));
-        QCOMPARE(rgbAt(surface.image(), seed.x, seed.y), wedgeRgb(k));
+        QCOMPARE(testing::ImageRgb(surface.image(), seed.x, seed.y), testing::WedgeRgb(k));
     }
 
     // Dropped where it was built, a moved wedge draws a white band along its full side and ray,
@@ -483,7 +481,7 @@ private slots:
         QVERIFY2(isThinLine(surface.image(), figure.state.vertex(3), figure.state.vertex(4), kBlackRgb,
                             {figure.state.vertex(3), figure.state.vertex(4)}, 45.0, &why),
                  qPrintable(why));
-        QCOMPARE(rgbAt(surface.image(), 199, 360), wedgeRgb(k));
+        QCOMPARE(testing::ImageRgb(surface.image(), 199, 360), testing::WedgeRgb(k));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "geometry/WedgeGeometry.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -43,8 +44,13 @@ bool RowHidden(const Form1Access& form, int row) {
 unsigned PixelRgb(const Form1Access& form, int x, int y) {
     // The device pixel at the centre of the design pixel: the pixel itself at a ratio of 1.
     const render::DrawingSurface& surface = form.surface();
-    return surface.image().pixel(surface.devicePixel(x, y)) & 0xFFFFFFU;
+    const QPoint pixel = surface.devicePixel(x, y);
+    return ImageRgb(surface.image(), pixel.x(), pixel.y());
 }
+
+unsigned ImageRgb(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFU; }
+
+unsigned WedgeRgb(int i) { return geometry::paletteColor(geometry::WedgeColor(i)); }
 
 void SetFigure(geometry::FigureState& state, const QList<QPointF>& points) {
     state.VertexCount = static_cast<std::int16_t>(points.size());

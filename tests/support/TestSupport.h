@@ -76,6 +76,10 @@ bool RowHidden(const Form1Access& form, int row);
 
 // Colour of a pixel of the drawing area's image as 0xRRGGBB.
 unsigned PixelRgb(const Form1Access& form, int x, int y);
+// The colour of an image's pixel, without its alpha.
+unsigned ImageRgb(const QImage& image, int x, int y);
+// The colour of wedge i (from 1), without alpha.
+unsigned WedgeRgb(int i);
 
 // Prepares the application the way the program's main does (Fusion style, interface fonts).
 void prepareApplication();

@@ -28,9 +28,6 @@ using geometry::Point;
 constexpr QRgb kBlack = 0xFF000000U;
 constexpr QRgb kRed = 0xFFFF0000U;
 
-unsigned rgb(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFU; }
-unsigned wedgeRgb(int i) { return geometry::paletteColor(geometry::WedgeColor(i)); }
-
 // The ratio the test runs at, as the environment sets it.
 double expectedRatio() {
     bool ok = false;
@@ -77,7 +74,7 @@ std::vector<Sector> sectorsOf(const geometry::FigureState& state, const geometry
     std::vector<Sector> sectors;
     for (int i = 0; i < state.VertexCount; ++i) {
         sectors.push_back({state.vertex(i), state.vertex(i + 1), geometry::ExtensionPoint(state, i),
-                           geometry::WedgeRadius(captions, i), wedgeRgb(i)});
+                           geometry::WedgeRadius(captions, i), testing::WedgeRgb(i)});
     }
     return sectors;
 }
@@ -95,7 +92,7 @@ QString compareWithSectors(const QImage& image, double scale, const std::vector<
             if (skip.contains(QPoint(static_cast<int>(std::floor(px + 0.5)), static_cast<int>(std::floor(py + 0.5))))) {
                 continue;
             }
-            const unsigned colour = rgb(image, x, y);
+            const unsigned colour = testing::ImageRgb(image, x, y);
             bool nearLine = false;
             int wellInside = -1;
             int insideCount = 0;
@@ -174,7 +171,8 @@ int checkBand(const QImage& image, double scale, int k, Point a, Point b, const 
             continue;
         }
         const auto black = [&](int n) {
-            return n >= 0 && n < limit && (xMajor ? rgb(image, m, n) : rgb(image, n, m)) == 0U;
+            return n >= 0 && n < limit &&
+                   (xMajor ? testing::ImageRgb(image, m, n) : testing::ImageRgb(image, n, m)) == 0U;
         };
         int first = static_cast<int>(std::floor(centre));
         if (!black(first)) {
@@ -312,12 +310,12 @@ void DeviceResolution::screenShowsTheFigureAtDeviceResolution() {
             for (int i = 0; i < figure.VertexCount && !onSide; ++i) {
                 onSide = distanceToSegment(px, py, figure.vertex(i), figure.vertex(i + 1)) <= 3.5;
             }
-            if (!onSide || rgb(screen, x, y) != 0U) {
+            if (!onSide || testing::ImageRgb(screen, x, y) != 0U) {
                 QFAIL(qPrintable(QStringLiteral("screen (%1, %2) is %3, the image %4")
                                      .arg(x)
                                      .arg(y)
-                                     .arg(rgb(screen, x, y), 6, 16, QLatin1Char('0'))
-                                     .arg(rgb(image, x, y), 6, 16, QLatin1Char('0'))));
+                                     .arg(testing::ImageRgb(screen, x, y), 6, 16, QLatin1Char('0'))
+                                     .arg(testing::ImageRgb(image, x, y), 6, 16, QLatin1Char('0'))));
             }
         }
     }
@@ -336,7 +334,7 @@ void DeviceResolution::screenShowsTheFigureAtDeviceResolution() {
         const QPoint device = surface.devicePixel(seed.x, seed.y);
         QCOMPARE(device, QPoint(static_cast<int>(std::floor(toDevice(seed.x, scale))),
                                 static_cast<int>(std::floor(toDevice(seed.y, scale)))));
-        QCOMPARE(rgb(screen, device.x(), device.y()), wedgeRgb(i));
+        QCOMPARE(testing::ImageRgb(screen, device.x(), device.y()), testing::WedgeRgb(i));
         // The extensions are thin lines of the image alone: on the screen, and the sides in the image.
         QString why;
         const int extensionSteps =
@@ -385,13 +383,16 @@ void DeviceResolution::bandsAndRingsHoldTheFill() {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-            const unsigned expected = d < inner - 1e-6 ? 0xFF0000U : d >= outer + 1e-6 ? 0xFFFFFFU : rgb(image, x, y);
-            if (rgb(image, x, y) != expected || (d >= inner + 1e-6 && d < outer - 1e-6 && rgb(image, x, y) != 0U)) {
+            const unsigned expected = d < inner - 1e-6    ? 0xFF0000U
+                                      : d >= outer + 1e-6 ? 0xFFFFFFU
+                                                          : testing::ImageRgb(image, x, y);
+            if (testing::ImageRgb(image, x, y) != expected ||
+                (d >= inner + 1e-6 && d < outer - 1e-6 && testing::ImageRgb(image, x, y) != 0U)) {
                 QFAIL(qPrintable(QStringLiteral("ring: (%1, %2) at %3 from the centre is %4")
                                      .arg(x)
                                      .arg(y)
                                      .arg(d)
-                                     .arg(rgb(image, x, y), 6, 16, QLatin1Char('0'))));
+                                     .arg(testing::ImageRgb(image, x, y), 6, 16, QLatin1Char('0'))));
             }
         }
     }
@@ -408,7 +409,7 @@ void DeviceResolution::bandsAndRingsHoldTheFill() {
     int filled = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (rgb(image, x, y) != 0xFF0000U) {
+            if (testing::ImageRgb(image, x, y) != 0xFF0000U) {
                 continue;
             }
             ++filled;
@@ -457,9 +458,9 @@ void DeviceResolution::collinearPiecesCoverTheSamePixels() {
     int red = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (rgb(image, x, y) == 0xFF0000U) {
+            if (testing::ImageRgb(image, x, y) == 0xFF0000U) {
                 ++red;
-                QVERIFY2(rgb(before, x, y) == 0U,
+                QVERIFY2(testing::ImageRgb(before, x, y) == 0U,
                          qPrintable(QStringLiteral("(%1, %2) red, not on the line").arg(x).arg(y)));
             }
         }
@@ -469,7 +470,8 @@ void DeviceResolution::collinearPiecesCoverTheSamePixels() {
     surface.line(whole.x2(), whole.y2(), whole.x1(), whole.y1(), 0xFFFFFFFFU);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            QVERIFY2(rgb(image, x, y) == 0xFFFFFFU, qPrintable(QStringLiteral("(%1, %2) left over").arg(x).arg(y)));
+            QVERIFY2(testing::ImageRgb(image, x, y) == 0xFFFFFFU,
+                     qPrintable(QStringLiteral("(%1, %2) left over").arg(x).arg(y)));
         }
     }
 }

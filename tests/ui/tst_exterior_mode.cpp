@@ -38,8 +38,6 @@ QPoint vertexAt(const testing::Form1Access& form, int i) {
     return QPoint(qRound(p.x), qRound(p.y));
 }
 
-unsigned wedgeRgb(int k) { return geometry::paletteColor(geometry::WedgeColor(k)); }
-
 // Colour at the fill seed of moved figure k, wherever its apex lies now.
 unsigned movedSeedRgb(testing::Form1Access form, int k) {
     const geometry::PixelPoint seed = geometry::FillSeed(
@@ -82,7 +80,7 @@ void verifyInitialScreen(testing::Form1Access form) {
     }
     for (int i = 0; i < s.VertexCount; ++i) {
         verifyLineRuns(form.Line1[i], s.vertex(i), s.vertex(i + 1));
-        QCOMPARE(vertexSeedRgb(form, i), wedgeRgb(i));
+        QCOMPARE(vertexSeedRgb(form, i), testing::WedgeRgb(i));
     }
 }
 
@@ -166,16 +164,16 @@ void ExteriorModeTest::gatheringAllFiguresAtOnePoint() {
         QCOMPARE(figure.Apex, (Point{float(kMeetingPoint.x()), float(kMeetingPoint.y())}));
         verifyLineRuns(form.Line1[k], figure.Apex, figure.SideEnd);
         verifyLineRuns(form.Line4[k], figure.Apex, figure.RayEnd);
-        QVERIFY2(movedSeedRgb(form, k) != wedgeRgb(k), "the drag itself paints nothing");
+        QVERIFY2(movedSeedRgb(form, k) != testing::WedgeRgb(k), "the drag itself paints nothing");
         release(form, kMeetingPoint);
         QCOMPARE(form.state().GrabbedVertex, std::int16_t(0));
-        QCOMPARE(movedSeedRgb(form, k), wedgeRgb(k));
+        QCOMPARE(movedSeedRgb(form, k), testing::WedgeRgb(k));
         QCOMPARE(readouts(form), before);
     }
     // Every sector is still there once all five are gathered, and so are the vertex wedges.
     for (int k = 0; k < 5; ++k) {
-        QCOMPARE(movedSeedRgb(form, k), wedgeRgb(k));
-        QCOMPARE(vertexSeedRgb(form, k), wedgeRgb(k));
+        QCOMPARE(movedSeedRgb(form, k), testing::WedgeRgb(k));
+        QCOMPARE(vertexSeedRgb(form, k), testing::WedgeRgb(k));
     }
     // The figures move, the polygon does not.
     QCOMPARE(form.state().VertexX, polygonBefore.VertexX);
@@ -190,7 +188,7 @@ void ExteriorModeTest::figureIsTakenUpOnlyAtItsPolygonVertex() {
     dragTo(form, vertexAt(form, 0), kMeetingPoint);
     const auto figuresAfterDrop = form.state().AngleFigure;
     const unsigned firstDropSeed = movedSeedRgb(form, 0);
-    QCOMPARE(firstDropSeed, wedgeRgb(0));
+    QCOMPARE(firstDropSeed, testing::WedgeRgb(0));
 
     // On the dropped figure itself: no polygon vertex within 50 pixels, so nothing moves.
     const QImage imageBefore = form.surface().image();
@@ -217,11 +215,11 @@ void ExteriorModeTest::figureIsTakenUpOnlyAtItsPolygonVertex() {
     verifyLineRuns(form.Line4[0], figure.Apex, figure.RayEnd);
     release(form, grip + QPoint(30, -20));
     // Both drop places keep their wedges.
-    QCOMPARE(movedSeedRgb(form, 0), wedgeRgb(0));
+    QCOMPARE(movedSeedRgb(form, 0), testing::WedgeRgb(0));
     const geometry::PixelPoint firstSeed =
         geometry::FillSeed(Point{float(kMeetingPoint.x()), float(kMeetingPoint.y())},
                            geometry::WedgeBisector(form.state(), 0, geometry::WedgePlace::MovedFigure));
-    QCOMPARE(testing::PixelRgb(form, firstSeed.x, firstSeed.y), wedgeRgb(0));
+    QCOMPARE(testing::PixelRgb(form, firstSeed.x, firstSeed.y), testing::WedgeRgb(0));
 }
 
 void ExteriorModeTest::pressAndReleaseRepaintsTheWedge() {
@@ -230,19 +228,19 @@ void ExteriorModeTest::pressAndReleaseRepaintsTheWedge() {
     click(form.Command7);
     dragTo(form, vertexAt(form, 3), kMeetingPoint);
     const geometry::AngleFigureRow dropped = form.state().AngleFigure[3];
-    QCOMPARE(movedSeedRgb(form, 3), wedgeRgb(3));
+    QCOMPARE(movedSeedRgb(form, 3), testing::WedgeRgb(3));
 
     // A right press clears the image: the drop place loses its wedge, the objects stay.
     press(form, QPoint(20, 20), Qt::RightButton);
     release(form, QPoint(20, 20), Qt::RightButton);
     QCOMPARE(movedSeedRgb(form, 3), 0xFFFFFFU);
-    QCOMPARE(vertexSeedRgb(form, 3), wedgeRgb(3));
+    QCOMPARE(vertexSeedRgb(form, 3), testing::WedgeRgb(3));
     verifyLineRuns(form.Line4[3], dropped.Apex, dropped.RayEnd);
 
     press(form, vertexAt(form, 3));
     release(form, vertexAt(form, 3));
     QCOMPARE(form.state().AngleFigure[3].Apex, dropped.Apex);
-    QCOMPARE(movedSeedRgb(form, 3), wedgeRgb(3));
+    QCOMPARE(movedSeedRgb(form, 3), testing::WedgeRgb(3));
 }
 
 // The thick eraser's width stays in force after memo mode is left; a dropped wedge is still
@@ -257,7 +255,7 @@ void ExteriorModeTest::dropAfterWideEraserIsColoured() {
     click(form.Command7);
     for (int k : {0, 2}) {
         dragTo(form, vertexAt(form, k), kMeetingPoint);
-        QCOMPARE(movedSeedRgb(form, k), wedgeRgb(k));
+        QCOMPARE(movedSeedRgb(form, k), testing::WedgeRgb(k));
     }
     QCOMPARE(form.surface().drawWidth(), 25);
 }
@@ -292,7 +290,7 @@ void ExteriorModeTest::leavingTheMode() {
     testing::Form1Access form = *window.form;
     click(form.Command7);
     dragTo(form, vertexAt(form, 0), kMeetingPoint);
-    QCOMPARE(movedSeedRgb(form, 0), wedgeRgb(0));
+    QCOMPARE(movedSeedRgb(form, 0), testing::WedgeRgb(0));
     const geometry::PixelPoint dropSeed = geometry::FillSeed(
         form.state().AngleFigure[0].Apex, geometry::WedgeBisector(form.state(), 0, geometry::WedgePlace::MovedFigure));
 

@@ -73,8 +73,6 @@ geometry::PixelPoint Seed(const geometry::FigureState& state, int i) {
     return geometry::FillSeed(state.vertex(i), geometry::WedgeBisector(state, i, geometry::WedgePlace::InPolygon));
 }
 
-unsigned WedgeRgb(int i) { return geometry::paletteColor(geometry::WedgeColor(i)); }
-
 struct Sides {
     QList<QLineF> lines;
     explicit Sides(const testing::Form1Access& form) {
@@ -234,9 +232,9 @@ void PointerTest::vertexDrag() {
     QCOMPARE(form.Label5[8]->text(), QStringLiteral("360"));
     for (int i = 0; i < n; ++i) {
         const geometry::PixelPoint seed = Seed(state, i);
-        QCOMPARE(testing::PixelRgb(form, seed.x, seed.y), WedgeRgb(i));
+        QCOMPARE(testing::PixelRgb(form, seed.x, seed.y), testing::WedgeRgb(i));
     }
-    QVERIFY(testing::PixelRgb(form, oldSeed.x, oldSeed.y) != WedgeRgb(k));
+    QVERIFY(testing::PixelRgb(form, oldSeed.x, oldSeed.y) != testing::WedgeRgb(k));
 }
 
 void PointerTest::nonClearKeepsTrailsUntilTheNextClearingMove() {
@@ -254,7 +252,7 @@ void PointerTest::nonClearKeepsTrailsUntilTheNextClearingMove() {
     pointer.move(QPointF(395, 380));
     const geometry::PixelPoint third = Seed(state, 2);
     for (const geometry::PixelPoint& seed : {first, second, third}) {
-        QCOMPARE(testing::PixelRgb(form, seed.x, seed.y), WedgeRgb(2));
+        QCOMPARE(testing::PixelRgb(form, seed.x, seed.y), testing::WedgeRgb(2));
     }
     QCOMPARE(testing::PixelRgb(form, 750, 600), 0x0000FFU);
 
@@ -265,7 +263,7 @@ void PointerTest::nonClearKeepsTrailsUntilTheNextClearingMove() {
     QCOMPARE(testing::PixelRgb(form, second.x, second.y), 0xFFFFFFU);
     QCOMPARE(testing::PixelRgb(form, 750, 600), 0xFFFFFFU);
     const geometry::PixelPoint now = Seed(state, 2);
-    QCOMPARE(testing::PixelRgb(form, now.x, now.y), WedgeRgb(2));
+    QCOMPARE(testing::PixelRgb(form, now.x, now.y), testing::WedgeRgb(2));
 }
 
 void PointerTest::rightPressRepaintsWithoutEndingADrag() {
@@ -281,7 +279,7 @@ void PointerTest::rightPressRepaintsWithoutEndingADrag() {
     QCOMPARE(testing::PixelRgb(form, 750, 600), 0xFFFFFFU);
     for (int i = 0; i < 5; ++i) {
         const geometry::PixelPoint seed = Seed(state, i);
-        QCOMPARE(testing::PixelRgb(form, seed.x, seed.y), WedgeRgb(i));
+        QCOMPARE(testing::PixelRgb(form, seed.x, seed.y), testing::WedgeRgb(i));
     }
     QCOMPARE(state.GrabbedVertex, std::int16_t{2});
     QCOMPARE(Vertex(state, 1), QPointF(190, 360));
@@ -404,7 +402,7 @@ void PointerTest::coordinatesOutsideTheAreaAreTakenUnclamped() {
     pointer.release(QPointF(400, 100), Qt::LeftButton);
     QCOMPARE(Vertex(state, 0), QPointF(400, 100));
     QCOMPARE(ShownReadouts(form), (QStringList{" 82", " 65", " 63", " 68", "82"}));
-    QCOMPARE(testing::PixelRgb(form, 390, 102), WedgeRgb(0));
+    QCOMPARE(testing::PixelRgb(form, 390, 102), testing::WedgeRgb(0));
 }
 
 EXTERIOR_ANGLES_TEST_MAIN(PointerTest)
