@@ -18,6 +18,12 @@ public:
     ui::PrintOutcome printWindow(QWidget*) override { return ui::PrintOutcome::NotPrinted; }
     void endProgram() override {}
     void showNotice(QWidget*, const QString&, const QString&) override {}
+    ui::SaveOutcome saveFile(QWidget*, const QString&, const QString&, const QString&, const QByteArray&,
+                             QString*) override {
+        return ui::SaveOutcome::Cancelled;
+    }
+    void openFile(QWidget*, const QString&, const QString&, const QString&, const ui::OpenedFile&) override {}
+    void copyImage(const QImage&) override {}
 };
 
 }  // namespace

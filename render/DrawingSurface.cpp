@@ -49,6 +49,7 @@ void DrawingSurface::setDeviceScale(double scale) {
         return;
     }
     finishPainting();
+    ++changes_;
     const double ratio = scale_ / scale;  // old device pixels per new one
     scale_ = scale;
     thickness_ = std::max(1, static_cast<int>(std::lround(scale)));
@@ -185,6 +186,7 @@ void DrawingSurface::clear() {
     if (dirty_.isEmpty()) {
         return;
     }
+    ++changes_;
     finishPainting();
     auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
     const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
@@ -223,6 +225,7 @@ void DrawingSurface::clear() {
 }
 
 void DrawingSurface::clearAll() {
+    ++changes_;
     finishPainting();
     if (hasBackground()) {
         image_ = background_.copy();
@@ -235,6 +238,7 @@ void DrawingSurface::clearAll() {
 }
 
 void DrawingSurface::line(double x1, double y1, double x2, double y2, QRgb color) {
+    ++changes_;
     if (drawWidth_ <= 1) {
         if (scale_ == 1.0) {
             thinLine(x1, y1, x2, y2, color);
@@ -601,6 +605,7 @@ void DrawingSurface::scaledThinCircle(double centerX, double centerY, double rad
 }
 
 void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb color) {
+    ++changes_;
     const double reach = radius + drawWidth_ / 2.0 + 2.0;
     if (!std::isfinite(centerX) || !std::isfinite(centerY) || centerX + reach < 0 || centerY + reach < 0 ||
         centerX - reach > kWidth || centerY - reach > kHeight) {
@@ -627,6 +632,7 @@ void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb 
 }
 
 bool DrawingSurface::floodFill(int x, int y, QRgb border) {
+    ++changes_;
     finishPainting();
     if (scale_ != 1.0) {
         if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) {
@@ -664,6 +670,7 @@ bool DrawingSurface::setImage(const QImage& picture) {
         return false;
     }
     finishPainting();
+    ++changes_;
     image_ = picture.convertToFormat(QImage::Format_RGB32);
     image_.setDevicePixelRatio(scale_);
     dirty_.markRect(0, kHeight - 1, 0, kWidth - 1);
@@ -672,11 +679,27 @@ bool DrawingSurface::setImage(const QImage& picture) {
 }
 
 void DrawingSurface::setBackgroundFromImage() {
+    ++changes_;
     finishPainting();
     background_ = image_.copy();
     background_.setDevicePixelRatio(scale_);
     // Every pixel now equals the background by definition.
     dirty_.clear();
+}
+
+bool DrawingSurface::setBackground(const QImage& picture) {
+    if (!picture.isNull() && picture.size() != image_.size()) {
+        return false;
+    }
+    finishPainting();
+    ++changes_;
+    background_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+    if (!background_.isNull()) {
+        background_.setDevicePixelRatio(scale_);
+    }
+    // Any pixel may now differ from the background.
+    dirty_.markRect(0, kHeight - 1, 0, kWidth - 1);
+    return true;
 }
 
 QRect DrawingSurface::dirtyBounds() const {

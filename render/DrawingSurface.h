@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace render {
@@ -112,6 +113,9 @@ public:
     bool setImage(const QImage& picture);
     // The current image becomes the background picture that every later clear restores.
     void setBackgroundFromImage();
+    // The background picture from `picture` (none when it is null), which has the image's size in
+    // device pixels (false, and nothing changed, when it has not). The image stays what it is.
+    bool setBackground(const QImage& picture);
     bool hasBackground() const { return !background_.isNull(); }
     const QImage& background() const { return background_; }
 
@@ -120,6 +124,11 @@ public:
     // The pixels written or restored since the last forgetWrittenArea(), for the screen to repaint.
     const Mask& writtenArea() const { return written_; }
     void forgetWrittenArea() { written_.clear(); }
+    // Every pixel that may differ from the background (in design pixels).
+    const Mask& dirtyArea() const { return dirty_; }
+    // Counts every operation that may have changed the image or the background: when it has not
+    // moved, neither has changed.
+    std::uint64_t changeCount() const { return changes_; }
     // Every pixel that may differ from the background, as a bounding box (empty after a clear).
     QRect dirtyBounds() const;
 
@@ -204,6 +213,7 @@ private:
     FillStyle fillStyle_ = FillStyle::Transparent;
     QRgb fillColor_ = 0xFF000000U;
 
+    std::uint64_t changes_ = 0;
     Mask dirty_;    // may differ from the background
     Mask written_;  // written or restored since forgetWrittenArea()
 };

@@ -1,5 +1,7 @@
 #include "ui/DrawingArea.h"
 
+#include <QContextMenuEvent>
+
 #include "render/SegmentClipping.h"
 
 #include <QApplication>
@@ -51,6 +53,14 @@ bool DrawingArea::followDevicePixelRatio() {
 }
 
 DrawingArea::~DrawingArea() = default;
+
+void DrawingArea::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
 
 OverlayLine* DrawingArea::createLine(QColor color, int width, int layer) {
     auto line = std::make_unique<OverlayLine>(this, color, width);
@@ -179,7 +189,8 @@ void DrawingArea::showImageChanges() {
     // the child repaints what it uncovers.
     for (QObject* object : children()) {
         auto* child = qobject_cast<QWidget*>(object);
-        if (child != nullptr && child->isVisible() && coversAllOfItself(*child) && changed.intersects(child->geometry())) {
+        if (child != nullptr && child->isVisible() && coversAllOfItself(*child) &&
+            changed.intersects(child->geometry())) {
             changed -= child->geometry();
         }
     }

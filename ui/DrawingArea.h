@@ -75,6 +75,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The right button has its own meaning here: its context event goes nowhere. The keyboard's
+    // (the menu key) goes on to the window.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Gives the surface the area's device pixel ratio; true when that changed it.

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -94,6 +95,7 @@ Form1::Form1(std::unique_ptr<PlatformServices> services, QWidget* parent)
     nameControls();
     orderTabs();
     keyboard_ = new KeyboardAccess(this);
+    buildLessonTools();
 }
 
 Form1::~Form1() = default;
@@ -367,18 +369,43 @@ void Form1::Form_Load() {
 }
 
 void Form1::connectHandlers() {
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        const StepScope step(*this);
+        Command1_Click();
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        const StepScope step(*this);
+        Command2_Click();
+    });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        const StepScope step(*this);
+        Command3_Click();
+    });
+    connect(Command4, &QPushButton::clicked, this, [this] {
+        const StepScope step(*this);
+        Command4_Click();
+    });
+    connect(Command5, &QPushButton::clicked, this, [this] {
+        const StepScope step(*this);
+        Command5_Click();
+    });
+    connect(Command6, &QPushButton::clicked, this, [this] {
+        const StepScope step(*this);
+        Command6_Click();
+    });
+    connect(Command7, &QPushButton::clicked, this, [this] {
+        const StepScope step(*this);
+        Command7_Click();
+    });
     // The list runs its Click also when the entry already shown is chosen again.
-    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1_Click(); });
+    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        const StepScope step(*this);
+        Combo1_Click();
+    });
     for (int i = 0; i < 12; ++i) {
         connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool checked) {
             if (checked) {
+                const StepScope step(*this);
                 Option1_Click(i);
             }
         });
@@ -386,15 +413,22 @@ void Form1::connectHandlers() {
     for (int i = 0; i < 5; ++i) {
         connect(Option2[i], &QRadioButton::toggled, this, [this, i](bool checked) {
             if (checked) {
+                const StepScope step(*this);
                 Option2_Click(i);
             }
         });
     }
     for (int i = 0; i < 8; ++i) {
-        connect(Check1[i], &QCheckBox::toggled, this, [this, i](bool) { Check1_Click(i); });
+        connect(Check1[i], &QCheckBox::toggled, this, [this, i](bool) {
+            const StepScope step(*this);
+            Check1_Click(i);
+        });
     }
     for (int i = 0; i < 2; ++i) {
-        connect(Check2[i], &QCheckBox::toggled, this, [this, i](bool) { Check2_Click(i); });
+        connect(Check2[i], &QCheckBox::toggled, this, [this, i](bool) {
+            const StepScope step(*this);
+            Check2_Click(i);
+        });
     }
 }
 

@@ -9,10 +9,15 @@
 #include "geometry/ExteriorAngles.h"
 #include "geometry/FigureState.h"
 #include "ui/DrawingArea.h"
+#include "ui/LessonHistory.h"
+#include "ui/LessonState.h"
 #include "ui/OverlayObjects.h"
 #include "ui/PlatformServices.h"
 
 #include <QHash>
+#include <QKeySequence>
+#include <QList>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -22,8 +27,13 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
+class QContextMenuEvent;
+class QDragEnterEvent;
+class QDropEvent;
+class QMenu;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -36,7 +46,7 @@ namespace ui {
 
 class KeyboardAccess;
 
-class Form1 : public QWidget, private PointerHandler {
+class Form1 : public QWidget, private PointerHandler, private LessonHost {
     Q_OBJECT
 public:
     // `services` answers the input box, prints and ends the program; the desktop's when null.
@@ -55,8 +65,28 @@ public:
     // The outcome of the last print request.
     PrintOutcome lastPrintOutcome() const { return lastPrintOutcome_; }
 
+    // --- lesson tools (Form1_Lesson.cpp, Form1_LessonMenu.cpp) --------------------------------------
+    // The whole lesson as it stands, and back: a restored lesson captures as the same value. False,
+    // and nothing changed, when its pictures do not have the size of its device scale.
+    LessonState captureLesson() const;
+    bool restoreLesson(const LessonState& lesson);
+    // 元に戻す and やり直す: one step of the lesson back or forward.
+    void undo();
+    void redo();
+    // The drawing area as shown (picture, lines, letters, grid) and the whole window, as images.
+    QImage drawingPicture() const;
+    QImage windowPicture() const;
+    // Opens a lesson file; false, with one message shown and nothing changed, when it cannot.
+    bool openLessonFile(const QString& path);
+    // The context menu of the lesson tools, opened at `where` (global).
+    void showLessonMenu(const QPoint& where);
+    QMenu* lessonMenu() const { return lessonMenu_.get(); }
+
 protected:
     bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The tests and the benchmarks reach the controls, the state and the handlers through it.
@@ -69,6 +99,37 @@ private:
     void createGridLine(std::vector<OverlayLine*>& array, int index);
     void nameControls();
     void orderTabs();
+
+    // --- lesson history ----------------------------------------------------------------------------
+    // Records the lesson's step when the outermost scope of a user action ends, unless a gesture is
+    // still in progress (it is recorded when it ends). Steps with the same merge key other than 0
+    // that follow each other are one.
+    class StepScope {
+    public:
+        explicit StepScope(Form1& form, int mergeKey = 0);
+        ~StepScope();
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+
+    private:
+        Form1& form_;
+        int mergeKey_;
+    };
+    static constexpr int kArrowKeyStep = 1000;  // + the vertex: arrow-key moves of one vertex merge
+    bool gestureInProgress() const;
+    LessonRecord captureRecord() const override;
+    void restoreRecord(const LessonRecord& record) override;
+    render::DrawingSurface& lessonSurface() override { return gamen->surface(); }
+    void pictureRestored() override;
+    void buildLessonTools();
+    QAction* addLessonAction(const QString& text, const QList<QKeySequence>& keys, void (Form1::*run)());
+    void copyDrawingPicture();
+    void copyWindowPicture();
+    void savePicture();
+    void saveLesson();
+    void openLesson();
+    bool openLessonContents(const QString& name, const QByteArray& contents);
+    void showLessonMenuAtFocus();
 
     // --- state -------------------------------------------------------------------------------------
     geometry::FigureState& state() { return state_; }
@@ -174,6 +235,12 @@ private:
     PrintOutcome lastPrintOutcome_ = PrintOutcome::NotPrinted;
     int keyboardVertex_ = 0;
     KeyboardAccess* keyboard_ = nullptr;
+    std::unique_ptr<LessonHistory> history_;
+    int stepDepth_ = 0;
+    // A window of its own, not a child: the window's children are its controls.
+    std::unique_ptr<QMenu> lessonMenu_;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
 };
 
 // Sets or clears the bold face of a push button.

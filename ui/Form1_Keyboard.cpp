@@ -104,6 +104,7 @@ void Form1::orderTabs() {
 }
 
 bool Form1::gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) {
+    const StepScope recorded(*this, kArrowKeyStep + keyboardVertex_);  // arrow-key moves of one vertex merge
     if (KeyCode >= Qt::Key_1 && KeyCode <= Qt::Key_8) {
         const int vertex = KeyCode - Qt::Key_0;
         if (vertex > state_.VertexCount) {

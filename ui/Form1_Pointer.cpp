@@ -13,6 +13,7 @@
 namespace ui {
 
 void Form1::gamen_MouseDown(int Button, float X, float Y) {
+    const StepScope step(*this);  // the right button's repaint; a press that starts a gesture waits
     if (Button == 1) {
         if (state_.MemoMode == 0 && state_.LineMode == 0) {
             // Hit test: a square reaching 50 pixels either way, border included; the highest index wins.
@@ -59,6 +60,7 @@ void Form1::gamen_MouseMove(int /*Button*/, float X, float Y) {
 }
 
 void Form1::gamen_MouseUp(int /*Button*/, float X, float Y) {
+    const StepScope step(*this);
     if (state_.MemoMode == 0 && state_.LineMode == 0) {
         if (state_.GrabbedVertex != 0 && state_.ExteriorMode == 1) {
             figureDrop();
@@ -96,12 +98,16 @@ void Form1::endGesture() {
     }
 }
 
-void Form1::pointerLost() { endGesture(); }
+void Form1::pointerLost() {
+    const StepScope step(*this);
+    endGesture();
+}
 
 bool Form1::event(QEvent* event) {
     // A modal box or another window now has the keyboard and the pointer: the release of a press
     // on the drawing area would go there.
     if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::WindowBlocked) {
+        const StepScope step(*this);
         endGesture();
     }
     return QWidget::event(event);

@@ -3,13 +3,25 @@
 // printer, the end of the program and a notice that does not stop the program. The window reaches them through this
 // interface so that tests can answer the box and catch the page without a person or a printer.
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class QImage;
 class QWidget;
 
 namespace ui {
+
+enum class SaveOutcome {
+    Saved,      // every byte is in the file
+    Cancelled,  // the user chose no file
+    Failed,     // the write failed; nothing of it is left (the error says why)
+};
+
+// Hands the name and the contents of the file the user chose to open.
+using OpenedFile = std::function<void(const QString& name, const QByteArray& contents)>;
 
 enum class PrintOutcome {
     Printed,     // the page went to the printer
@@ -34,7 +46,28 @@ public:
 
     // A warning box over `owner` that returns at once: the window stays usable while it is open.
     virtual void showNotice(QWidget* owner, const QString& title, const QString& text) = 0;
+
+    // Asks where to keep `contents` (a save dialog with `title`, starting at `suggestedPath`, with
+    // the name filter `filter`) and writes it there, whole or not at all; `error` tells why not.
+    virtual SaveOutcome saveFile(QWidget* owner, const QString& title, const QString& suggestedPath,
+                                 const QString& filter, const QByteArray& contents, QString* error) = 0;
+    // Asks for a file to open (an open dialog with `title`, starting in `folder`, with `filter`)
+    // and hands it to `opened`, at most kMaxOpenedFileBytes of it (more is handed on empty, with
+    // the name); nothing when cancelled. `opened` may run after this returns (a browser's picker).
+    virtual void openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter,
+                          const OpenedFile& opened) = 0;
+    // Puts the image on the clipboard.
+    virtual void copyImage(const QImage& image) = 0;
 };
+
+// The largest file the window opens.
+constexpr qint64 kMaxOpenedFileBytes = qint64{64} << 20;
+
+// Writes `contents` to `path` through a QSaveFile: whole, or not at all (no file and no temporary
+// left behind). False with `error` set when the write failed.
+bool writeWholeFile(const QString& path, const QByteArray& contents, QString* error);
+// Reads the file at `path`, at most kMaxOpenedFileBytes; false with `error` set when it cannot.
+bool readWholeFile(const QString& path, QByteArray* contents, QString* error);
 
 class WindowPrinting;
 
@@ -50,6 +83,13 @@ public:
     void endProgram() override;
     // A non-modal QMessageBox, deleted when closed.
     void showNotice(QWidget* owner, const QString& title, const QString& text) override;
+    // Qt's own file dialogs (in Japanese), then writeWholeFile and readWholeFile.
+    SaveOutcome saveFile(QWidget* owner, const QString& title, const QString& suggestedPath, const QString& filter,
+                         const QByteArray& contents, QString* error) override;
+    void openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter,
+                  const OpenedFile& opened) override;
+    // The application's clipboard.
+    void copyImage(const QImage& image) override;
 
 private:
     std::unique_ptr<WindowPrinting> printing_;

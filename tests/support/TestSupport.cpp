@@ -10,6 +10,25 @@
 
 namespace testing {
 
+ui::SaveOutcome FakeServices::saveFile(QWidget* /*owner*/, const QString& /*title*/, const QString& suggestedPath,
+                                       const QString& /*filter*/, const QByteArray& contents, QString* error) {
+    suggestedPaths.push_back(suggestedPath);
+    if (saveAnswer.isEmpty()) {
+        return ui::SaveOutcome::Cancelled;
+    }
+    return ui::writeWholeFile(saveAnswer, contents, error) ? ui::SaveOutcome::Saved : ui::SaveOutcome::Failed;
+}
+
+void FakeServices::openFile(QWidget* /*owner*/, const QString& /*title*/, const QString& /*folder*/,
+                            const QString& /*filter*/, const ui::OpenedFile& opened) {
+    if (openAnswer.isEmpty()) {
+        return;
+    }
+    QByteArray contents;
+    ui::readWholeFile(openAnswer, &contents, nullptr);
+    opened(openAnswer, contents);
+}
+
 QString FakeServices::inputBox(QWidget* /*owner*/, const QString& prompt, const QString& title) {
     prompts.push_back(prompt);
     titles.push_back(title);

@@ -39,6 +39,17 @@ public:
     void showNotice(QWidget* /*owner*/, const QString& title, const QString& text) override {
         notices.push_back(title + QStringLiteral(": ") + text);
     }
+    // The save dialog's answer (empty: cancelled); the file is written as the desktop writes it.
+    QString saveAnswer;
+    QStringList suggestedPaths;  // every path the save dialog was opened at
+    ui::SaveOutcome saveFile(QWidget* owner, const QString& title, const QString& suggestedPath, const QString& filter,
+                             const QByteArray& contents, QString* error) override;
+    // The open dialog's answer (empty: cancelled); the file is read as the desktop reads it.
+    QString openAnswer;
+    void openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter,
+                  const ui::OpenedFile& opened) override;
+    QList<QImage> copied;  // every image put on the clipboard
+    void copyImage(const QImage& image) override { copied.push_back(image); }
 };
 
 // A main window wired to fake services; `services` stays owned by the window. The arrow reaches

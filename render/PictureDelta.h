@@ -1,0 +1,64 @@
+#pragma once
+// The difference between two pictures of one size, kept small: on each row where they differ, the
+// span from the first to the last differing pixel, with the pixels of both sides as runs of one
+// colour. Applied to a picture that holds one side, it gives the other, pixel for pixel.
+//
+// The undo history keeps one of these for every change of the drawing area's image. The pictures
+// of the drawing area are mostly runs of one colour (white, the wedges' fills, the background), so
+// a whole repaint of the wedges costs a few kilobytes rather than the image's megabytes.
+
+#include "render/DrawingSurface.h"
+
+#include <QImage>
+#include <QRgb>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace render {
+
+class PictureDelta {
+public:
+    using Mask = DrawingSurface::Mask;
+
+    // `before` and `after` have one size (device pixels) and hold 32-bit pixels. Only the pixels of
+    // the design pixels that `first` or `second` names are compared (a device row or column
+    // belongs to every design one it overlaps at `scale`); every pixel when `first` is null.
+    static PictureDelta between(const QImage& before, const QImage& after, const Mask* first = nullptr,
+                                const Mask* second = nullptr, double scale = 1.0);
+
+    bool isEmpty() const { return rows_.empty(); }
+    // `image` holds the after side (the before side): it is made to hold the other. False, and
+    // nothing written, when its size is not the one compared.
+    bool toBefore(QImage& image) const { return write(image, true); }
+    bool toAfter(QImage& image) const { return write(image, false); }
+    // The memory this delta holds.
+    std::size_t bytes() const {
+        return sizeof(*this) + rows_.capacity() * sizeof(Row) + runs_.capacity() * sizeof(Run);
+    }
+
+private:
+    struct Run {
+        QRgb value;
+        std::uint32_t length;
+    };
+    // The span [left, left + width) of device row y; its before runs are runs_[first, middle), its
+    // after runs runs_[middle, end).
+    struct Row {
+        int y;
+        int left;
+        std::uint32_t first;
+        std::uint32_t middle;
+        std::uint32_t end;
+    };
+    void encode(const QRgb* pixels, int count);
+    bool write(QImage& image, bool before) const;
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Row> rows_;
+    std::vector<Run> runs_;
+};
+
+}  // namespace render

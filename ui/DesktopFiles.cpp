@@ -1,0 +1,90 @@
+// The desktop's file dialogs, whole-file writes and reads, and the clipboard.
+
+#include "ui/PlatformServices.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+
+namespace ui {
+
+bool writeWholeFile(const QString& path, const QByteArray& contents, QString* error) {
+    QSaveFile file(path);
+    // Never straight into the target: a failed write must leave the old file, or none, behind.
+    file.setDirectWriteFallback(false);
+    const auto fail = [&](const QString& why) {
+        file.cancelWriting();
+        if (error != nullptr) {
+            *error = why;
+        }
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        return fail(file.errorString());
+    }
+    if (file.write(contents) != contents.size()) {
+        return fail(file.errorString());
+    }
+    if (!file.commit()) {
+        return fail(file.errorString());
+    }
+    return true;
+}
+
+bool readWholeFile(const QString& path, QByteArray* contents, QString* error) {
+    QFile file(path);
+    const auto fail = [&](const QString& why) {
+        if (error != nullptr) {
+            *error = why;
+        }
+        return false;
+    };
+    if (!QFileInfo(path).isFile()) {
+        return fail(QStringLiteral("ファイルではありません"));
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return fail(file.errorString());
+    }
+    if (file.size() > kMaxOpenedFileBytes) {
+        return fail(QStringLiteral("ファイルが大きすぎます"));
+    }
+    *contents = file.read(kMaxOpenedFileBytes + 1);
+    if (contents->size() > kMaxOpenedFileBytes) {
+        return fail(QStringLiteral("ファイルが大きすぎます"));
+    }
+    return true;
+}
+
+SaveOutcome DesktopServices::saveFile(QWidget* owner, const QString& title, const QString& suggestedPath,
+                                      const QString& filter, const QByteArray& contents, QString* error) {
+    // Qt's own dialog, so that it speaks Japanese with Qt's translations whatever the desktop has.
+    const QString path =
+        QFileDialog::getSaveFileName(owner, title, suggestedPath, filter, nullptr, QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return SaveOutcome::Cancelled;
+    }
+    return writeWholeFile(path, contents, error) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+void DesktopServices::openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter,
+                               const OpenedFile& opened) {
+    const QString path =
+        QFileDialog::getOpenFileName(owner, title, folder, filter, nullptr, QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return;
+    }
+    QByteArray contents;
+    QString error;
+    if (!readWholeFile(path, &contents, &error)) {
+        contents.clear();
+    }
+    opened(path, contents);
+}
+
+void DesktopServices::copyImage(const QImage& image) { QApplication::clipboard()->setImage(image); }
+
+}  // namespace ui

@@ -1,0 +1,204 @@
+// The lesson tools' menu and shortcuts: undo and redo, copying and saving the picture, saving and
+// opening a lesson file (also by dropping it on the window).
+
+#include "ui/Form1.h"
+
+#include "ui/LessonFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QMenu>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace ui {
+
+namespace {
+
+const QString kPngFilter = QStringLiteral("PNG 画像 (*.png)");
+
+QString lessonFilter() { return QStringLiteral("授業の図 (*.%1)").arg(kLessonFileSuffix); }
+
+QString datedName(const QString& stem, const QString& suffix) {
+    return QStringLiteral("%1_%2.%3")
+        .arg(stem, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmm")), suffix);
+}
+
+QString folder(QStandardPaths::StandardLocation location) {
+    const QString path = QStandardPaths::writableLocation(location);
+    return QDir(path).exists() ? path : QDir::homePath();
+}
+
+// The one local file a drag carries, if it carries exactly one.
+QString droppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) {
+        return QString();
+    }
+    return data->urls().front().toLocalFile();
+}
+
+}  // namespace
+
+QAction* Form1::addLessonAction(const QString& text, const QList<QKeySequence>& keys, void (Form1::*run)()) {
+    auto* action = new QAction(text, this);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    connect(action, &QAction::triggered, this, [this, run] { (this->*run)(); });
+    addAction(action);
+    lessonMenu_->addAction(action);
+    return action;
+}
+
+void Form1::buildLessonTools() {
+    history_ = std::make_unique<LessonHistory>(static_cast<LessonHost&>(*this));
+    lessonMenu_ = std::make_unique<QMenu>();
+    lessonMenu_->setObjectName(QStringLiteral("lessonMenu"));
+    undoAction_ = addLessonAction(QStringLiteral("元に戻す"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &Form1::undo);
+    redoAction_ = addLessonAction(QStringLiteral("やり直す"),
+                                  {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                                  &Form1::redo);
+    undoAction_->setEnabled(false);
+    redoAction_->setEnabled(false);
+    connect(&history_->stack(), &QUndoStack::canUndoChanged, undoAction_, &QAction::setEnabled);
+    connect(&history_->stack(), &QUndoStack::canRedoChanged, redoAction_, &QAction::setEnabled);
+    lessonMenu_->addSeparator();
+    // The main window has no text field: Ctrl+C always copies the figure.
+    addLessonAction(QStringLiteral("図をコピー"),
+                    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_C)},
+                    &Form1::copyDrawingPicture);
+    addLessonAction(QStringLiteral("ウィンドウをコピー"), {}, &Form1::copyWindowPicture);
+    addLessonAction(QStringLiteral("画像として保存…"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, &Form1::savePicture);
+    lessonMenu_->addSeparator();
+    addLessonAction(QStringLiteral("授業の図を保存…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+                    &Form1::saveLesson);
+    addLessonAction(QStringLiteral("授業の図を開く…"), {QKeySequence(Qt::CTRL | Qt::Key_O)}, &Form1::openLesson);
+    // Shift+F10 and the menu key open the menu wherever the focus is; they are not in the menu.
+    auto* opener = new QAction(this);
+    opener->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    opener->setShortcutContext(Qt::WindowShortcut);
+    connect(opener, &QAction::triggered, this, [this] { showLessonMenuAtFocus(); });
+    addAction(opener);
+    setAcceptDrops(true);
+}
+
+void Form1::showLessonMenu(const QPoint& where) {
+    endGesture();
+    if (history_) {
+        history_->record();
+    }
+    lessonMenu_->popup(where);
+}
+
+void Form1::showLessonMenuAtFocus() {
+    QWidget* focus = QApplication::focusWidget();
+    const QWidget* at = focus != nullptr && isAncestorOf(focus) ? focus : this;
+    showLessonMenu(at->mapToGlobal(at->rect().center()));
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* event) {
+    // The drawing area keeps its right button (it takes the mouse's context events itself); the
+    // keyboard's arrive here from anywhere.
+    showLessonMenu(event->globalPos());
+    event->accept();
+}
+
+QImage Form1::drawingPicture() const { return gamen->grab().toImage(); }
+
+QImage Form1::windowPicture() const { return const_cast<Form1*>(this)->grab().toImage(); }
+
+void Form1::copyDrawingPicture() { services_->copyImage(drawingPicture()); }
+
+void Form1::copyWindowPicture() { services_->copyImage(windowPicture()); }
+
+void Form1::savePicture() {
+    endGesture();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(drawingPicture());
+    const QString title = QStringLiteral("画像として保存");
+    QString error;
+    const QString suggested = QDir(folder(QStandardPaths::PicturesLocation))
+                                  .filePath(datedName(QStringLiteral("多角形の外角"), QStringLiteral("png")));
+    if (services_->saveFile(this, title, suggested, kPngFilter, bytes, &error) == SaveOutcome::Failed) {
+        services_->showNotice(this, title, QStringLiteral("画像を保存できませんでした：") + error);
+    }
+}
+
+void Form1::saveLesson() {
+    endGesture();
+    if (history_) {
+        history_->record();
+    }
+    const QByteArray bytes = encodeLessonFile(captureLesson());
+    const QString title = QStringLiteral("授業の図を保存");
+    QString error;
+    const QString suggested = QDir(folder(QStandardPaths::DocumentsLocation))
+                                  .filePath(datedName(QStringLiteral("授業の図"), kLessonFileSuffix));
+    if (services_->saveFile(this, title, suggested, lessonFilter(), bytes, &error) == SaveOutcome::Failed) {
+        services_->showNotice(this, title, QStringLiteral("授業の図を保存できませんでした：") + error);
+    }
+}
+
+void Form1::openLesson() {
+    endGesture();
+    services_->openFile(
+        this, QStringLiteral("授業の図を開く"), folder(QStandardPaths::DocumentsLocation), lessonFilter(),
+        [this](const QString& name, const QByteArray& contents) { openLessonContents(name, contents); });
+}
+
+bool Form1::openLessonContents(const QString& name, const QByteArray& contents) {
+    endGesture();
+    if (history_) {
+        history_->record();
+    }
+    LessonState lesson;
+    QString error;
+    if (!decodeLessonFile(contents, &lesson, &error) || !restoreLesson(lesson)) {
+        services_->showNotice(this, QStringLiteral("授業の図を開く"),
+                              QStringLiteral("%1 を開けません：%2").arg(QFileInfo(name).fileName(), error));
+        return false;
+    }
+    // Opening is one step: 元に戻す goes back to what was there before.
+    if (history_) {
+        history_->record();
+    }
+    return true;
+}
+
+bool Form1::openLessonFile(const QString& path) {
+    QByteArray contents;
+    QString error;
+    if (!readWholeFile(path, &contents, &error)) {
+        services_->showNotice(this, QStringLiteral("授業の図を開く"),
+                              QStringLiteral("%1 を開けません：%2").arg(QFileInfo(path).fileName(), error));
+        return false;
+    }
+    return openLessonContents(path, contents);
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (!path.isEmpty()) {
+        event->acceptProposedAction();
+        openLessonFile(path);
+    }
+}
+
+}  // namespace ui
