@@ -424,6 +424,8 @@ void Form1::connectHandlers() {
             Check1_Click(i);
         });
     }
+    // "nonClear" has no Click of its own; its value is a step of the lesson.
+    connect(Check3, &QCheckBox::toggled, this, [this](bool) { const StepScope step(*this); });
     for (int i = 0; i < 2; ++i) {
         connect(Check2[i], &QCheckBox::toggled, this, [this, i](bool) {
             const StepScope step(*this);

@@ -64,6 +64,7 @@ public:
         after_ = next->after_;
         return true;
     }
+    void refreshAfter(const LessonRecord& after) { after_ = after; }
     std::size_t bytes() const {
         std::size_t total = sizeof(*this);
         for (const auto& change : changes_) {
@@ -153,6 +154,10 @@ void LessonHistory::record(int mergeKey) {
     LessonRecord now = host_.captureRecord();
     const bool pictureMoved = surface.changeCount() != changes_;
     if (!pictureMoved && now.sameLesson(record_)) {
+        // Only the pointer moved since the last step: redoing that step brings back where it is now.
+        if (stack_.count() > 0 && stack_.index() == stack_.count()) {
+            static_cast<Step*>(const_cast<QUndoCommand*>(stack_.command(stack_.count() - 1)))->refreshAfter(now);
+        }
         record_ = std::move(now);
         return;
     }

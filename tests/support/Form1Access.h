@@ -82,6 +82,7 @@ public:
     render::DrawingSurface& surface() { return window.surface(); }
     const render::DrawingSurface& surface() const { return window.surface(); }
     int keyboardVertex() const { return window.keyboardVertex(); }
+    ui::LessonHistory& history() { return *window.history_; }
     ui::PrintOutcome lastPrintOutcome() const { return window.lastPrintOutcome(); }
 
     void ComputeExteriorAngles() { window.ComputeExteriorAngles(); }

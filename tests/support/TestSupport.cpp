@@ -157,3 +157,58 @@ char* toString(const FigureState& s) {
 }
 
 }  // namespace geometry
+
+namespace testing {
+
+namespace {
+
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return -1;
+    }
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+QString LessonDifference(const ui::LessonState& actual, const ui::LessonState& expected) {
+    static const char* const kNames[] = {
+        "figure",           "captions",     "sides",        "slotLines",    "gridAcross", "gridDown",
+        "ringLeft",         "ringTop",      "ringWidth",    "ringVisible",  "letters",    "name",
+        "slotBoxes",        "readoutBoxes", "nonClear",     "penChecked",   "penEnabled", "lineColorChecked",
+        "lineColorEnabled", "bold",         "polygonIndex", "readoutShown", "drawWidth",  "fillStyle",
+        "fillColor"};
+    QStringList parts;
+    const auto a = actual.record.fields();
+    const auto b = expected.record.fields();
+    std::size_t index = 0;
+    std::apply(
+        [&](const auto&... x) {
+            std::apply(
+                [&](const auto&... y) {
+                    ((x == y ? void() : void(parts << QString::fromLatin1(kNames[index])), ++index), ...);
+                },
+                b);
+        },
+        a);
+    if (actual.deviceScale != expected.deviceScale) {
+        parts << QStringLiteral("deviceScale");
+    }
+    for (const auto& [name, x, y] : {std::tuple{"picture", &actual.picture, &expected.picture},
+                                     std::tuple{"background", &actual.background, &expected.background}}) {
+        if (x->isNull() != y->isNull()) {
+            parts << QStringLiteral("%1 (one is missing)").arg(QLatin1String(name));
+        } else if (*x != *y) {
+            parts << QStringLiteral("%1 (%2 pixels)").arg(QLatin1String(name)).arg(differingPixels(*x, *y));
+        }
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+}  // namespace testing

@@ -134,6 +134,16 @@ inline void release(const Form1Access& form, QPointF at, Qt::MouseButton button 
     Pointer(form).send(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
 }
 
+// What differs between two lesson states, by field ("figure, picture (12 pixels)"); empty when
+// they are equal.
+QString LessonDifference(const ui::LessonState& actual, const ui::LessonState& expected);
+#define COMPARE_LESSONS(actual, expected)                                              \
+    do {                                                                               \
+        const QString difference_ = ::testing::LessonDifference((actual), (expected)); \
+        QVERIFY2(difference_.isEmpty() && (actual) == (expected),                      \
+                 qPrintable(QStringLiteral("differs: ") + difference_));               \
+    } while (false)
+
 // A click on any control.
 inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 

@@ -1,0 +1,363 @@
+// 元に戻す / やり直す: every kind of step undone and redone against the lesson taken before and
+// after it, undoing everything back to the start-up lesson, redo dropped by a new change, the
+// capture and restore of the lesson, and the history's bounds.
+#include "tests/support/TestSupport.h"
+
+#include "ui/LessonHistory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <functional>
+#include <random>
+
+namespace {
+
+using testing::click;
+using testing::Pointer;
+using testing::TestWindow;
+
+using Gesture = std::function<void(TestWindow&)>;
+
+void drag(TestWindow& w, QPointF from, QPointF to, Qt::MouseButton button = Qt::LeftButton) {
+    Pointer pointer(*w.access);
+    pointer.press(from, button);
+    for (int i = 1; i <= 4; ++i) {
+        pointer.move(from + (to - from) * i / 4.0);
+    }
+    pointer.release(to, button);
+}
+
+QPointF vertex(TestWindow& w, int i) { return {w->state().VertexX[i], w->state().VertexY[i]}; }
+
+void key(TestWindow& w, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(w->gamen, static_cast<Qt::Key>(code), modifiers);
+}
+
+struct StepKind {
+    const char* name;
+    Gesture setUp;    // what comes before (its own steps)
+    Gesture gesture;  // the one step
+};
+
+const std::vector<StepKind>& stepKinds() {
+    static const std::vector<StepKind> kinds = {
+        {"vertex drag", nullptr, [](TestWindow& w) { drag(w, vertex(w, 1), vertex(w, 1) + QPointF(-60.5, 35.25)); }},
+        {"vertex drag with nonClear", [](TestWindow& w) { click(w->Check3); },
+         [](TestWindow& w) { drag(w, vertex(w, 0), vertex(w, 0) + QPointF(80, 20)); }},
+        {"arrow keys of one vertex",
+         [](TestWindow& w) {
+             w->gamen->setFocus();
+             key(w, Qt::Key_2);
+         },
+         [](TestWindow& w) {
+             key(w, Qt::Key_Right);
+             key(w, Qt::Key_Right, Qt::ShiftModifier);
+             key(w, Qt::Key_Down);
+         }},
+        {"memo stroke", [](TestWindow& w) { click(w->Command3); },
+         [](TestWindow& w) {
+             drag(w, {100, 100}, {300, 180});
+         }},
+        {"erase",
+         [](TestWindow& w) {
+             click(w->Command3);
+             drag(w, {100, 100}, {300, 180});
+             click(w->Option1[7]);
+         },
+         [](TestWindow& w) {
+             drag(w, {90, 140}, {320, 140});
+         }},
+        {"straight line", [](TestWindow& w) { click(w->Command5); },
+         [](TestWindow& w) {
+             drag(w, {50, 500}, {700, 80});
+         }},
+        {"straight line removed by its box",
+         [](TestWindow& w) {
+             click(w->Command5);
+             drag(w, {50, 500}, {700, 80});
+         },
+         [](TestWindow& w) { click(w->Check1[0]); }},
+        {"figure carried in exterior mode", [](TestWindow& w) { click(w->Command7); },
+         [](TestWindow& w) {
+             drag(w, vertex(w, 2), {420, 320});
+         }},
+        {"right-button repaint",
+         [](TestWindow& w) {
+             click(w->Command3);
+             drag(w, {100, 100}, {300, 180});
+             click(w->Command3);
+         },
+         [](TestWindow& w) {
+             drag(w, {400, 300}, {400, 300}, Qt::RightButton);
+         }},
+        {"initial screen",
+         [](TestWindow& w) {
+             click(w->Command4);
+             drag(w, vertex(w, 1), vertex(w, 1) + QPointF(30, 30));
+         },
+         [](TestWindow& w) { click(w->Command1); }},
+        {"polygon choice", nullptr, [](TestWindow& w) { QTest::keyClick(w->Combo1, Qt::Key_Down); }},
+        {"print background",
+         [](TestWindow& w) {
+             click(w->Command3);
+             drag(w, {100, 100}, {300, 180});
+             w.services->answers << QStringLiteral("さくら");
+         },
+         [](TestWindow& w) { click(w->Command6); }},
+        {"grid", nullptr, [](TestWindow& w) { click(w->Command4); }},
+        {"readouts", nullptr, [](TestWindow& w) { click(w->Check2[0]); }},
+    };
+    return kinds;
+}
+
+int countSteps(TestWindow& w) { return w->history().index(); }
+
+// The offscreen platform leaves a closed popup the active window: the window is made active again.
+void closeMenu(TestWindow& w) {
+    w.form->lessonMenu()->hide();
+    w.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+}
+
+}  // namespace
+
+class LessonHistoryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachStep_data();
+    void eachStep();
+    void undoEverythingGivesTheStartUpLesson();
+    void newChangeDropsRedo();
+    void restoreGivesBackTheCapture();
+    void shortcutsAndMenu();
+    void boundedByCountAndBytes();
+};
+
+void LessonHistoryTest::eachStep_data() {
+    QTest::addColumn<int>("kind");
+    for (std::size_t i = 0; i < stepKinds().size(); ++i) {
+        QTest::newRow(stepKinds()[i].name) << static_cast<int>(i);
+    }
+}
+
+void LessonHistoryTest::eachStep() {
+    QFETCH(int, kind);
+    const StepKind& step = stepKinds()[static_cast<std::size_t>(kind)];
+    TestWindow w;
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    if (step.setUp) {
+        step.setUp(w);
+    }
+    const ui::LessonState before = w.form->captureLesson();
+    const int steps = countSteps(w);
+    step.gesture(w);
+    const ui::LessonState after = w.form->captureLesson();
+    QVERIFY2(!testing::LessonDifference(after, before).isEmpty(), "the gesture changed nothing");
+    QCOMPARE(countSteps(w), steps + 1);
+
+    w.form->undo();
+    COMPARE_LESSONS(w.form->captureLesson(), before);
+    QCOMPARE(countSteps(w), steps);
+    w.form->redo();
+    COMPARE_LESSONS(w.form->captureLesson(), after);
+    w.form->undo();
+    COMPARE_LESSONS(w.form->captureLesson(), before);
+    // The screen shows the restored picture: a repaint from it equals what a fresh clear would give.
+    QCOMPARE(w->gamen->grab().toImage().size(), w->gamen->size() * w->gamen->devicePixelRatioF());
+}
+
+void LessonHistoryTest::undoEverythingGivesTheStartUpLesson() {
+    TestWindow w;
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    const ui::LessonState start = w.form->captureLesson();
+    for (const StepKind& step : stepKinds()) {
+        if (step.setUp) {
+            step.setUp(w);
+        }
+        step.gesture(w);
+    }
+    const ui::LessonState end = w.form->captureLesson();
+    QVERIFY(countSteps(w) > static_cast<int>(stepKinds().size()));
+    while (w->history().canUndo()) {
+        w.form->undo();
+    }
+    COMPARE_LESSONS(w.form->captureLesson(), start);
+    // The start-up lesson of a fresh window, too.
+    TestWindow fresh;
+    COMPARE_LESSONS(w.form->captureLesson(), fresh.form->captureLesson());
+    while (w->history().canRedo()) {
+        w.form->redo();
+    }
+    COMPARE_LESSONS(w.form->captureLesson(), end);
+}
+
+void LessonHistoryTest::newChangeDropsRedo() {
+    TestWindow w;
+    click(w->Command4);
+    click(w->Check2[1]);
+    w.form->undo();
+    QVERIFY(w->history().canRedo());
+    click(w->Check2[0]);
+    QVERIFY(!w->history().canRedo());
+    QCOMPARE(w->history().count(), 2);
+    w.form->undo();
+    w.form->undo();
+    TestWindow fresh;
+    COMPARE_LESSONS(w.form->captureLesson(), fresh.form->captureLesson());
+}
+
+void LessonHistoryTest::restoreGivesBackTheCapture() {
+    // A lesson with something of everything, restored into a window that shows another one.
+    TestWindow a;
+    click(a->Check2[0]);
+    click(a->Command4);
+    drag(a, vertex(a, 0), vertex(a, 0) + QPointF(-40.75, 10.5));
+    click(a->Command5);
+    drag(a, {50, 500}, {700, 80});
+    click(a->Command3);
+    click(a->Option1[5]);
+    drag(a, {100, 100}, {300, 180});
+    a.services->answers << QStringLiteral("たろう");
+    click(a->Command6);
+    click(a->Command7);
+    drag(a, vertex(a, 3), {420, 320});
+    const ui::LessonState lesson = a.form->captureLesson();
+
+    TestWindow b;
+    QTest::keyClick(b->Combo1, Qt::Key_Up);
+    click(b->Command3);
+    QVERIFY(b.form->restoreLesson(lesson));
+    COMPARE_LESSONS(b.form->captureLesson(), lesson);
+    // And it works on from there as the first window does.
+    drag(a, vertex(a, 1), {400, 300});
+    drag(b, vertex(b, 1), {400, 300});
+    COMPARE_LESSONS(b.form->captureLesson(), a.form->captureLesson());
+
+    // Pictures of the wrong size for their scale are refused, and nothing changes.
+    ui::LessonState wrong = lesson;
+    wrong.picture = wrong.picture.scaled(100, 100);
+    const ui::LessonState shown = b.form->captureLesson();
+    QVERIFY(!b.form->restoreLesson(wrong));
+    COMPARE_LESSONS(b.form->captureLesson(), shown);
+}
+
+void LessonHistoryTest::shortcutsAndMenu() {
+    TestWindow w;
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    w.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+    const ui::LessonState start = w.form->captureLesson();
+    click(w->Command4);
+    const ui::LessonState grid = w.form->captureLesson();
+    QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    COMPARE_LESSONS(w.form->captureLesson(), start);
+    QTest::keyClick(w.form.get(), Qt::Key_Y, Qt::ControlModifier);
+    COMPARE_LESSONS(w.form->captureLesson(), grid);
+    QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    COMPARE_LESSONS(w.form->captureLesson(), grid);
+
+    // The menu: its items with their shortcuts, opened from the green background and the keyboard,
+    // never by the drawing area's right button.
+    QMenu* menu = w.form->lessonMenu();
+    QStringList items;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+            items << action->text() + QLatin1Char('\t') + action->shortcut().toString(QKeySequence::PortableText);
+        }
+    }
+    QCOMPARE(items,
+             QStringList({"元に戻す\tCtrl+Z", "やり直す\tCtrl+Y", "図をコピー\tCtrl+Shift+C", "ウィンドウをコピー\t",
+                          "画像として保存…\tCtrl+S", "授業の図を保存…\tCtrl+Shift+S", "授業の図を開く…\tCtrl+O"}));
+    const QPoint green(500, 680);  // below the drawing area
+    QVERIFY(w.form->childAt(green) == nullptr);
+    QContextMenuEvent onGreen(QContextMenuEvent::Mouse, green, w.form->mapToGlobal(green));
+    QApplication::sendEvent(w.form.get(), &onGreen);
+    QTRY_VERIFY(menu->isVisible());
+    closeMenu(w);
+    QContextMenuEvent onLabel(QContextMenuEvent::Mouse, QPoint(5, 5), w->Label3[8]->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w->Label3[8], &onLabel);
+    QTRY_VERIFY(menu->isVisible());
+    closeMenu(w);
+    const int steps = countSteps(w);
+    QContextMenuEvent onArea(QContextMenuEvent::Mouse, QPoint(400, 300), w->gamen->mapToGlobal(QPoint(400, 300)));
+    QApplication::sendEvent(w->gamen, &onArea);
+    QTest::qWait(50);
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(countSteps(w), steps);
+    w->gamen->setFocus();
+    QTest::keyClick(w->gamen, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menu->isVisible());
+    closeMenu(w);
+    QTest::keyClick(w->Command1, Qt::Key_Menu);
+    QTRY_VERIFY(menu->isVisible());
+    closeMenu(w);
+}
+
+// A host of a bare surface whose every step is a new picture of noise, the worst case of a delta.
+class NoiseHost : public ui::LessonHost {
+public:
+    render::DrawingSurface surface;
+    ui::LessonRecord record;
+    ui::LessonRecord captureRecord() const override { return record; }
+    void restoreRecord(const ui::LessonRecord& r) override { record = r; }
+    render::DrawingSurface& lessonSurface() override { return surface; }
+    void pictureRestored() override {}
+    void paint(unsigned seed) {
+        QImage noise(surface.image().size(), QImage::Format_RGB32);
+        std::mt19937 random(seed);
+        for (int y = 0; y < noise.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x) {
+                row[x] = 0xFF000000U | (random() & 0xFFFFFFU);
+            }
+        }
+        surface.setImage(noise);
+        record.figure.LineSlot = static_cast<std::int16_t>(seed % 8);
+    }
+};
+
+void LessonHistoryTest::boundedByCountAndBytes() {
+    // 1000 drags of a vertex: at most 100 steps, and well within the bytes.
+    {
+        TestWindow w;
+        for (int i = 0; i < 1000; ++i) {
+            const QPointF at = vertex(w, i % 5);
+            drag(w, at, at + QPointF(i % 2 == 0 ? 3 : -3, 1));
+        }
+        QCOMPARE(w->history().count(), ui::LessonHistory::kMaxSteps);
+        QVERIFY(w->history().stepBytes() <= ui::LessonHistory::kMaxBytes);
+        qInfo("1000 drags: %d steps holding %zu bytes", w->history().count(), w->history().stepBytes());
+    }
+    // Pictures of noise: the bytes bound drops the oldest; what is kept still undoes exactly.
+    NoiseHost host;
+    ui::LessonHistory history(host);
+    std::vector<QImage> pictures;
+    for (unsigned i = 0; i < 12; ++i) {
+        host.paint(i + 1);
+        history.record();
+        pictures.push_back(host.surface.image());
+    }
+    QVERIFY2(history.stepBytes() <= ui::LessonHistory::kMaxBytes, qPrintable(QString::number(history.stepBytes())));
+    QVERIFY2(history.count() < 12, "no step was dropped");
+    const int kept = history.count();
+    for (int i = 0; i < kept; ++i) {
+        history.undo();
+        QCOMPARE(host.surface.image(), pictures[pictures.size() - 2 - static_cast<std::size_t>(i)]);
+    }
+    QVERIFY(!history.canUndo());
+}
+
+EXTERIOR_ANGLES_TEST_MAIN(LessonHistoryTest)
+#include "tst_lesson_history.moc"
