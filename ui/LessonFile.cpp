@@ -300,8 +300,11 @@ bool decodeLessonFile(const QByteArray& bytes, LessonState* lesson, QString* err
         return false;
     };
     const QString damaged = QStringLiteral("授業の図のファイルではないか、壊れています");
-    if (bytes.size() < 12 || std::memcmp(bytes.constData(), kLessonFileMagic, 8) != 0) {
+    if (bytes.size() < 8 || std::memcmp(bytes.constData(), kLessonFileMagic, 8) != 0) {
         return fail(QStringLiteral("授業の図のファイルではありません"));
+    }
+    if (bytes.size() < 12) {
+        return fail(damaged);
     }
     QDataStream in(bytes);
     in.setByteOrder(QDataStream::BigEndian);
@@ -345,7 +348,7 @@ bool decodeLessonFile(const QByteArray& bytes, LessonState* lesson, QString* err
     reader.number("deviceScale", result.deviceScale, 1.0, render::DrawingSurface::kMaxDeviceScale);
     for (const geometry::Caption& caption : result.record.captions.rows) {
         // The readouts are numbers: the wedges' radii are read back from them.
-        if (caption.view().find_first_not_of("-0123456789") != std::string_view::npos) {
+        if (caption.view().find_first_not_of(" -0123456789") != std::string_view::npos) {
             reader.error = QStringLiteral("captions");
         }
     }

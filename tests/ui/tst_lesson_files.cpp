@@ -1,0 +1,441 @@
+// Copying and saving the picture, and lesson files: round trips through the menu's shortcuts, the
+// clipboard read back, opening by a drop, hostile files refused with one message and nothing
+// changed, and failed writes that leave nothing behind.
+#include "tests/support/TestSupport.h"
+
+#include "ui/LessonFile.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDataStream>
+#include <QDate>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+using testing::click;
+using testing::Pointer;
+using testing::TestWindow;
+
+void drag(TestWindow& w, QPointF from, QPointF to) {
+    Pointer pointer(*w.access);
+    pointer.press(from);
+    pointer.move((from + to) / 2);
+    pointer.move(to);
+    pointer.release(to);
+}
+
+QPointF vertex(TestWindow& w, int i) { return {w->state().VertexX[i], w->state().VertexY[i]}; }
+
+void showActive(TestWindow& w) {
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    w.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+}
+
+// A lesson with a print's background, strokes, a line, the readouts and a carried figure.
+void makeBusyLesson(TestWindow& w) {
+    click(w->Check2[0]);
+    drag(w, vertex(w, 0), vertex(w, 0) + QPointF(-40.75, 10.5));
+    click(w->Command3);
+    drag(w, {100, 100}, {300, 180});
+    w.services->answers << QStringLiteral("はなこ");
+    click(w->Command6);
+    click(w->Command5);
+    drag(w, {50, 500}, {700, 80});
+    click(w->Command7);
+    drag(w, vertex(w, 3), {420, 320});
+}
+
+QByteArray fileOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFU;
+    for (const char c : bytes) {
+        crc ^= static_cast<quint8>(c);
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1U) ^ (0xEDB88320U & (0U - (crc & 1U)));
+        }
+    }
+    return ~crc;
+}
+
+QByteArray pngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A tiny PNG whose header claims width × height (its CRC made right, so only the size is wrong).
+QByteArray pngClaiming(quint32 width, quint32 height) {
+    QImage one(1, 1, QImage::Format_RGB32);
+    one.fill(Qt::white);
+    QByteArray png = pngOf(one);
+    QByteArray size;
+    QDataStream(&size, QIODevice::WriteOnly) << width << height;
+    png.replace(16, 8, size);
+    QByteArray crc;
+    QDataStream(&crc, QIODevice::WriteOnly) << crc32(png.mid(12, 17));
+    png.replace(29, 4, crc);
+    return png;
+}
+
+// A file put together from its parts: magic, version, chunks.
+QByteArray container(const QByteArray& magic, quint32 version, const QList<QByteArray>& chunks) {
+    QByteArray bytes = magic;
+    QDataStream out(&bytes, QIODevice::Append);
+    out << version;
+    for (const QByteArray& chunk : chunks) {
+        out << static_cast<quint32>(chunk.size());
+        out.writeRawData(chunk.constData(), static_cast<int>(chunk.size()));
+    }
+    return bytes;
+}
+
+// The three chunks of a good file.
+QList<QByteArray> goodChunks(const QByteArray& file) {
+    QDataStream in(file);
+    in.skipRawData(12);
+    QList<QByteArray> chunks;
+    for (int i = 0; i < 3; ++i) {
+        quint32 length = 0;
+        in >> length;
+        QByteArray chunk(static_cast<qsizetype>(length), '\0');
+        in.readRawData(chunk.data(), static_cast<int>(length));
+        chunks << chunk;
+    }
+    return chunks;
+}
+
+QByteArray withRecord(const QByteArray& file, const std::function<void(QJsonObject&)>& edit) {
+    QList<QByteArray> chunks = goodChunks(file);
+    QJsonObject record = QJsonDocument::fromJson(chunks[0]).object();
+    edit(record);
+    chunks[0] = QJsonDocument(record).toJson();
+    return container(QByteArray("GAIKAKU\n"), 1, chunks);
+}
+
+QJsonObject figureWith(QJsonObject record, const char* field, const QJsonValue& value) {
+    QJsonObject figure = record[QStringLiteral("figure")].toObject();
+    figure[QLatin1String(field)] = value;
+    return figure;
+}
+
+using Hostile = std::function<QByteArray(const QByteArray& good)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Hostile)
+
+class LessonFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lessonRoundTrip_data();
+    void lessonRoundTrip();
+    void openedByDropAndUndone();
+    void pictureSavedAndCopied();
+    void clipboardReadBack();
+    void hostileFiles_data();
+    void hostileFiles();
+    void failedWritesLeaveNothing_data();
+    void failedWritesLeaveNothing();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void LessonFilesTest::lessonRoundTrip_data() {
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("start-up lesson") << false;
+    QTest::newRow("lesson with a print, strokes, a line and a carried figure") << true;
+}
+
+void LessonFilesTest::lessonRoundTrip() {
+    QFETCH(bool, busy);
+    TestWindow a;
+    showActive(a);
+    if (busy) {
+        makeBusyLesson(a);
+    }
+    const QString path = dir_.filePath(QStringLiteral("round.gaikaku"));
+    a.services->saveAnswer = path;
+    QTest::keyClick(a.form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(a.services->suggestedPaths.size(), 1);
+    QVERIFY(a.services->suggestedPaths.front().endsWith(QStringLiteral(".gaikaku")));
+    QVERIFY(a.services->suggestedPaths.front().contains(QDate::currentDate().toString(Qt::ISODate)));
+    const ui::LessonState saved = a.form->captureLesson();
+
+    // Opened with Ctrl+O in a window that shows something else.
+    TestWindow b;
+    showActive(b);
+    click(b->Command4);
+    b.services->openAnswer = path;
+    QTest::keyClick(b.form.get(), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY2(b.services->notices.isEmpty(), qPrintable(b.services->notices.join('\n')));
+    COMPARE_LESSONS(b.form->captureLesson(), saved);
+    // Saved again, the same bytes.
+    QCOMPARE(ui::encodeLessonFile(b.form->captureLesson()), fileOf(path));
+}
+
+void LessonFilesTest::openedByDropAndUndone() {
+    TestWindow a;
+    makeBusyLesson(a);
+    const QString path = dir_.filePath(QStringLiteral("dropped.gaikaku"));
+    QVERIFY(ui::writeWholeFile(path, ui::encodeLessonFile(a.form->captureLesson()), nullptr));
+
+    TestWindow b;
+    showActive(b);
+    click(b->Command4);
+    const ui::LessonState before = b.form->captureLesson();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b.form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b.form.get(), &drop);
+    COMPARE_LESSONS(b.form->captureLesson(), a.form->captureLesson());
+    // Opening is one step.
+    b.form->undo();
+    COMPARE_LESSONS(b.form->captureLesson(), before);
+
+    // Two files, or none that is local, are not taken.
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)});
+    QDragEnterEvent refused(QPoint(100, 100), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b.form.get(), &refused);
+    QVERIFY(!refused.isAccepted());
+}
+
+void LessonFilesTest::pictureSavedAndCopied() {
+    TestWindow w;
+    showActive(w);
+    click(w->Command4);  // the grid is part of the picture
+    drag(w, vertex(w, 1), vertex(w, 1) + QPointF(20, 40));
+    const QImage shown = w.form->drawingPicture();
+    const qreal ratio = w->gamen->devicePixelRatioF();
+    QCOMPARE(shown.size(), w->gamen->size() * ratio);
+    // Where no overlay lies, the picture is the drawing area's image.
+    const QImage& image = w->surface().image();
+    int same = 0;
+    for (int x = 0; x < 840; x += 7) {
+        same +=
+            shown.pixel(qRound(x * ratio), qRound(612 * ratio)) == image.pixel(qRound(x * ratio), qRound(612 * ratio))
+                ? 1
+                : 0;
+    }
+    QVERIFY2(same > 100, qPrintable(QString::number(same)));
+    QCOMPARE(testing::ImageRgb(shown, qRound(25 * ratio), qRound(612 * ratio)), 0xC0C0C0U);  // a grid line
+
+    QTest::keyClick(w.form.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(w.form.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(w.services->copied.size(), 2);
+    QCOMPARE(w.services->copied[0], shown);
+    QCOMPARE(w.services->copied[1], shown);
+
+    const QString path = dir_.filePath(QStringLiteral("picture.png"));
+    w.services->saveAnswer = path;
+    QTest::keyClick(w.form.get(), Qt::Key_S, Qt::ControlModifier);
+    QImage written = QImage(path).convertToFormat(shown.format());
+    written.setDevicePixelRatio(shown.devicePixelRatio());
+    QCOMPARE(written, shown);
+    const QString suggested = w.services->suggestedPaths.value(0);
+    QVERIFY2(
+        suggested.endsWith(QStringLiteral(".png")) && suggested.contains(QDate::currentDate().toString(Qt::ISODate)),
+        qPrintable(suggested));
+
+    // The whole window, as the print shows it.
+    w.form->lessonMenu()->actions().at(4)->trigger();
+    QCOMPARE(w.services->copied.size(), 3);
+    QCOMPARE(w.services->copied[2].size(), w.form->size() * ratio);
+}
+
+void LessonFilesTest::clipboardReadBack() {
+    TestWindow w;
+    const QImage picture = w.form->drawingPicture();
+    ui::DesktopServices desktop;
+    desktop.copyImage(picture);
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(picture.format()), picture);
+}
+
+void LessonFilesTest::hostileFiles_data() {
+    QTest::addColumn<Hostile>("make");
+    QTest::addColumn<QString>("message");
+    const QString damaged = QStringLiteral("壊れています");
+    QTest::newRow("empty") << Hostile([](const QByteArray&) { return QByteArray(); })
+                           << QStringLiteral("ではありません");
+    QTest::newRow("a PNG picture") << Hostile([](const QByteArray&) { return pngClaiming(1, 1); })
+                                   << QStringLiteral("ではありません");
+    QTest::newRow("truncated in the header")
+        << Hostile([](const QByteArray& good) { return good.left(10); }) << damaged;
+    QTest::newRow("truncated in the record")
+        << Hostile([](const QByteArray& good) { return good.left(200); }) << damaged;
+    QTest::newRow("truncated in the picture")
+        << Hostile([](const QByteArray& good) { return good.left(good.size() - 3); }) << damaged;
+    QTest::newRow("a byte too many") << Hostile([](const QByteArray& good) { return good + 'x'; }) << damaged;
+    QTest::newRow("future version") << Hostile([](const QByteArray& good) {
+        return container("GAIKAKU\n", 2, goodChunks(good));
+    }) << QStringLiteral("新しいバージョン");
+    QTest::newRow("version 0") << Hostile([](const QByteArray& good) {
+        return container("GAIKAKU\n", 0, goodChunks(good));
+    }) << damaged;
+    QTest::newRow("huge chunk length") << Hostile([](const QByteArray& good) {
+        QByteArray bytes = good;
+        bytes.replace(12, 4, QByteArray("\xFF\xFF\xFF\xF0", 4));
+        return bytes;
+    }) << damaged;
+    QTest::newRow("record not JSON") << Hostile([](const QByteArray& good) {
+        QList<QByteArray> chunks = goodChunks(good);
+        chunks[0] = "{ \"figure\": ";
+        return container("GAIKAKU\n", 1, chunks);
+    }) << damaged;
+    QTest::newRow("record an array") << Hostile([](const QByteArray& good) {
+        QList<QByteArray> chunks = goodChunks(good);
+        chunks[0] = "[1, 2, 3]";
+        return container("GAIKAKU\n", 1, chunks);
+    }) << damaged;
+    QTest::newRow("field missing") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) { r.remove(QStringLiteral("slotLines")); });
+    }) << QStringLiteral("slotLines");
+    QTest::newRow("wrong type") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) { r[QStringLiteral("nonClear")] = QStringLiteral("yes"); });
+    }) << QStringLiteral("nonClear");
+    QTest::newRow("nine vertices") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) { r[QStringLiteral("figure")] = figureWith(r, "VertexCount", 9); });
+    }) << QStringLiteral("VertexCount");
+    QTest::newRow("fractional flag") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) { r[QStringLiteral("figure")] = figureWith(r, "MemoMode", 0.5); });
+    }) << QStringLiteral("MemoMode");
+    QTest::newRow("palette past its end") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) { r[QStringLiteral("figure")] = figureWith(r, "PenColor", 16); });
+    }) << QStringLiteral("PenColor");
+    QTest::newRow("huge scale") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) { r[QStringLiteral("deviceScale")] = 1e9; });
+    }) << QStringLiteral("deviceScale");
+    QTest::newRow("a readout that is no number") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) {
+            QJsonArray captions = r[QStringLiteral("captions")].toArray();
+            captions[0] = QJsonObject{{QStringLiteral("text"), QStringLiteral("../x")}};
+            r[QStringLiteral("captions")] = captions;
+        });
+    }) << QStringLiteral("captions");
+    QTest::newRow("a long name") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) {
+            QJsonObject name = r[QStringLiteral("name")].toObject();
+            name[QStringLiteral("caption")] = QString(5000, QLatin1Char('x'));
+            r[QStringLiteral("name")] = name;
+        });
+    }) << QStringLiteral("caption");
+    QTest::newRow("picture of the wrong size") << Hostile([](const QByteArray& good) {
+        QList<QByteArray> chunks = goodChunks(good);
+        QImage small(100, 100, QImage::Format_RGB32);
+        small.fill(Qt::white);
+        chunks[1] = pngOf(small);
+        return container("GAIKAKU\n", 1, chunks);
+    }) << QStringLiteral("画像");
+    QTest::newRow("picture claiming 60000 x 60000 pixels") << Hostile([](const QByteArray& good) {
+        QList<QByteArray> chunks = goodChunks(good);
+        chunks[1] = pngClaiming(60000, 60000);
+        return container("GAIKAKU\n", 1, chunks);
+    }) << QStringLiteral("画像");
+    QTest::newRow("background not a PNG") << Hostile([](const QByteArray& good) {
+        QList<QByteArray> chunks = goodChunks(good);
+        chunks[2] = QByteArray(5000, 'z');
+        return container("GAIKAKU\n", 1, chunks);
+    }) << QStringLiteral("画像");
+}
+
+void LessonFilesTest::hostileFiles() {
+    QFETCH(Hostile, make);
+    QFETCH(QString, message);
+    TestWindow source;
+    click(source->Command4);
+    const QByteArray good = ui::encodeLessonFile(source.form->captureLesson());
+    ui::LessonState decoded;
+    QVERIFY(ui::decodeLessonFile(good, &decoded, nullptr));  // the file the rows spoil is good
+
+    const QByteArray bytes = make(good);
+    QString error;
+    QVERIFY(!ui::decodeLessonFile(bytes, &decoded, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+
+    // Through the window: one message, nothing changed, no step.
+    TestWindow w;
+    drag(w, vertex(w, 2), vertex(w, 2) + QPointF(15, 15));
+    const ui::LessonState before = w.form->captureLesson();
+    const int steps = w->history().count();
+    const QString path = dir_.filePath(QStringLiteral("hostile.gaikaku"));
+    QVERIFY(ui::writeWholeFile(path, bytes, nullptr));
+    QVERIFY(!w.form->openLessonFile(path));
+    QCOMPARE(w.services->notices.size(), 1);
+    QVERIFY2(w.services->notices.front().contains(QStringLiteral("hostile.gaikaku")),
+             qPrintable(w.services->notices.front()));
+    COMPARE_LESSONS(w.form->captureLesson(), before);
+    QCOMPARE(w->history().count(), steps);
+}
+
+void LessonFilesTest::failedWritesLeaveNothing_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("full");
+    QTest::newRow("a folder that does not exist") << QStringLiteral("missing/deeper") << false;
+    // The process may write no more than a few bytes: the disk is full as far as the write sees.
+    QTest::newRow("a full disk") << QString() << true;
+}
+
+void LessonFilesTest::failedWritesLeaveNothing() {
+    QFETCH(QString, folder);
+    QFETCH(bool, full);
+    QTemporaryDir where;
+    const QString path = QDir(where.path()).filePath(folder + QStringLiteral("/lesson.gaikaku"));
+    TestWindow w;
+    showActive(w);
+    makeBusyLesson(w);
+    w.services->saveAnswer = path;
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    if (full) {
+        std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+        rlimit small = before;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    QTest::keyClick(w.form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    if (full) {
+        setrlimit(RLIMIT_FSIZE, &before);
+    }
+    QCOMPARE(w.services->notices.size(), 1);
+    QVERIFY2(w.services->notices.front().contains(QStringLiteral("保存できませんでした")),
+             qPrintable(w.services->notices.front()));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(where.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+EXTERIOR_ANGLES_TEST_MAIN(LessonFilesTest)
+#include "tst_lesson_files.moc"
