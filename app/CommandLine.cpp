@@ -71,6 +71,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             if (line.action == Action::Run) {
                 line.action = argument == "--help" ? Action::Help : Action::Version;
             }
+        } else if (!argument.empty() && argument[0] != '-' && line.lessonFile.empty()) {
+            line.lessonFile = argument;
         } else {
             line.action = Action::Refuse;
             line.offending = argument;
@@ -98,16 +100,22 @@ bool JapaneseMessages(const Environment& environment) {
 std::string HelpText(bool japanese) {
     if (japanese) {
         return std::string("使い方: ") + kProgram +
-               " [--fit]\n"
-               "多角形の外角の学習用の窓を開きます。\n"
+               " [--fit] [授業の図のファイル]\n"
+               "多角形の外角の学習用の窓を開きます。ファイルを付けると、保存した授業の図（.gaikaku）を開きます。\n"
+               "窓の緑の部分で右ボタンを押すか Shift+F10 で、元に戻す（Ctrl+Z）、やり直す（Ctrl+Y）、\n"
+               "図をコピー（Ctrl+Shift+C）、画像として保存（Ctrl+S）、授業の図を保存（Ctrl+Shift+S）、\n"
+               "授業の図を開く（Ctrl+O）のメニューが出ます。\n"
                "\n"
                "  --fit      画面に収まるいちばん大きな倍率で、画面の中央に窓を開きます（プロジェクター向け）\n"
                "  --help     この説明を表示して終了します\n"
                "  --version  バージョンを表示して終了します\n";
     }
     return std::string("Usage: ") + kProgram +
-           " [--fit]\n"
-           "Opens the window of the teaching tool about the exterior angles of a polygon.\n"
+           " [--fit] [LESSON-FILE]\n"
+           "Opens the window of the teaching tool about the exterior angles of a polygon; with a file, opens\n"
+           "that saved lesson (.gaikaku). The right button on the window's green part, or Shift+F10, opens\n"
+           "the menu: undo (Ctrl+Z), redo (Ctrl+Y), copy the figure (Ctrl+Shift+C), save as a picture\n"
+           "(Ctrl+S), save the lesson (Ctrl+Shift+S), open a lesson (Ctrl+O).\n"
            "\n"
            "  --fit      open the window at the largest scale that fits the screen, centred (for a projector)\n"
            "  --help     show this help and exit\n"

@@ -2,9 +2,10 @@
 // What the program understands on its command line, the texts it prints for it, and the checks it
 // makes before it creates the application object. Plain C++: nothing here needs Qt or a display.
 //
-// The program takes three arguments only: --help and --version print and end, --fit opens the
-// window as large as the screen allows. Everything else is refused, Qt's own options (-reverse,
-// -style, -platform ...) included, so that no argument can change how the window looks.
+// The program takes three options only: --help and --version print and end, --fit opens the
+// window as large as the screen allows; and one lesson file (授業の図, *.gaikaku) to open. Every
+// other option is refused, Qt's own (-reverse, -style, -platform ...) included, so that no argument
+// can change how the window looks; so is an empty argument and a second file.
 
 #include <functional>
 #include <optional>
@@ -23,11 +24,13 @@ enum class Action {
 struct CommandLine {
     Action action = Action::Run;
     bool fit = false;
+    std::string lessonFile;  // the lesson file to open, empty for none
     std::string offending;  // the first argument not understood, for Action::Refuse
 };
 
 // `arguments` without the program's name. Any argument not understood refuses the whole line,
-// wherever it stands. Otherwise the first of --help and --version decides; --fit may be repeated.
+// wherever it stands: one starting with "-" that is none of the options, an empty one, a second
+// file. Otherwise the first of --help and --version decides; --fit may be repeated.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // Reads one environment variable; nullptr when it is not set.

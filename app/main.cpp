@@ -48,6 +48,9 @@ int main(int argc, char* argv[]) {
     auto services = std::make_unique<ui::DesktopServices>();
     ui::PlatformServices& desktop = *services;
     ui::Form1 window(std::move(services));
+    if (!line.lessonFile.empty()) {
+        window.openLessonFile(QString::fromLocal8Bit(line.lessonFile.c_str()));
+    }
     if (line.fit) {
         app::ShowFitted(window, argv);
     } else {

@@ -49,8 +49,10 @@ void CommandLineTest::run_data() {
     const QStringList english{QStringLiteral("LANG=C")};
     const QStringList japanese{QStringLiteral("LANG=ja_JP.UTF-8")};
     const QString none;
-    const QString help = QStringLiteral("Usage: exterior-angles \\[--fit\\]\n(.*\n)*  --fit .+\n(.*\n)*");
-    const QString helpJa = QStringLiteral("使い方: exterior-angles \\[--fit\\]\n(.*\n)*  --fit .+\n(.*\n)*");
+    const QString help =
+        QStringLiteral("Usage: exterior-angles \\[--fit\\] \\[LESSON-FILE\\]\n(.*\n)*.*Ctrl\\+Z.*\n(.*\n)*  --fit .+\n(.*\n)*");
+    const QString helpJa = QStringLiteral(
+        "使い方: exterior-angles \\[--fit\\] \\[授業の図のファイル\\]\n(.*\n)*.*Ctrl\\+Z.*\n(.*\n)*  --fit .+\n(.*\n)*");
     const QString version = QStringLiteral("exterior-angles \\(exterior angles of a polygon\\) version ") +
                             QRegularExpression::escape(QStringLiteral(EXTERIOR_ANGLES_VERSION)) + QStringLiteral("\n");
     const auto refused = [](const QString& argument) {
@@ -88,8 +90,8 @@ void CommandLineTest::run_data() {
                                         << refused(QStringLiteral("-style"));
     QTest::newRow("Qt's -platform offscreen")
         << QStringList{"-platform", "offscreen"} << english << 2 << none << refused(QStringLiteral("-platform"));
-    QTest::newRow("a file name") << QStringList{"figure.png"} << english << 2 << none
-                                 << refused(QStringLiteral("figure.png"));
+    QTest::newRow("a second file") << QStringList{"a.gaikaku", "--fit", "b.gaikaku"} << english << 2 << none
+                                   << refused(QStringLiteral("b.gaikaku"));
     QTest::newRow("-h is not --help") << QStringList{"-h"} << english << 2 << none << refused(QStringLiteral("-h"));
     QTest::newRow("--help=all") << QStringList{"--help=all"} << english << 2 << none
                                 << refused(QStringLiteral("--help=all"));
@@ -97,7 +99,7 @@ void CommandLineTest::run_data() {
         << QStringList{"--help", "--bogus"} << english << 2 << none << refused(QStringLiteral("--bogus"));
     QTest::newRow("empty argument") << QStringList{""} << english << 2 << none << refused(QString());
     QTest::newRow("control characters stay on one line")
-        << QStringList{"a\nb\x1b[31m"} << english << 2 << none << refused(QStringLiteral("a\\x0Ab\\x1B[31m"));
+        << QStringList{"-a\nb\x1b[31m"} << english << 2 << none << refused(QStringLiteral("-a\\x0Ab\\x1B[31m"));
     QTest::newRow("refused, Japanese locale")
         << QStringList{"-reverse"} << japanese << 2 << none
         << QStringLiteral("exterior-angles: 不明な引数 '-reverse'（使い方は --help）\n");
@@ -105,6 +107,7 @@ void CommandLineTest::run_data() {
     // --- No display: one line and status 1 instead of Qt's abort.
     QTest::newRow("no display") << QStringList{} << english << 1 << none << noDisplay;
     QTest::newRow("no display, --fit") << QStringList{"--fit"} << english << 1 << none << noDisplay;
+    QTest::newRow("no display, a lesson file") << QStringList{"figure.gaikaku"} << english << 1 << none << noDisplay;
     QTest::newRow("no display, xcb asked for")
         << QStringList{} << QStringList{"LANG=C", "QT_QPA_PLATFORM=xcb"} << 1 << none << noDisplay;
     QTest::newRow("no display, wayland then xcb")
@@ -126,6 +129,9 @@ void CommandLineTest::run_data() {
     QTest::newRow("offscreen, --fit") << QStringList{"--fit"} << offscreen << kStillRunning << none << none;
     QTest::newRow("offscreen, --fit --fit")
         << QStringList{"--fit", "--fit"} << offscreen << kStillRunning << none << none;
+    // A file that cannot be opened is said so in the window, which stays.
+    QTest::newRow("offscreen, a missing lesson file")
+        << QStringList{"missing.gaikaku"} << offscreen << kStillRunning << none << none;
 }
 
 void CommandLineTest::run() {
