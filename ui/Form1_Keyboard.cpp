@@ -55,11 +55,17 @@ void Form1::nameControls() {
     Command6->setAccessibleDescription(QStringLiteral("名前を入れて画面を印刷する"));
     Command2->setAccessibleDescription(QStringLiteral("終了する"));
     // On Linux a list's accessible name is its current entry; its name proper comes from a label
-    // for it. This one is never shown: the window's design has no label there.
-    auto* comboLabel = new QLabel(QStringLiteral("多角形の種類"), this);
+    // for it. This one is never shown (the window's design has no label there) and says the entry
+    // too, which a screen reader does not read from Qt's list by itself.
+    auto* comboLabel = new QLabel(this);
     comboLabel->setObjectName(QStringLiteral("polygonListLabel"));
     comboLabel->setBuddy(Combo1);
     comboLabel->hide();
+    const auto nameList = [this, comboLabel] {
+        comboLabel->setText(QStringLiteral("多角形の種類、%1").arg(Combo1->currentText()));
+    };
+    nameList();
+    connect(Combo1, &QComboBox::currentTextChanged, comboLabel, nameList);
     Combo1->setAccessibleDescription(QStringLiteral("三角形から八角形まで。選ぶとその多角形の初めの形になる"));
     // Names that are told apart by ear; the captions stay as they are.
     Check2[0]->setAccessibleName(QStringLiteral("外角を表示 (angle)"));
