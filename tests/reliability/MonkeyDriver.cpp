@@ -126,6 +126,9 @@ std::optional<Failure> Player::play(const Action& action, qint64 index) {
     case Kind::Paint:
         paint(action);
         break;
+    case Kind::Undo:
+        undo(action);
+        break;
     }
     return failure_;
 }
@@ -186,6 +189,10 @@ void Player::finish(const Snapshot& before, SentEvent sent, qint64 elapsedMs) {
     stats_.pictureChecks += compared ? 1 : 0;
     if (elapsedMs > eventLimitMs) {
         failures << QStringLiteral("hang: the event took %1 ms").arg(elapsedMs);
+    }
+    if (!historyFailure_.isEmpty()) {
+        failures << historyFailure_;
+        historyFailure_.clear();
     }
     if (extra_) {
         const QString extra = extra_(form());
@@ -489,6 +496,55 @@ ui::PrintOutcome Player::answerPrint(QWidget* printed) {
     return print_.outcome;
 }
 
+void Player::undo(const Action& a) {
+    // Undo, then redo and undo again: each must give back the lesson of the other side (the
+    // pointer's last place and the eraser ring, which follow the pointer, aside). Undo ends the
+    // gesture in progress first, as a release would. Now and then the step is redone at the end,
+    // so that the run goes on from there too.
+    const bool redoAtEnd = a.r[0] % 3 == 0;
+    SentEvent sent;
+    sent.target = SentEvent::Target::History;
+    sent.text = redoAtEnd ? QStringLiteral("undo, redo, undo, redo") : QStringLiteral("undo, redo, undo");
+    perform(
+        [this, redoAtEnd] {
+            ui::Form1& window = *window_.form;
+            form().endGesture();
+            window_->history().record();  // what the ended gesture changed is a step of its own
+            const auto differs = [&window](const ui::LessonState& expected) {
+                const ui::LessonState now = window.captureLesson();
+                const bool same = now.record.sameLesson(expected.record) && now.picture == expected.picture &&
+                                  now.background.isNull() == expected.background.isNull() &&
+                                  now.background == expected.background;
+                return same ? QString() : testing::LessonDifference(now, expected);
+            };
+            const ui::LessonState before = window.captureLesson();
+            const bool could = window_->history().canUndo();
+            window.undo();
+            if (!could && window_->history().index() == 0) {
+                if (!differs(before).isEmpty()) {
+                    historyFailure_ =
+                        QStringLiteral("undo: changed the lesson with nothing to undo: ") + differs(before);
+                }
+                return;
+            }
+            const ui::LessonState undone = window.captureLesson();
+            window.redo();
+            if (const QString difference = differs(before); !difference.isEmpty()) {
+                historyFailure_ = QStringLiteral("redo: differs from before the undo in ") + difference;
+                return;
+            }
+            window.undo();
+            if (const QString difference = differs(undone); !difference.isEmpty()) {
+                historyFailure_ = QStringLiteral("undo: differs from the first undo in ") + difference;
+                return;
+            }
+            if (redoAtEnd) {
+                window.redo();
+            }
+        },
+        sent);
+}
+
 void Player::paint(const Action& a) {
     SentEvent sent;
     sent.text = QStringLiteral("event loop runs");
@@ -513,9 +569,9 @@ std::vector<Action> Generate(std::uint64_t seed, qint64 count) {
     };
     // Drags dominate, as in a classroom; prints are rare since each one is slow.
     static const Weight weights[] = {
-        {Kind::Press, 28},      {Kind::Move, 28},     {Kind::Drag, 48},   {Kind::Release, 20},
-        {Kind::DoubleClick, 4}, {Kind::Wheel, 2},     {Kind::Button, 18}, {Kind::Box, 14},
-        {Kind::Option, 10},     {Kind::ListEntry, 4}, {Kind::Print, 1},   {Kind::Paint, 6},
+        {Kind::Press, 28}, {Kind::Move, 28},   {Kind::Drag, 48}, {Kind::Release, 20}, {Kind::DoubleClick, 4},
+        {Kind::Wheel, 2},  {Kind::Button, 18}, {Kind::Box, 14},  {Kind::Option, 10},  {Kind::ListEntry, 4},
+        {Kind::Print, 1},  {Kind::Paint, 6},   {Kind::Undo, 8},
     };
     int total = 0;
     for (const Weight& w : weights)

@@ -65,6 +65,7 @@ enum class Kind : std::uint8_t {
     ListEntry,  // a choice in the polygon list
     Print,      // "印刷" answered with a hostile name
     Paint,      // the event loop runs: pending paints, now and then a full grab of the window
+    Undo,       // 元に戻す (now and then やり直す), checked both ways
 };
 
 struct Action {
@@ -93,7 +94,7 @@ Snapshot Take(const testing::TestWindow& window);
 
 // What one Qt event was, as far as the checks need to know.
 struct SentEvent {
-    enum class Target { Area, Control, List, PrintButton, Other } target = Target::Other;
+    enum class Target { Area, Control, List, PrintButton, History, Other } target = Target::Other;
     QEvent::Type type = QEvent::None;
     Qt::MouseButton button = Qt::NoButton;
     float x = 0;
@@ -192,6 +193,8 @@ private:
     // cannot start a page, and no printer at all.
     ui::PrintOutcome answerPrint(QWidget* printed);
     void paint(const Action& a);
+    void undo(const Action& a);
+    QString historyFailure_;  // what an undo or redo got wrong, for the checks
 
     testing::TestWindow& window_;
     Statistics& stats_;

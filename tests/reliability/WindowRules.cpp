@@ -319,10 +319,11 @@ void Rules::figureChanges() {
         if (!SameVertices(expected, s)) {
             fail("vertex drag", QStringLiteral("vertex %1 did not move by the pointer's movement").arg(k));
         }
-    } else if (!(event.target == SentEvent::Target::List && event.resets) && !SameVertices(b, s)) {
+    } else if (!(event.target == SentEvent::Target::List && event.resets) &&
+               event.target != SentEvent::Target::History && !SameVertices(b, s)) {
         fail("figure kept", QStringLiteral("the vertex table changed on '%1'").arg(event.text));
     }
-    if (b.ExteriorMode == 1 && s.ExteriorMode == 1 &&
+    if (b.ExteriorMode == 1 && s.ExteriorMode == 1 && event.target != SentEvent::Target::History &&
         (!SameVertices(b, s) || !(before.captions.rows == f.readoutCaptions().rows))) {
         fail("exterior mode", QStringLiteral("figure or readouts changed while the mode was on"));
     }
@@ -364,7 +365,8 @@ void Rules::printing(const PrintResult& print) {
         if (ended != s) {
             fail("print", QStringLiteral("printing changed the state record"));
         }
-    } else if (window.services->printRequests != before.printRequests || f.Label7->caption() != before.nameCaption) {
+    } else if (window.services->printRequests != before.printRequests ||
+               (f.Label7->caption() != before.nameCaption && event.target != SentEvent::Target::History)) {
         fail("print", QStringLiteral("printed or renamed outside a print request"));
     }
     if (window.services->exitRequests != before.exitRequests && b != s) {

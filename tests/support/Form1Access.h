@@ -85,6 +85,7 @@ public:
     const render::DrawingSurface& surface() const { return window.surface(); }
     int keyboardVertex() const { return window.keyboardVertex(); }
     ui::LessonHistory& history() { return *window.history_; }
+    void endGesture() { window.endGesture(); }
     bool keyboardCarry() const { return window.keyboardCarry_; }
     ui::PrintOutcome lastPrintOutcome() const { return window.lastPrintOutcome(); }
 
