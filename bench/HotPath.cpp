@@ -5,6 +5,7 @@
 #include "bench/BenchSupport.h"
 
 #include "render/DrawingSurface.h"
+#include "ui/LessonHistory.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -253,6 +254,46 @@ void DragMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(DragMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Row 6: the undo history's work for one step of a vertex drag (comparing the picture with the last
+// step's, keeping what changed), after 8 moves of the drag, against one fill.
+void UndoStep(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto window = MakeShownWindow();
+    ChoosePolygon(*window, n);
+    VertexDragger drag(*window, 1);
+    ui::LessonHistory& history = window->history();
+    FillFloor fill;
+    Alternate(
+        state, 1, [&] { history.record(); }, fill,
+        [&] {
+            for (int i = 0; i < 8; ++i) {
+                drag.step();
+            }
+            ProcessPendingEvents();
+        });
+}
+BENCHMARK(UndoStep)->Arg(5)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Row 6: what the undo history holds after 1,000 drags (each a step of 8 moves).
+void UndoMemory(benchmark::State& state) {
+    auto window = MakeShownWindow();
+    VertexDragger drag(*window, 1, 5);
+    ui::LessonHistory& history = window->history();
+    for (auto _ : state) {
+        for (int step = 0; step < 1000; ++step) {
+            for (int i = 0; i < 8; ++i) {
+                drag.step();
+            }
+            history.record();
+        }
+        ProcessPendingEvents();
+        state.counters["steps"] = history.count();
+        state.counters["step_kib"] = static_cast<double>(history.stepBytes()) / 1024.0;
+        state.counters["base_kib"] = static_cast<double>(history.baseBytes()) / 1024.0;
+    }
+}
+BENCHMARK(UndoMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

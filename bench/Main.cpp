@@ -85,6 +85,8 @@ const RowDesign kRows[] = {
     {"DragGrowth/0", "4", "drag move, vertex at (1e6, −1e6)", "pentagon drag move", "ratio", 2.0},
     {"DragGrowth/1", "4", "drag move, nonClear on (trails)", "pentagon drag move", "ratio", 2.0},
     {"DragGrowth/2", "4", "drag move, octagon", "triangle drag move", "ratio", 2.0},
+    {"UndoStep/5", "6", "undo step of a drag, n = 5", "one 846×630 fill", "ratio", 1.0},
+    {"UndoStep/8", "6", "undo step of a drag, n = 8", "one 846×630 fill", "ratio", 1.0},
     {"StartUp/scale:1", "5", "start-up to first paint", "minimal Qt window", "ratio", 1.3},
     {"StartUp/scale:1", "5", "peak resident memory", "minimal Qt window", "rss_ratio", 1.3},
     {"StartUp/scale:2", "5", "peak resident memory, QT_SCALE_FACTOR=2", "minimal Qt window at 2", "rss_ratio", 1.3},
@@ -142,6 +144,20 @@ void PrintTable(const TableReporter& reporter) {
     }
 }
 
+void PrintUndoMemory(const TableReporter& reporter) {
+    const auto memory = reporter.results.find("UndoMemory");
+    if (memory == reporter.results.end() || memory->second.error_occurred) {
+        return;
+    }
+    const auto& run = memory->second;
+    const double held = Counter(run, "step_kib") / 1024.0;
+    std::printf(
+        "| 6 | undo history after 1,000 drag steps | %.0f steps, %s | bound: 100 steps, 64 MiB (and one "
+        "image copy, %s) | %.3f of the bound | ≤ 1.0 | %s |\n",
+        Counter(run, "steps"), Amount(held, "MiB").c_str(), Amount(Counter(run, "base_kib") / 1024.0, "MiB").c_str(),
+        held / 64.0, Counter(run, "steps") <= 100 && held <= 64.0 ? "yes" : "NO");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,5 +202,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::fflush(stderr);
     PrintTable(reporter);
+    PrintUndoMemory(reporter);
     return reporter.failures == 0 ? 0 : 1;
 }

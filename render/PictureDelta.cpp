@@ -30,21 +30,76 @@ void PictureDelta::encode(const QRgb* pixels, int count) {
     }
 }
 
-PictureDelta PictureDelta::between(const QImage& before, const QImage& after, const Mask* first, const Mask* second,
-                                   double scale) {
+RunPicture::RunPicture(const QImage& image)
+    : width_(image.width()), height_(image.height()), rows_(static_cast<std::size_t>(image.height())) {
+    for (int y = 0; y < height_; ++y) {
+        encodeRow(image, y);
+    }
+}
+
+void RunPicture::encodeRow(const QImage& image, int y) {
+    std::vector<PixelRun>& runs = rows_[static_cast<std::size_t>(y)];
+    runs.clear();
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    int i = 0;
+    while (i < width_) {
+        const QRgb value = pixels[i];
+        int j = i + 1;
+        while (j < width_ && pixels[j] == value) {
+            ++j;
+        }
+        runs.push_back({value, static_cast<std::uint32_t>(j - i)});
+        i = j;
+    }
+}
+
+std::size_t RunPicture::bytes() const {
+    std::size_t total = sizeof(*this) + rows_.capacity() * sizeof(rows_.front());
+    for (const auto& row : rows_) {
+        total += row.capacity() * sizeof(PixelRun);
+    }
+    return total;
+}
+
+void PictureDelta::sliceInto(std::vector<Run>& out, const std::vector<Run>& row, int from, int to) {
+    int x = 0;
+    for (const Run& run : row) {
+        const int end = x + static_cast<int>(run.length) - 1;
+        if (end >= from && x <= to) {
+            out.push_back({run.value, static_cast<std::uint32_t>(std::min(end, to) - std::max(x, from) + 1)});
+        }
+        if (end >= to) {
+            break;
+        }
+        x = end + 1;
+    }
+}
+
+PictureDelta PictureDelta::between(const QImage& before, const QImage& after) {
+    if (before.size() != after.size() || before.depth() != 32) {
+        PictureDelta delta;
+        delta.width_ = after.width();
+        delta.height_ = after.height();
+        return delta;
+    }
+    RunPicture base(before);
+    return recordInto(base, after);
+}
+
+PictureDelta PictureDelta::recordInto(RunPicture& base, const QImage& after, const Mask* first, const Mask* second,
+                                      double scale) {
     PictureDelta delta;
     delta.width_ = after.width();
     delta.height_ = after.height();
-    if (before.size() != after.size() || before.depth() != 32 || after.depth() != 32) {
+    if (base.width() != after.width() || base.height() != after.height() || after.depth() != 32) {
         return delta;
     }
     const int width = after.width();
     const int height = after.height();
-    // The columns to compare on each device row.
-    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(height), {INT_MAX, -1});
-    if (first == nullptr) {
-        std::fill(spans.begin(), spans.end(), std::pair<int, int>{0, width - 1});
-    } else {
+    // The design chunks to compare on each device row (all of them when no mask is given).
+    const bool everywhere = first == nullptr;
+    std::vector<Mask::Bits> candidates(everywhere ? 0 : static_cast<std::size_t>(height), 0U);
+    if (!everywhere) {
         const int top = std::min(first->top(), second != nullptr ? second->top() : DrawingSurface::kHeight);
         const int bottom = std::max(first->bottom(), second != nullptr ? second->bottom() : -1);
         for (int y = std::max(top, 0); y <= bottom; ++y) {
@@ -52,43 +107,96 @@ PictureDelta PictureDelta::between(const QImage& before, const QImage& after, co
             if (bits == 0U) {
                 continue;
             }
-            const int left = std::max(firstDevice(Mask::firstColumn(bits), scale), 0);
-            const int right = lastDevice(Mask::lastColumn(bits), scale, width);
             for (int d = firstDevice(y, scale); d <= lastDevice(y, scale, height); ++d) {
-                auto& span = spans[static_cast<std::size_t>(d)];
-                span.first = std::min(span.first, left);
-                span.second = std::max(span.second, right);
+                candidates[static_cast<std::size_t>(d)] |= bits;
             }
         }
     }
     for (int y = 0; y < height; ++y) {
-        const auto [left, right] = spans[static_cast<std::size_t>(y)];
-        if (left > right) {
+        if (!everywhere && candidates[static_cast<std::size_t>(y)] == 0U) {
             continue;
         }
-        const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
-        if (std::memcmp(a + left, b + left, static_cast<std::size_t>(right - left + 1) * sizeof(QRgb)) == 0) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+        const std::vector<Run>& runs = base.rows_[static_cast<std::size_t>(y)];
+        // The first and the last pixel of the ranges compared that is not its run's colour; only
+        // the image is read. The runs are walked once, left to right, as the ranges are.
+        int from = INT_MAX;
+        int to = -1;
+        std::size_t r = 0;
+        int x = 0;  // where run r starts
+        const auto compare = [&](int left, int right) {
+            while (r < runs.size() && x + static_cast<int>(runs[r].length) <= left) {
+                x += static_cast<int>(runs[r].length);
+                ++r;
+            }
+            for (int at = left; at <= right && r < runs.size();) {
+                const Run& run = runs[r];
+                const int runEnd = x + static_cast<int>(run.length) - 1;
+                const int end = std::min(runEnd, right);
+                QRgb differs = 0;  // any bit of any pixel unlike the run's colour
+                for (int i = at; i <= end; ++i) {
+                    differs |= pixels[i] ^ run.value;
+                }
+                if (differs != 0U) {
+                    int i = at;
+                    while (pixels[i] == run.value) {
+                        ++i;
+                    }
+                    from = std::min(from, i);
+                    int j = end;
+                    while (pixels[j] == run.value) {
+                        --j;
+                    }
+                    to = std::max(to, j);
+                }
+                if (runEnd > right) {
+                    break;
+                }
+                at = end + 1;
+                x = runEnd + 1;
+                ++r;
+            }
+        };
+        if (everywhere) {
+            compare(0, width - 1);
+        } else {
+            Mask::forEachRun(candidates[static_cast<std::size_t>(y)], [&](int left, int right) {
+                compare(std::max(firstDevice(left, scale), 0), lastDevice(right, scale, width));
+            });
+        }
+        if (to < 0) {
             continue;
-        }
-        int from = left;
-        while (a[from] == b[from]) {
-            ++from;
-        }
-        int to = right;
-        while (a[to] == b[to]) {
-            --to;
         }
         Row row{y, from, static_cast<std::uint32_t>(delta.runs_.size()), 0, 0};
-        delta.encode(a + from, to - from + 1);
+        sliceInto(delta.runs_, runs, from, to);
         row.middle = static_cast<std::uint32_t>(delta.runs_.size());
-        delta.encode(b + from, to - from + 1);
+        delta.encode(pixels + from, to - from + 1);
         row.end = static_cast<std::uint32_t>(delta.runs_.size());
         delta.rows_.push_back(row);
+        // The base's row becomes its runs before `from`, the after side, its runs after `to`.
+        std::vector<Run> updated;
+        updated.reserve(runs.size() + (row.end - row.middle) + 2);
+        if (from > 0) {
+            sliceInto(updated, runs, 0, from - 1);
+        }
+        updated.insert(updated.end(), delta.runs_.begin() + row.middle, delta.runs_.begin() + row.end);
+        if (to < width - 1) {
+            sliceInto(updated, runs, to + 1, width - 1);
+        }
+        base.rows_[static_cast<std::size_t>(y)].swap(updated);
     }
     delta.rows_.shrink_to_fit();
     delta.runs_.shrink_to_fit();
     return delta;
+}
+
+void PictureDelta::refresh(RunPicture& base, const QImage& image) const {
+    if (base.width() != image.width() || base.height() != image.height()) {
+        return;
+    }
+    for (const Row& row : rows_) {
+        base.encodeRow(image, row.y);
+    }
 }
 
 bool PictureDelta::write(QImage& image, bool before) const {

@@ -18,31 +18,57 @@
 
 namespace render {
 
+// One colour repeated.
+struct PixelRun {
+    QRgb value;
+    std::uint32_t length;
+};
+
+// A picture kept as runs of one colour, row by row: small for the drawing area's pictures, and
+// compared with an image by reading the image alone.
+class RunPicture {
+public:
+    RunPicture() = default;
+    explicit RunPicture(const QImage& image);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    std::size_t bytes() const;
+
+private:
+    friend class PictureDelta;
+    void encodeRow(const QImage& image, int y);
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::vector<PixelRun>> rows_;
+};
+
 class PictureDelta {
 public:
     using Mask = DrawingSurface::Mask;
 
-    // `before` and `after` have one size (device pixels) and hold 32-bit pixels. Only the pixels of
-    // the design pixels that `first` or `second` names are compared (a device row or column
-    // belongs to every design one it overlaps at `scale`); every pixel when `first` is null.
-    static PictureDelta between(const QImage& before, const QImage& after, const Mask* first = nullptr,
-                                const Mask* second = nullptr, double scale = 1.0);
+    // `base` holds the before side, `after` (32-bit pixels, the same size) the after side; `base`
+    // is made to hold the after side. Only the pixels of the design pixels that `first` or
+    // `second` names are compared (a device row or column belongs to every design one it overlaps
+    // at `scale`); every pixel when `first` is null.
+    static PictureDelta recordInto(RunPicture& base, const QImage& after, const Mask* first = nullptr,
+                                   const Mask* second = nullptr, double scale = 1.0);
+    // The same between two images, every pixel compared.
+    static PictureDelta between(const QImage& before, const QImage& after);
 
     bool isEmpty() const { return rows_.empty(); }
     // `image` holds the after side (the before side): it is made to hold the other. False, and
     // nothing written, when its size is not the one compared.
     bool toBefore(QImage& image) const { return write(image, true); }
     bool toAfter(QImage& image) const { return write(image, false); }
+    // Makes `base` hold `image` again on the rows this delta touches (after toBefore or toAfter).
+    void refresh(RunPicture& base, const QImage& image) const;
     // The memory this delta holds.
     std::size_t bytes() const {
         return sizeof(*this) + rows_.capacity() * sizeof(Row) + runs_.capacity() * sizeof(Run);
     }
 
 private:
-    struct Run {
-        QRgb value;
-        std::uint32_t length;
-    };
+    using Run = PixelRun;
     // The span [left, left + width) of device row y; its before runs are runs_[first, middle), its
     // after runs runs_[middle, end).
     struct Row {
@@ -53,6 +79,8 @@ private:
         std::uint32_t end;
     };
     void encode(const QRgb* pixels, int count);
+    // The runs of `row` over [from, to], appended to `out`.
+    static void sliceInto(std::vector<Run>& out, const std::vector<Run>& row, int from, int to);
     bool write(QImage& image, bool before) const;
 
     int width_ = 0;

@@ -99,22 +99,23 @@ LessonHistory::~LessonHistory() {
     stack_.clear();
 }
 
-std::size_t LessonHistory::baseBytes() const { return image_.sizeInBytes(); }
+std::size_t LessonHistory::baseBytes() const { return base_.bytes(); }
 
 void LessonHistory::restart() {
     replaying_ = true;
     stack_.clear();
     replaying_ = false;
     render::DrawingSurface& surface = host_.lessonSurface();
-    image_ = surface.image().copy();
-    image_.setDevicePixelRatio(surface.deviceScale());
+    base_ = render::RunPicture(surface.image());
     take();
     bytes_ = 0;
 }
 
-void LessonHistory::take() {
+void LessonHistory::take() { take(host_.captureRecord()); }
+
+void LessonHistory::take(LessonRecord record) {
     render::DrawingSurface& surface = host_.lessonSurface();
-    record_ = host_.captureRecord();
+    record_ = std::move(record);
     background_ = surface.background();
     scale_ = surface.deviceScale();
     changes_ = surface.changeCount();
@@ -125,7 +126,7 @@ void LessonHistory::apply(const Change& change, bool forward) {
     render::DrawingSurface& surface = host_.lessonSurface();
     if (change.backgroundChanged) {
         if (forward ? change.hasBackground : change.hadBackground) {
-            QImage background = surface.hasBackground() ? surface.background().copy() : whiteLike(image_);
+            QImage background = surface.hasBackground() ? surface.background().copy() : whiteLike(surface.image());
             if (forward) {
                 change.background.toAfter(background);
             } else {
@@ -136,13 +137,17 @@ void LessonHistory::apply(const Change& change, bool forward) {
             surface.setBackground(QImage());
         }
     }
-    if (forward) {
-        change.image.toAfter(image_);
-    } else {
-        change.image.toBefore(image_);
+    if (change.image.isEmpty()) {
+        return;
     }
-    // Shared with the surface until either writes: the next drawing copies it once.
-    surface.setImage(image_);
+    QImage picture = surface.image();
+    if (forward) {
+        change.image.toAfter(picture);
+    } else {
+        change.image.toBefore(picture);
+    }
+    surface.setImage(picture);
+    change.image.refresh(base_, picture);
 }
 
 void LessonHistory::record(int mergeKey) {
@@ -169,23 +174,22 @@ void LessonHistory::record(int mergeKey) {
             change->hadBackground = !background_.isNull();
             change->hasBackground = surface.hasBackground();
             change->background =
-                render::PictureDelta::between(change->hadBackground ? background_ : whiteLike(image_),
-                                              change->hasBackground ? surface.background() : whiteLike(image_));
+                render::PictureDelta::between(change->hadBackground ? background_ : whiteLike(current),
+                                              change->hasBackground ? surface.background() : whiteLike(current));
             // A new background empties the dirty area: every pixel is compared.
-            change->image = render::PictureDelta::between(image_, current);
+            change->image = render::PictureDelta::recordInto(base_, current);
         } else {
             change->image =
-                render::PictureDelta::between(image_, current, &dirty_, &surface.dirtyArea(), surface.deviceScale());
+                render::PictureDelta::recordInto(base_, current, &dirty_, &surface.dirtyArea(), surface.deviceScale());
         }
-        change->image.toAfter(image_);
     }
     if (change->image.isEmpty() && !change->backgroundChanged && now.sameLesson(record_)) {
-        take();
+        take(std::move(now));
         return;
     }
-    auto step = std::make_unique<Step>(*this, record_, now, mergeKey);
+    auto step = std::make_unique<Step>(*this, std::move(record_), now, mergeKey);
     step->changes_.push_back(std::move(change));
-    take();
+    take(std::move(now));
     push(std::move(step));
 }
 

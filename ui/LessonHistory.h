@@ -14,6 +14,7 @@
 // A change of the device scale (the window moved to another screen) starts the history afresh.
 
 #include "render/DrawingSurface.h"
+#include "render/PictureDelta.h"
 #include "ui/LessonState.h"
 
 #include <QImage>
@@ -59,7 +60,7 @@ public:
     void redo() { stack_.redo(); }
     int count() const { return stack_.count(); }
     int index() const { return stack_.index(); }
-    // The bytes the steps hold, and the fixed bytes of the copy of the last step's image.
+    // The bytes the steps hold, and the bytes of the copy of the last step's image.
     std::size_t stepBytes() const { return bytes_; }
     std::size_t baseBytes() const;
     QUndoStack& stack() { return stack_; }
@@ -68,6 +69,7 @@ private:
     class Step;
     struct Change;
     void take();
+    void take(LessonRecord record);
     void apply(const Change& change, bool forward);
     void push(std::unique_ptr<Step> step);
     void drop();
@@ -75,7 +77,7 @@ private:
     LessonHost& host_;
     QUndoStack stack_;
     LessonRecord record_;
-    QImage image_;  // a copy of the surface's image as it stood after the last step
+    render::RunPicture base_;  // the surface's image as it stood after the last step
     QImage background_;
     double scale_ = 1.0;
     std::uint64_t changes_ = 0;
