@@ -86,6 +86,8 @@ public:
     // The context menu of the lesson tools, opened at `where` (global).
     void showLessonMenu(const QPoint& where);
     QMenu* lessonMenu() const { return lessonMenu_.get(); }
+    // The lesson tools and their keys, for the drawing area's accessible description.
+    static QString lessonToolsDescription();
 
 protected:
     bool event(QEvent* event) override;

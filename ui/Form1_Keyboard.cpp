@@ -80,7 +80,9 @@ void Form1::nameControls() {
     describeDrawingArea();
 }
 
-void Form1::describeDrawingArea() { gamen->setAccessibleDescription(drawingAreaDescription(state_.VertexCount)); }
+void Form1::describeDrawingArea() {
+    gamen->setAccessibleDescription(drawingAreaDescription(state_.VertexCount) + lessonToolsDescription());
+}
 
 QList<QWidget*> Form1::accessibleChildren() const {
     QList<QWidget*> children;

@@ -91,6 +91,12 @@ void Form1::buildLessonTools() {
     setAcceptDrops(true);
 }
 
+QString Form1::lessonToolsDescription() {
+    return QStringLiteral(
+        "。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、"
+        "Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く。Shift+F10 でメニュー");
+}
+
 void Form1::showLessonMenu(const QPoint& where) {
     endGesture();
     if (history_) {

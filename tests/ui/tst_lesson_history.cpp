@@ -268,6 +268,10 @@ void LessonHistoryTest::shortcutsAndMenu() {
     QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     COMPARE_LESSONS(w.form->captureLesson(), grid);
 
+    // The drawing area's description names the tools and their keys.
+    for (const char* named : {"元に戻す", "Ctrl+Z", "やり直す", "図をコピー", "画像として保存", "授業の図を開く", "Shift+F10"}) {
+        QVERIFY2(w->gamen->accessibleDescription().contains(QString::fromUtf8(named)), named);
+    }
     // The menu: its items with their shortcuts, opened from the green background and the keyboard,
     // never by the drawing area's right button.
     QMenu* menu = w.form->lessonMenu();
