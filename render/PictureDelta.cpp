@@ -112,19 +112,22 @@ PictureDelta PictureDelta::recordInto(RunPicture& base, const QImage& after, con
             }
         }
     }
+    std::vector<Run> updated;  // a row's new runs; then the old row's storage, used again
+    std::vector<std::pair<int, int>> segments;  // the changed spans of one row
     for (int y = 0; y < height; ++y) {
         if (!everywhere && candidates[static_cast<std::size_t>(y)] == 0U) {
             continue;
         }
         const auto* pixels = reinterpret_cast<const QRgb*>(after.constScanLine(y));
         const std::vector<Run>& runs = base.rows_[static_cast<std::size_t>(y)];
-        // The first and the last pixel of the ranges compared that is not its run's colour; only
+        // In each range compared, the first and the last pixel that is not its run's colour; only
         // the image is read. The runs are walked once, left to right, as the ranges are.
-        int from = INT_MAX;
-        int to = -1;
+        segments.clear();
         std::size_t r = 0;
         int x = 0;  // where run r starts
         const auto compare = [&](int left, int right) {
+            int from = INT_MAX;
+            int to = -1;
             while (r < runs.size() && x + static_cast<int>(runs[r].length) <= left) {
                 x += static_cast<int>(runs[r].length);
                 ++r;
@@ -134,8 +137,14 @@ PictureDelta PictureDelta::recordInto(RunPicture& base, const QImage& after, con
                 const int runEnd = x + static_cast<int>(run.length) - 1;
                 const int end = std::min(runEnd, right);
                 QRgb differs = 0;  // any bit of any pixel unlike the run's colour
-                for (int i = at; i <= end; ++i) {
-                    differs |= pixels[i] ^ run.value;
+                if (end - at < 8) {
+                    for (int i = at; i <= end && differs == 0U; ++i) {
+                        differs = pixels[i] ^ run.value;
+                    }
+                } else {
+                    for (int i = at; i <= end; ++i) {
+                        differs |= pixels[i] ^ run.value;
+                    }
                 }
                 if (differs != 0U) {
                     int i = at;
@@ -156,32 +165,43 @@ PictureDelta PictureDelta::recordInto(RunPicture& base, const QImage& after, con
                 x = runEnd + 1;
                 ++r;
             }
+            if (to >= 0) {
+                segments.emplace_back(from, to);
+            }
         };
         if (everywhere) {
             compare(0, width - 1);
         } else {
             Mask::forEachRun(candidates[static_cast<std::size_t>(y)], [&](int left, int right) {
-                compare(std::max(firstDevice(left, scale), 0), lastDevice(right, scale, width));
+                if (scale == 1.0) {
+                    compare(left, std::min(right, width - 1));
+                } else {
+                    compare(std::max(firstDevice(left, scale), 0), lastDevice(right, scale, width));
+                }
             });
         }
-        if (to < 0) {
+        if (segments.empty()) {
             continue;
         }
-        Row row{y, from, static_cast<std::uint32_t>(delta.runs_.size()), 0, 0};
-        sliceInto(delta.runs_, runs, from, to);
-        row.middle = static_cast<std::uint32_t>(delta.runs_.size());
-        delta.encode(pixels + from, to - from + 1);
-        row.end = static_cast<std::uint32_t>(delta.runs_.size());
-        delta.rows_.push_back(row);
-        // The base's row becomes its runs before `from`, the after side, its runs after `to`.
-        std::vector<Run> updated;
-        updated.reserve(runs.size() + (row.end - row.middle) + 2);
-        if (from > 0) {
-            sliceInto(updated, runs, 0, from - 1);
+        // Each changed span, both sides; the base's row becomes its own runs between them and the
+        // after sides in them.
+        updated.clear();
+        int kept = 0;  // the first pixel of the base's row not yet in `updated`
+        for (const auto& [from, to] : segments) {
+            Row row{y, from, static_cast<std::uint32_t>(delta.runs_.size()), 0, 0};
+            sliceInto(delta.runs_, runs, from, to);
+            row.middle = static_cast<std::uint32_t>(delta.runs_.size());
+            delta.encode(pixels + from, to - from + 1);
+            row.end = static_cast<std::uint32_t>(delta.runs_.size());
+            delta.rows_.push_back(row);
+            if (from > kept) {
+                sliceInto(updated, runs, kept, from - 1);
+            }
+            updated.insert(updated.end(), delta.runs_.begin() + row.middle, delta.runs_.begin() + row.end);
+            kept = to + 1;
         }
-        updated.insert(updated.end(), delta.runs_.begin() + row.middle, delta.runs_.begin() + row.end);
-        if (to < width - 1) {
-            sliceInto(updated, runs, to + 1, width - 1);
+        if (kept < width) {
+            sliceInto(updated, runs, kept, width - 1);
         }
         base.rows_[static_cast<std::size_t>(y)].swap(updated);
     }
