@@ -15,9 +15,8 @@ int lastDevice(int index, double scale, int limit) {
     return std::min(static_cast<int>(std::ceil((index + 1) * scale)) - 1, limit - 1);
 }
 
-}  // namespace
-
-void PictureDelta::encode(const QRgb* pixels, int count) {
+// The pixels as runs of one colour, appended to `runs`.
+void appendRuns(std::vector<PixelRun>& runs, const QRgb* pixels, int count) {
     int i = 0;
     while (i < count) {
         const QRgb value = pixels[i];
@@ -25,10 +24,14 @@ void PictureDelta::encode(const QRgb* pixels, int count) {
         while (j < count && pixels[j] == value) {
             ++j;
         }
-        runs_.push_back({value, static_cast<std::uint32_t>(j - i)});
+        runs.push_back({value, static_cast<std::uint32_t>(j - i)});
         i = j;
     }
 }
+
+}  // namespace
+
+void PictureDelta::encode(const QRgb* pixels, int count) { appendRuns(runs_, pixels, count); }
 
 RunPicture::RunPicture(const QImage& image)
     : width_(image.width()), height_(image.height()), rows_(static_cast<std::size_t>(image.height())) {
@@ -40,17 +43,7 @@ RunPicture::RunPicture(const QImage& image)
 void RunPicture::encodeRow(const QImage& image, int y) {
     std::vector<PixelRun>& runs = rows_[static_cast<std::size_t>(y)];
     runs.clear();
-    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    int i = 0;
-    while (i < width_) {
-        const QRgb value = pixels[i];
-        int j = i + 1;
-        while (j < width_ && pixels[j] == value) {
-            ++j;
-        }
-        runs.push_back({value, static_cast<std::uint32_t>(j - i)});
-        i = j;
-    }
+    appendRuns(runs, reinterpret_cast<const QRgb*>(image.constScanLine(y)), width_);
 }
 
 std::size_t RunPicture::bytes() const {
@@ -112,7 +105,7 @@ PictureDelta PictureDelta::recordInto(RunPicture& base, const QImage& after, con
             }
         }
     }
-    std::vector<Run> updated;  // a row's new runs; then the old row's storage, used again
+    std::vector<Run> updated;                   // a row's new runs; then the old row's storage, used again
     std::vector<std::pair<int, int>> segments;  // the changed spans of one row
     for (int y = 0; y < height; ++y) {
         if (!everywhere && candidates[static_cast<std::size_t>(y)] == 0U) {

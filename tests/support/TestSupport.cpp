@@ -177,6 +177,15 @@ int differingPixels(const QImage& a, const QImage& b) {
 
 }  // namespace
 
+void Drag(const Form1Access& form, QPointF from, QPointF to, Qt::MouseButton button) {
+    Pointer pointer(form);
+    pointer.press(from, button);
+    for (int i = 1; i <= 4; ++i) {
+        pointer.move(from + (to - from) * i / 4.0);
+    }
+    pointer.release(to, button);
+}
+
 QString LessonDifference(const ui::LessonState& actual, const ui::LessonState& expected) {
     static const char* const kNames[] = {
         "figure",           "captions",     "sides",        "slotLines",    "gridAcross", "gridDown",

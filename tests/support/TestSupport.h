@@ -144,6 +144,13 @@ QString LessonDifference(const ui::LessonState& actual, const ui::LessonState& e
                  qPrintable(QStringLiteral("differs: ") + difference_));               \
     } while (false)
 
+// A press at `from`, four moves to `to` and the release there, with `button`.
+void Drag(const Form1Access& form, QPointF from, QPointF to, Qt::MouseButton button = Qt::LeftButton);
+// Where vertex `row` of the state record stands.
+inline QPointF VertexAt(const Form1Access& form, int row) {
+    return {form.state().VertexX[row], form.state().VertexY[row]};
+}
+
 // A click on any control.
 inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 

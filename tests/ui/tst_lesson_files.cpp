@@ -34,18 +34,9 @@
 namespace {
 
 using testing::click;
-using testing::Pointer;
+using testing::Drag;
 using testing::TestWindow;
-
-void drag(TestWindow& w, QPointF from, QPointF to) {
-    Pointer pointer(*w.access);
-    pointer.press(from);
-    pointer.move((from + to) / 2);
-    pointer.move(to);
-    pointer.release(to);
-}
-
-QPointF vertex(TestWindow& w, int i) { return {w->state().VertexX[i], w->state().VertexY[i]}; }
+using testing::VertexAt;
 
 void showActive(TestWindow& w) {
     w.form->show();
@@ -57,15 +48,15 @@ void showActive(TestWindow& w) {
 // A lesson with a print's background, strokes, a line, the readouts and a carried figure.
 void makeBusyLesson(TestWindow& w) {
     click(w->Check2[0]);
-    drag(w, vertex(w, 0), vertex(w, 0) + QPointF(-40.75, 10.5));
+    Drag(*w.access, VertexAt(*w.access, 0), VertexAt(*w.access, 0) + QPointF(-40.75, 10.5));
     click(w->Command3);
-    drag(w, {100, 100}, {300, 180});
+    Drag(*w.access, {100, 100}, {300, 180});
     w.services->answers << QStringLiteral("はなこ");
     click(w->Command6);
     click(w->Command5);
-    drag(w, {50, 500}, {700, 80});
+    Drag(*w.access, {50, 500}, {700, 80});
     click(w->Command7);
-    drag(w, vertex(w, 3), {420, 320});
+    Drag(*w.access, VertexAt(*w.access, 3), {420, 320});
 }
 
 QByteArray fileOf(const QString& path) {
@@ -238,7 +229,7 @@ void LessonFilesTest::pictureSavedAndCopied() {
     TestWindow w;
     showActive(w);
     click(w->Command4);  // the grid is part of the picture
-    drag(w, vertex(w, 1), vertex(w, 1) + QPointF(20, 40));
+    Drag(*w.access, VertexAt(*w.access, 1), VertexAt(*w.access, 1) + QPointF(20, 40));
     const QImage shown = w.form->drawingPicture();
     const qreal ratio = w->gamen->devicePixelRatioF();
     QCOMPARE(shown.size(), w->gamen->size() * ratio);
@@ -388,7 +379,7 @@ void LessonFilesTest::hostileFiles() {
 
     // Through the window: one message, nothing changed, no step.
     TestWindow w;
-    drag(w, vertex(w, 2), vertex(w, 2) + QPointF(15, 15));
+    Drag(*w.access, VertexAt(*w.access, 2), VertexAt(*w.access, 2) + QPointF(15, 15));
     const ui::LessonState before = w.form->captureLesson();
     const int steps = w->history().count();
     const QString path = dir_.filePath(QStringLiteral("hostile.gaikaku"));

@@ -20,21 +20,11 @@
 namespace {
 
 using testing::click;
-using testing::Pointer;
+using testing::Drag;
 using testing::TestWindow;
+using testing::VertexAt;
 
 using Gesture = std::function<void(TestWindow&)>;
-
-void drag(TestWindow& w, QPointF from, QPointF to, Qt::MouseButton button = Qt::LeftButton) {
-    Pointer pointer(*w.access);
-    pointer.press(from, button);
-    for (int i = 1; i <= 4; ++i) {
-        pointer.move(from + (to - from) * i / 4.0);
-    }
-    pointer.release(to, button);
-}
-
-QPointF vertex(TestWindow& w, int i) { return {w->state().VertexX[i], w->state().VertexY[i]}; }
 
 void key(TestWindow& w, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(w->gamen, static_cast<Qt::Key>(code), modifiers);
@@ -48,9 +38,12 @@ struct StepKind {
 
 const std::vector<StepKind>& stepKinds() {
     static const std::vector<StepKind> kinds = {
-        {"vertex drag", nullptr, [](TestWindow& w) { drag(w, vertex(w, 1), vertex(w, 1) + QPointF(-60.5, 35.25)); }},
+        {"vertex drag", nullptr,
+         [](TestWindow& w) {
+             Drag(*w.access, VertexAt(*w.access, 1), VertexAt(*w.access, 1) + QPointF(-60.5, 35.25));
+         }},
         {"vertex drag with nonClear", [](TestWindow& w) { click(w->Check3); },
-         [](TestWindow& w) { drag(w, vertex(w, 0), vertex(w, 0) + QPointF(80, 20)); }},
+         [](TestWindow& w) { Drag(*w.access, VertexAt(*w.access, 0), VertexAt(*w.access, 0) + QPointF(80, 20)); }},
         {"arrow keys of one vertex",
          [](TestWindow& w) {
              w->gamen->setFocus();
@@ -63,51 +56,51 @@ const std::vector<StepKind>& stepKinds() {
          }},
         {"memo stroke", [](TestWindow& w) { click(w->Command3); },
          [](TestWindow& w) {
-             drag(w, {100, 100}, {300, 180});
+             Drag(*w.access, {100, 100}, {300, 180});
          }},
         {"erase",
          [](TestWindow& w) {
              click(w->Command3);
-             drag(w, {100, 100}, {300, 180});
+             Drag(*w.access, {100, 100}, {300, 180});
              click(w->Option1[7]);
          },
          [](TestWindow& w) {
-             drag(w, {90, 140}, {320, 140});
+             Drag(*w.access, {90, 140}, {320, 140});
          }},
         {"straight line", [](TestWindow& w) { click(w->Command5); },
          [](TestWindow& w) {
-             drag(w, {50, 500}, {700, 80});
+             Drag(*w.access, {50, 500}, {700, 80});
          }},
         {"straight line removed by its box",
          [](TestWindow& w) {
              click(w->Command5);
-             drag(w, {50, 500}, {700, 80});
+             Drag(*w.access, {50, 500}, {700, 80});
          },
          [](TestWindow& w) { click(w->Check1[0]); }},
         {"figure carried in exterior mode", [](TestWindow& w) { click(w->Command7); },
          [](TestWindow& w) {
-             drag(w, vertex(w, 2), {420, 320});
+             Drag(*w.access, VertexAt(*w.access, 2), {420, 320});
          }},
         {"right-button repaint",
          [](TestWindow& w) {
              click(w->Command3);
-             drag(w, {100, 100}, {300, 180});
+             Drag(*w.access, {100, 100}, {300, 180});
              click(w->Command3);
          },
          [](TestWindow& w) {
-             drag(w, {400, 300}, {400, 300}, Qt::RightButton);
+             Drag(*w.access, {400, 300}, {400, 300}, Qt::RightButton);
          }},
         {"initial screen",
          [](TestWindow& w) {
              click(w->Command4);
-             drag(w, vertex(w, 1), vertex(w, 1) + QPointF(30, 30));
+             Drag(*w.access, VertexAt(*w.access, 1), VertexAt(*w.access, 1) + QPointF(30, 30));
          },
          [](TestWindow& w) { click(w->Command1); }},
         {"polygon choice", nullptr, [](TestWindow& w) { QTest::keyClick(w->Combo1, Qt::Key_Down); }},
         {"print background",
          [](TestWindow& w) {
              click(w->Command3);
-             drag(w, {100, 100}, {300, 180});
+             Drag(*w.access, {100, 100}, {300, 180});
              w.services->answers << QStringLiteral("さくら");
          },
          [](TestWindow& w) { click(w->Command6); }},
@@ -221,16 +214,16 @@ void LessonHistoryTest::restoreGivesBackTheCapture() {
     TestWindow a;
     click(a->Check2[0]);
     click(a->Command4);
-    drag(a, vertex(a, 0), vertex(a, 0) + QPointF(-40.75, 10.5));
+    Drag(*a.access, VertexAt(*a.access, 0), VertexAt(*a.access, 0) + QPointF(-40.75, 10.5));
     click(a->Command5);
-    drag(a, {50, 500}, {700, 80});
+    Drag(*a.access, {50, 500}, {700, 80});
     click(a->Command3);
     click(a->Option1[5]);
-    drag(a, {100, 100}, {300, 180});
+    Drag(*a.access, {100, 100}, {300, 180});
     a.services->answers << QStringLiteral("たろう");
     click(a->Command6);
     click(a->Command7);
-    drag(a, vertex(a, 3), {420, 320});
+    Drag(*a.access, VertexAt(*a.access, 3), {420, 320});
     const ui::LessonState lesson = a.form->captureLesson();
 
     TestWindow b;
@@ -239,8 +232,8 @@ void LessonHistoryTest::restoreGivesBackTheCapture() {
     QVERIFY(b.form->restoreLesson(lesson));
     COMPARE_LESSONS(b.form->captureLesson(), lesson);
     // And it works on from there as the first window does.
-    drag(a, vertex(a, 1), {400, 300});
-    drag(b, vertex(b, 1), {400, 300});
+    Drag(*a.access, VertexAt(*a.access, 1), {400, 300});
+    Drag(*b.access, VertexAt(*b.access, 1), {400, 300});
     COMPARE_LESSONS(b.form->captureLesson(), a.form->captureLesson());
 
     // Pictures of the wrong size for their scale are refused, and nothing changes.
@@ -269,7 +262,8 @@ void LessonHistoryTest::shortcutsAndMenu() {
     COMPARE_LESSONS(w.form->captureLesson(), grid);
 
     // The drawing area's description names the tools and their keys.
-    for (const char* named : {"元に戻す", "Ctrl+Z", "やり直す", "図をコピー", "画像として保存", "授業の図を開く", "Shift+F10"}) {
+    for (const char* named :
+         {"元に戻す", "Ctrl+Z", "やり直す", "図をコピー", "画像として保存", "授業の図を開く", "Shift+F10"}) {
         QVERIFY2(w->gamen->accessibleDescription().contains(QString::fromUtf8(named)), named);
     }
     // The menu: its items with their shortcuts, opened from the green background and the keyboard,
@@ -337,8 +331,8 @@ void LessonHistoryTest::boundedByCountAndBytes() {
     {
         TestWindow w;
         for (int i = 0; i < 1000; ++i) {
-            const QPointF at = vertex(w, i % 5);
-            drag(w, at, at + QPointF(i % 2 == 0 ? 3 : -3, 1));
+            const QPointF at = VertexAt(*w.access, i % 5);
+            Drag(*w.access, at, at + QPointF(i % 2 == 0 ? 3 : -3, 1));
         }
         QCOMPARE(w->history().count(), ui::LessonHistory::kMaxSteps);
         QVERIFY(w->history().stepBytes() <= ui::LessonHistory::kMaxBytes);
