@@ -78,6 +78,11 @@ void Form1::nameControls() {
     }
     gamen->setAccessibleName(QStringLiteral("多角形の図"));
     describeDrawingArea();
+    // The interfaces of the title and the mode buttons depend on their names, which they did not
+    // have yet when they were made; one made before (by an event while they were built) goes.
+    for (QWidget* widget : std::initializer_list<QWidget*>{Label1, Command3, Command4, Command5, Command7}) {
+        refreshAccessibleInterface(widget);
+    }
 }
 
 void Form1::describeDrawingArea() { gamen->setAccessibleDescription(drawingAreaDescription(state_.VertexCount)); }
