@@ -29,14 +29,6 @@ if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
 fi
 
 helper_pids=()
-# stop_tree PID: stops PID's descendants, deepest first, then PID itself.
-stop_tree() {
-  local child
-  for child in $(pgrep -P "$1" 2>/dev/null || true); do
-    stop_tree "$child"
-  done
-  stop_process "$1"
-}
 cleanup_before_stop() {
   [[ -s $tmp/orca.log ]] && tail -n 200 "$tmp/orca.log" >"$tmp/orca-tail.log"
   local pid
