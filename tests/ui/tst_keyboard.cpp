@@ -498,8 +498,14 @@ void KeyboardTest::theMarkShowsTheChoiceOnlyWithTheFocus() {
     QTest::keyClick(window->gamen, Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(ringNear(400, 100), 0);
     QVERIFY(ringNear(400, 150) > 20);
-    // Not in the picture, and gone from the screen with the focus.
+    // Not in the picture, nor in a grab of the picture (as a print takes it), and gone from the
+    // screen with the focus.
     QVERIFY(RingPixels(window->surface().image()) == RingPixels(image));
+    {
+        const ui::DrawingArea::WithoutMark pictureOnly(window->gamen);
+        QCOMPARE(ringNear(400, 150), 0);
+    }
+    QVERIFY(ringNear(400, 150) > 20);
     window->Command4->setFocus(Qt::TabFocusReason);
     QCOMPARE(ringNear(400, 150), 0);
     window->gamen->setFocus(Qt::TabFocusReason);
