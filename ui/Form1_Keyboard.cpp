@@ -75,6 +75,10 @@ void Form1::nameControls() {
     for (std::size_t row = 0; row < 9; ++row) {
         Label3[row]->setAccessibleName(readoutSentence(static_cast<int>(row), Label5[row]->text()));
         Label6[row]->setAccessibleName(QStringLiteral("度"));
+        // The row's sentence says the value; the value label, left out of what assistive technology
+        // reads, keeps a fixed name, so that a new value sends no second name change beside the
+        // sentence's (a label with a name of its own sends none when its text changes).
+        Label5[row]->setAccessibleName(row == 8 ? QStringLiteral("外角の合計の値") : QStringLiteral("外角の値"));
     }
     gamen->setAccessibleName(QStringLiteral("多角形の図"));
     describeDrawingArea();

@@ -138,5 +138,8 @@ if sentences[0] not in changed:
 duplicates = [name for i, name in enumerate(sentence_events) if i > 0 and sentence_events[i - 1] == name]
 if duplicates:
     fail(f"name-change events sent twice in a row for {duplicates}; events: {changed}")
+others = [name for name in changed if name.strip().isdigit() or name.startswith("外角の値")]
+if others:
+    fail(f"name-change events of the value labels beside the sentences: {others}")
 print("accessibility_bus: rows after the drag:", sentences)
 print("accessibility_bus: name-change events:", len(changed))

@@ -96,7 +96,7 @@ void AccessibilityTest::controls_data() {
                                 << "";
     QTest::newRow("total name") << "Label3_8" << int(QAccessible::StaticText) << "外角の合計 360度"
                                 << "";
-    QTest::newRow("row A value") << "Label5_0" << int(QAccessible::StaticText) << " 82"
+    QTest::newRow("row A value") << "Label5_0" << int(QAccessible::StaticText) << "外角の値"
                                  << "";
     QTest::newRow("degree sign") << "Label6_0" << int(QAccessible::StaticText) << "度"
                                  << "";
