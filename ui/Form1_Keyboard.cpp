@@ -75,9 +75,18 @@ void Form1::nameControls() {
     for (std::size_t row = 0; row < 9; ++row) {
         Label3[row]->setAccessibleName(readoutSentence(static_cast<int>(row), Label5[row]->text()));
         Label6[row]->setAccessibleName(QStringLiteral("度"));
+        // The row's sentence says the value; the value label, left out of what assistive technology
+        // reads, keeps a fixed name, so that a new value sends no second name change beside the
+        // sentence's (a label with a name of its own sends none when its text changes).
+        Label5[row]->setAccessibleName(row == 8 ? QStringLiteral("外角の合計の値") : QStringLiteral("外角の値"));
     }
     gamen->setAccessibleName(QStringLiteral("多角形の図"));
     describeDrawingArea();
+    // The interfaces of the title and the mode buttons depend on their names, which they did not
+    // have yet when they were made; one made before (by an event while they were built) goes.
+    for (QWidget* widget : std::initializer_list<QWidget*>{Label1, Command3, Command4, Command5, Command7}) {
+        refreshAccessibleInterface(widget);
+    }
 }
 
 void Form1::describeDrawingArea() {

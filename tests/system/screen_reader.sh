@@ -17,7 +17,7 @@ fail_log_lines=60
 
 program=${1:?usage: screen_reader.sh PROGRAM}
 require_executable "$program"
-require_tools "tools/setup.sh test installs it" Xvfb xdotool dbus-daemon openbox orca speech-dispatcher script timeout
+require_tools "tools/setup.sh test installs it" Xvfb xdotool dbus-daemon openbox orca speech-dispatcher script flock pgrep timeout
 launcher=/usr/libexec/at-spi-bus-launcher
 if [[ ! -x $launcher ]]; then
   echo "$test_name: SKIPPED, $launcher is not installed (package at-spi2-core)"
@@ -28,15 +28,20 @@ if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
   exit 1
 fi
 
+# Orca runs once per user: it refuses to start beside another one, and would stop it with
+# --replace. So this test waits for another run of itself to finish, and is skipped (never
+# stopping it) while the user's own screen reader runs.
+exec 9>"${TMPDIR:-/tmp}/exterior-angles-screen-reader-$(id -u).lock"
+if ! flock -w 240 9; then
+  echo "$test_name: SKIPPED, another run of this test held the screen reader for 240 s"
+  exit 77
+fi
+if pgrep -u "$(id -u)" -x orca >/dev/null 2>&1; then
+  echo "$test_name: SKIPPED, a screen reader (orca) already runs for this user; it is left alone"
+  exit 77
+fi
+
 helper_pids=()
-# stop_tree PID: stops PID's descendants, deepest first, then PID itself.
-stop_tree() {
-  local child
-  for child in $(pgrep -P "$1" 2>/dev/null || true); do
-    stop_tree "$child"
-  done
-  stop_process "$1"
-}
 cleanup_before_stop() {
   [[ -s $tmp/orca.log ]] && tail -n 200 "$tmp/orca.log" >"$tmp/orca-tail.log"
   local pid
@@ -85,7 +90,7 @@ start_program 20 || fail "the program's window did not appear within 20 s"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window" || true
 
 # Orca writes its debug log to the pseudo-terminal that script gives it; script copies it at once.
-script -q -f -c "orca --replace -u '$tmp/orca-prefs' --debug-file=/dev/tty" "$tmp/orca.log" \
+script -q -f -c "orca -u '$tmp/orca-prefs' --debug-file=/dev/tty" "$tmp/orca.log" \
   >/dev/null 2>&1 </dev/null &
 helper_pids+=($!)
 
