@@ -40,6 +40,7 @@ test_packages=(
   libbenchmark-dev
   xvfb
   xdotool
+  xclip
   x11-utils
   imagemagick
   poppler-utils
