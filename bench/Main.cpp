@@ -152,8 +152,8 @@ void PrintUndoMemory(const TableReporter& reporter) {
     const auto& run = memory->second;
     const double held = Counter(run, "step_kib") / 1024.0;
     std::printf(
-        "| 6 | undo history after 1,000 drag steps | %.0f steps, %s | bound: 100 steps, 64 MiB (and one "
-        "image copy, %s) | %.3f of the bound | ≤ 1.0 | %s |\n",
+        "| 6 | undo history after 1,000 drag steps | %.0f steps, %s | bound: 100 steps, 64 MiB (and the last "
+        "picture as runs, %s) | %.3f of the bound | ≤ 1.0 | %s |\n",
         Counter(run, "steps"), Amount(held, "MiB").c_str(), Amount(Counter(run, "base_kib") / 1024.0, "MiB").c_str(),
         held / 64.0, Counter(run, "steps") <= 100 && held <= 64.0 ? "yes" : "NO");
 }
