@@ -29,6 +29,30 @@ void appendRuns(std::vector<PixelRun>& runs, const QRgb* pixels, int count) {
     }
 }
 
+// Copies parts of a row's runs, each part to the right of the one before.
+struct RunCursor {
+    const std::vector<PixelRun>& runs;
+    std::size_t next = 0;
+    int start = 0;  // where run `next` starts
+    // Appends the runs over [from, to] to `out`.
+    void copy(std::vector<PixelRun>& out, int from, int to) {
+        while (next < runs.size() && start + static_cast<int>(runs[next].length) <= from) {
+            start += static_cast<int>(runs[next].length);
+            ++next;
+        }
+        while (next < runs.size() && start <= to) {
+            const int end = start + static_cast<int>(runs[next].length) - 1;
+            out.push_back(
+                {runs[next].value, static_cast<std::uint32_t>(std::min(end, to) - std::max(start, from) + 1)});
+            if (end > to) {
+                break;  // the run goes on into the next part
+            }
+            start = end + 1;
+            ++next;
+        }
+    }
+};
+
 }  // namespace
 
 void PictureDelta::encode(const QRgb* pixels, int count) { appendRuns(runs_, pixels, count); }
@@ -52,20 +76,6 @@ std::size_t RunPicture::bytes() const {
         total += row.capacity() * sizeof(PixelRun);
     }
     return total;
-}
-
-void PictureDelta::sliceInto(std::vector<Run>& out, const std::vector<Run>& row, int from, int to) {
-    int x = 0;
-    for (const Run& run : row) {
-        const int end = x + static_cast<int>(run.length) - 1;
-        if (end >= from && x <= to) {
-            out.push_back({run.value, static_cast<std::uint32_t>(std::min(end, to) - std::max(x, from) + 1)});
-        }
-        if (end >= to) {
-            break;
-        }
-        x = end + 1;
-    }
 }
 
 PictureDelta PictureDelta::between(const QImage& before, const QImage& after) {
@@ -177,24 +187,25 @@ PictureDelta PictureDelta::recordInto(RunPicture& base, const QImage& after, con
             continue;
         }
         // Each changed span, both sides; the base's row becomes its own runs between them and the
-        // after sides in them.
+        // after sides in them. One walk over the base's runs, left to right.
         updated.clear();
+        RunCursor cursor{runs};
         int kept = 0;  // the first pixel of the base's row not yet in `updated`
         for (const auto& [from, to] : segments) {
+            if (from > kept) {
+                cursor.copy(updated, kept, from - 1);
+            }
             Row row{y, from, static_cast<std::uint32_t>(delta.runs_.size()), 0, 0};
-            sliceInto(delta.runs_, runs, from, to);
+            cursor.copy(delta.runs_, from, to);
             row.middle = static_cast<std::uint32_t>(delta.runs_.size());
             delta.encode(pixels + from, to - from + 1);
             row.end = static_cast<std::uint32_t>(delta.runs_.size());
             delta.rows_.push_back(row);
-            if (from > kept) {
-                sliceInto(updated, runs, kept, from - 1);
-            }
             updated.insert(updated.end(), delta.runs_.begin() + row.middle, delta.runs_.begin() + row.end);
             kept = to + 1;
         }
         if (kept < width) {
-            sliceInto(updated, runs, kept, width - 1);
+            cursor.copy(updated, kept, width - 1);
         }
         base.rows_[static_cast<std::size_t>(y)].swap(updated);
     }

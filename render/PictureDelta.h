@@ -79,8 +79,6 @@ private:
         std::uint32_t end;
     };
     void encode(const QRgb* pixels, int count);
-    // The runs of `row` over [from, to], appended to `out`.
-    static void sliceInto(std::vector<Run>& out, const std::vector<Run>& row, int from, int to);
     bool write(QImage& image, bool before) const;
 
     int width_ = 0;
