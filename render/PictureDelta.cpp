@@ -30,8 +30,18 @@ void appendRuns(std::vector<PixelRun>& runs, const QRgb* pixels, int count) {
 }
 
 // Copies parts of a row's runs, each part to the right of the one before.
+// One row's runs.
+struct RunSpan {
+    const PixelRun* first;
+    std::uint32_t count;
+    std::size_t size() const { return count; }
+    const PixelRun& operator[](std::size_t i) const { return first[i]; }
+    const PixelRun* begin() const { return first; }
+    const PixelRun* end() const { return first + count; }
+};
+
 struct RunCursor {
-    const std::vector<PixelRun>& runs;
+    RunSpan runs;
     std::size_t next = 0;
     int start = 0;  // where run `next` starts
     // Appends the runs over [from, to] to `out`.
@@ -58,24 +68,17 @@ struct RunCursor {
 void PictureDelta::encode(const QRgb* pixels, int count) { appendRuns(runs_, pixels, count); }
 
 RunPicture::RunPicture(const QImage& image)
-    : width_(image.width()), height_(image.height()), rows_(static_cast<std::size_t>(image.height())) {
+    : width_(image.width()), height_(image.height()), starts_(static_cast<std::size_t>(image.height()) + 1) {
     for (int y = 0; y < height_; ++y) {
-        encodeRow(image, y);
+        starts_[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(runs_.size());
+        appendRuns(runs_, reinterpret_cast<const QRgb*>(image.constScanLine(y)), width_);
     }
-}
-
-void RunPicture::encodeRow(const QImage& image, int y) {
-    std::vector<PixelRun>& runs = rows_[static_cast<std::size_t>(y)];
-    runs.clear();
-    appendRuns(runs, reinterpret_cast<const QRgb*>(image.constScanLine(y)), width_);
+    starts_.back() = static_cast<std::uint32_t>(runs_.size());
 }
 
 std::size_t RunPicture::bytes() const {
-    std::size_t total = sizeof(*this) + rows_.capacity() * sizeof(rows_.front());
-    for (const auto& row : rows_) {
-        total += row.capacity() * sizeof(PixelRun);
-    }
-    return total;
+    return sizeof(*this) + (runs_.capacity() + spare_.capacity()) * sizeof(PixelRun) +
+           starts_.capacity() * sizeof(std::uint32_t);
 }
 
 PictureDelta PictureDelta::between(const QImage& before, const QImage& after) {
@@ -115,14 +118,21 @@ PictureDelta PictureDelta::recordInto(RunPicture& base, const QImage& after, con
             }
         }
     }
-    std::vector<Run> updated;                   // a row's new runs; then the old row's storage, used again
+    // The base's runs as they will be, row after row.
+    std::vector<Run>& next = base.spare_;
+    next.clear();
+    next.reserve(base.runs_.size() + 64);
     std::vector<std::pair<int, int>> segments;  // the changed spans of one row
     for (int y = 0; y < height; ++y) {
+        const Run* rowRuns = base.runs_.data() + base.starts_[static_cast<std::size_t>(y)];
+        const RunSpan runs{rowRuns,
+                           base.starts_[static_cast<std::size_t>(y) + 1] - base.starts_[static_cast<std::size_t>(y)]};
+        base.starts_[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(next.size());
         if (!everywhere && candidates[static_cast<std::size_t>(y)] == 0U) {
+            next.insert(next.end(), runs.begin(), runs.end());
             continue;
         }
         const auto* pixels = reinterpret_cast<const QRgb*>(after.constScanLine(y));
-        const std::vector<Run>& runs = base.rows_[static_cast<std::size_t>(y)];
         // In each range compared, the first and the last pixel that is not its run's colour; only
         // the image is read. The runs are walked once, left to right, as the ranges are.
         segments.clear();
@@ -184,11 +194,12 @@ PictureDelta PictureDelta::recordInto(RunPicture& base, const QImage& after, con
             });
         }
         if (segments.empty()) {
+            next.insert(next.end(), runs.begin(), runs.end());
             continue;
         }
         // Each changed span, both sides; the base's row becomes its own runs between them and the
         // after sides in them. One walk over the base's runs, left to right.
-        updated.clear();
+        std::vector<Run>& updated = next;
         RunCursor cursor{runs};
         int kept = 0;  // the first pixel of the base's row not yet in `updated`
         for (const auto& [from, to] : segments) {
@@ -207,20 +218,12 @@ PictureDelta PictureDelta::recordInto(RunPicture& base, const QImage& after, con
         if (kept < width) {
             cursor.copy(updated, kept, width - 1);
         }
-        base.rows_[static_cast<std::size_t>(y)].swap(updated);
     }
+    base.starts_.back() = static_cast<std::uint32_t>(next.size());
+    base.runs_.swap(next);
     delta.rows_.shrink_to_fit();
     delta.runs_.shrink_to_fit();
     return delta;
-}
-
-void PictureDelta::refresh(RunPicture& base, const QImage& image) const {
-    if (base.width() != image.width() || base.height() != image.height()) {
-        return;
-    }
-    for (const Row& row : rows_) {
-        base.encodeRow(image, row.y);
-    }
 }
 
 bool PictureDelta::write(QImage& image, bool before) const {

@@ -36,10 +36,13 @@ public:
 
 private:
     friend class PictureDelta;
-    void encodeRow(const QImage& image, int y);
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::vector<PixelRun>> rows_;
+    // Every row's runs one after another, top to bottom, so that a walk down the picture reads
+    // memory in order: row y's are runs_[starts_[y], starts_[y + 1]).
+    std::vector<PixelRun> runs_;
+    std::vector<std::uint32_t> starts_;
+    std::vector<PixelRun> spare_;  // the storage of the next runs_, kept between records
 };
 
 class PictureDelta {
@@ -60,8 +63,6 @@ public:
     // nothing written, when its size is not the one compared.
     bool toBefore(QImage& image) const { return write(image, true); }
     bool toAfter(QImage& image) const { return write(image, false); }
-    // Makes `base` hold `image` again on the rows this delta touches (after toBefore or toAfter).
-    void refresh(RunPicture& base, const QImage& image) const;
     // The memory this delta holds.
     std::size_t bytes() const {
         return sizeof(*this) + rows_.capacity() * sizeof(Row) + runs_.capacity() * sizeof(Run);

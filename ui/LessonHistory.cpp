@@ -44,7 +44,7 @@ public:
         }
         history_.host_.restoreRecord(after_);
         history_.host_.pictureRestored();
-        history_.take();
+        history_.restart(false);
     }
     void undo() override {
         for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
@@ -52,7 +52,7 @@ public:
         }
         history_.host_.restoreRecord(before_);
         history_.host_.pictureRestored();
-        history_.take();
+        history_.restart(false);
     }
     int id() const override { return key_ == 0 || history_.replaying_ ? -1 : key_; }
     bool mergeWith(const QUndoCommand* other) override {
@@ -101,14 +101,15 @@ LessonHistory::~LessonHistory() {
 
 std::size_t LessonHistory::baseBytes() const { return base_.bytes(); }
 
-void LessonHistory::restart() {
-    replaying_ = true;
-    stack_.clear();
-    replaying_ = false;
-    render::DrawingSurface& surface = host_.lessonSurface();
-    base_ = render::RunPicture(surface.image());
+void LessonHistory::restart(bool forget) {
+    if (forget) {
+        replaying_ = true;
+        stack_.clear();
+        replaying_ = false;
+        bytes_ = 0;
+    }
+    base_ = render::RunPicture(host_.lessonSurface().image());
     take();
-    bytes_ = 0;
 }
 
 void LessonHistory::take() { take(host_.captureRecord()); }
@@ -147,7 +148,6 @@ void LessonHistory::apply(const Change& change, bool forward) {
         change.image.toBefore(picture);
     }
     surface.setImage(picture);
-    change.image.refresh(base_, picture);
 }
 
 void LessonHistory::record(int mergeKey) {

@@ -51,8 +51,9 @@ public:
     // Records what changed since the last step as one step; nothing when nothing did. A step with
     // a merge key other than 0 joins the step before it when that has the same key.
     void record(int mergeKey = 0);
-    // Forgets every step and takes the lesson as it is now as the start.
-    void restart();
+    // Forgets every step and takes the lesson as it is now as the start; with `forget` false, only
+    // takes the lesson as it is now as the last step's (after an undo or redo).
+    void restart(bool forget = true);
 
     bool canUndo() const { return stack_.canUndo(); }
     bool canRedo() const { return stack_.canRedo(); }
