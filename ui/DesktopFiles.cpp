@@ -80,7 +80,8 @@ void DesktopServices::openFile(QWidget* owner, const QString& title, const QStri
     QByteArray contents;
     QString error;
     if (!readWholeFile(path, &contents, &error)) {
-        contents.clear();
+        showNotice(owner, title, QStringLiteral("%1 を開けません：%2").arg(QFileInfo(path).fileName(), error));
+        return;
     }
     opened(path, contents);
 }

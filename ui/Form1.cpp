@@ -106,6 +106,7 @@ Form1::~Form1() {
     // The drawing area outlives this part of the window by a little: the focus it loses while
     // the widgets go must not reach handlers that are gone.
     gamen->setPointerHandler(nullptr);
+    history_.reset();  // nothing is recorded while the widgets go
 }
 
 void Form1::buildControls() {

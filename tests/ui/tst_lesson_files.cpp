@@ -3,6 +3,7 @@
 // changed, and failed writes that leave nothing behind.
 #include "tests/support/TestSupport.h"
 
+#include "render/DrawingSurface.h"
 #include "ui/LessonFile.h"
 
 #include <QBuffer>
@@ -151,6 +152,7 @@ private slots:
     void lessonRoundTrip_data();
     void lessonRoundTrip();
     void openedByDropAndUndone();
+    void openedAtAnotherRatio();
     void pictureSavedAndCopied();
     void clipboardReadBack();
     void hostileFiles_data();
@@ -223,6 +225,30 @@ void LessonFilesTest::openedByDropAndUndone() {
     QDragEnterEvent refused(QPoint(100, 100), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(b.form.get(), &refused);
     QVERIFY(!refused.isAccepted());
+}
+
+void LessonFilesTest::openedAtAnotherRatio() {
+    // A lesson saved on a screen of twice this one's ratio: its pictures are resampled, each pixel
+    // taking the one under its centre, which gives back this ratio's pictures exactly.
+    TestWindow a;
+    makeBusyLesson(a);
+    const ui::LessonState here = a.form->captureLesson();
+    const double other = here.deviceScale * 2;
+    render::DrawingSurface doubled(here.deviceScale);
+    QVERIFY(doubled.setImage(here.picture));
+    QVERIFY(doubled.setBackground(here.background));
+    doubled.setDeviceScale(other);
+    ui::LessonState there = here;
+    there.deviceScale = other;
+    there.picture = doubled.image();
+    there.background = doubled.background();
+    QCOMPARE(there.picture.size(), render::DrawingSurface::deviceSize(other));
+
+    ui::LessonState opened;
+    QVERIFY(ui::decodeLessonFile(ui::encodeLessonFile(there), &opened, nullptr));
+    TestWindow b;
+    QVERIFY(b.form->restoreLesson(opened));
+    COMPARE_LESSONS(b.form->captureLesson(), here);
 }
 
 void LessonFilesTest::pictureSavedAndCopied() {
