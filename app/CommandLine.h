@@ -25,7 +25,7 @@ struct CommandLine {
     Action action = Action::Run;
     bool fit = false;
     std::string lessonFile;  // the lesson file to open, empty for none
-    std::string offending;  // the first argument not understood, for Action::Refuse
+    std::string offending;   // the first argument not understood, for Action::Refuse
 };
 
 // `arguments` without the program's name. Any argument not understood refuses the whole line,

@@ -49,10 +49,11 @@ void CommandLineTest::run_data() {
     const QStringList english{QStringLiteral("LANG=C")};
     const QStringList japanese{QStringLiteral("LANG=ja_JP.UTF-8")};
     const QString none;
-    const QString help =
-        QStringLiteral("Usage: exterior-angles \\[--fit\\] \\[LESSON-FILE\\]\n(.*\n)*.*Ctrl\\+Z.*\n(.*\n)*  --fit .+\n(.*\n)*");
+    const QString help = QStringLiteral(
+        "Usage: exterior-angles \\[--fit\\] \\[LESSON-FILE\\]\n(.*\n)*.*Ctrl\\+Z.*\n(.*\n)*  --fit .+\n(.*\n)*");
     const QString helpJa = QStringLiteral(
-        "使い方: exterior-angles \\[--fit\\] \\[授業の図のファイル\\]\n(.*\n)*.*Ctrl\\+Z.*\n(.*\n)*  --fit .+\n(.*\n)*");
+        "使い方: exterior-angles \\[--fit\\] \\[授業の図のファイル\\]\n(.*\n)*.*Ctrl\\+Z.*\n(.*\n)*  --fit "
+        ".+\n(.*\n)*");
     const QString version = QStringLiteral("exterior-angles \\(exterior angles of a polygon\\) version ") +
                             QRegularExpression::escape(QStringLiteral(EXTERIOR_ANGLES_VERSION)) + QStringLiteral("\n");
     const auto refused = [](const QString& argument) {
