@@ -519,6 +519,8 @@ void Player::undo(const Action& a) {
             };
             const ui::LessonState before = window.captureLesson();
             const bool could = window_->history().canUndo();
+            ++stats_.undoChecks;
+            stats_.stepsUndone += could ? 1 : 0;
             window.undo();
             if (!could && window_->history().index() == 0) {
                 if (!differs(before).isEmpty()) {
