@@ -118,9 +118,16 @@ void Form1::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-QImage Form1::drawingPicture() const { return gamen->grab().toImage(); }
+// The picture as shown, without the keyboard's mark of the chosen vertex, which is no part of it.
+QImage Form1::drawingPicture() const {
+    const DrawingArea::WithoutMark pictureOnly(gamen);
+    return gamen->grab().toImage();
+}
 
-QImage Form1::windowPicture() const { return const_cast<Form1*>(this)->grab().toImage(); }
+QImage Form1::windowPicture() const {
+    const DrawingArea::WithoutMark pictureOnly(gamen);
+    return const_cast<Form1*>(this)->grab().toImage();
+}
 
 void Form1::copyDrawingPicture() { services_->copyImage(drawingPicture()); }
 

@@ -154,6 +154,7 @@ private slots:
     void openedByDropAndUndone();
     void openedAtAnotherRatio();
     void pictureSavedAndCopied();
+    void theKeyboardMarkIsNotCopied();
     void clipboardReadBack();
     void hostileFiles_data();
     void hostileFiles();
@@ -292,6 +293,20 @@ void LessonFilesTest::pictureSavedAndCopied() {
     w.form->lessonMenu()->actions().at(4)->trigger();
     QCOMPARE(w.services->copied.size(), 3);
     QCOMPARE(w.services->copied[2].size(), w.form->size() * ratio);
+}
+
+void LessonFilesTest::theKeyboardMarkIsNotCopied() {
+    // A keyboard user copies with the drawing area focused and a vertex chosen: the ring that
+    // marks the choice on the screen stays out of the copy.
+    TestWindow w;
+    showActive(w);
+    const QImage before = w.form->drawingPicture();
+    w->gamen->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->gamen, '1');
+    QVERIFY(w->gamen->grab().toImage() != before);  // the ring is on the screen
+    QTest::keyClick(w->gamen, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.services->copied.size(), 1);
+    QCOMPARE(w.services->copied[0], before);
 }
 
 void LessonFilesTest::clipboardReadBack() {
