@@ -25,8 +25,16 @@ void refreshAccessibleInterface(QWidget* widget);
 // Tells assistive technology that the checked state of a mode button (its bold face) changed.
 void notifyModeButtonChanged(QPushButton* button);
 
-// The letter of vertex `index` (0..7), "Ａ" to "Ｈ".
+// The letter of vertex `index` (0..7), "Ａ" to "Ｈ" ("A" to "H" in English).
 QString vertexLetter(int index);
+
+// The polygon with `vertexCount` vertices (3..8) by name: "三角形" ... "八角形", as the list shows it.
+QString polygonName(int vertexCount);
+// The same polygon as the list of polygons shows it, in the room of three Japanese characters.
+QString polygonListEntry(int vertexCount);
+
+// What joins the items of a spoken list: "、" ("; " in English).
+QString listSeparator();
 
 // The sentence a readout row is read as, from its caption as the value label shows it:
 // "∠Ａの外角 82度" for the rows 0..7, "外角の合計 360度" for the total row 8.

@@ -1,5 +1,7 @@
 #include "ui/Fonts.h"
 
+#include "ui/Language.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -56,20 +58,10 @@ void installInterfaceFonts() {
     QApplication::setFont(defaultFont);
 }
 
-void installJapaneseTranslations() {
-    static bool installed = false;
-    if (installed || QCoreApplication::instance() == nullptr) {
-        return;
-    }
-    installed = true;
-    // qtbase holds every standard dialog and button text the window uses (Debian's
-    // qt6-translations-l10n); the meta catalogue qt_ja would only pull it in again with others.
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(translator);
-    } else {
-        delete translator;
-    }
+void installTranslations() {
+    // Qt's own texts follow the interface's language: Japanese (qtbase holds every standard dialog
+    // and button text the window uses, Debian's qt6-translations-l10n), or English.
+    setInterfaceLanguage(interfaceLanguage(environmentLocaleName()));
 }
 
 QStringList missingJapaneseFontPackages() {
@@ -90,7 +82,7 @@ void prepareApplication() {
     QApplication::setDesktopFileName(QStringLiteral("exterior-angles"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     installInterfaceFonts();
-    installJapaneseTranslations();
+    installTranslations();
     // The window's controls stand where the design puts them, read from left to right. A
     // translation that asks for right to left (its QT_LAYOUT_DIRECTION) does not mirror them:
     // a direction set explicitly is kept when the language changes.

@@ -20,9 +20,10 @@ QString interfaceFamily(const QString& design);
 // font, as a Japanese desktop has it. Call once after the application object exists.
 void installInterfaceFonts();
 
-// Loads Qt's own Japanese translations so that standard dialogs (the input box's buttons, message
-// boxes, file dialogs) speak Japanese. Safe to call more than once; missing files change nothing.
-void installJapaneseTranslations();
+// Sets the interface's language from the desktop's (ui/Language.h): Qt's own Japanese translations,
+// so that standard dialogs (the input box's buttons, message boxes, file dialogs) speak Japanese, or
+// the English catalogue. Safe to call more than once; missing files change nothing.
+void installTranslations();
 
 // The Debian packages that would give the interface a Japanese face where none of the faces that
 // stand in for one of its two fonts is installed (fonts-ipafont-gothic for the gothic,

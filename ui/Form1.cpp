@@ -7,6 +7,7 @@
 #include "ui/Announcer.h"
 #include "ui/Fonts.h"
 #include "ui/KeyboardAccess.h"
+#include "ui/Language.h"
 #include "ui/PreparedTextLabel.h"
 
 #include <QAccessible>
@@ -130,27 +131,26 @@ void Form1::buildControls() {
         setAutoFillBackground(true);
     }
 
-    Label1 = new QLabel(QStringLiteral("多角形の外角"), this);
+    // Captions, names and sentences are set by applyLanguage, in the interface's language.
+    Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(interfaceFont(kGothic, 21.75, true));
     setTextColors(Label1, QColor(0x00, 0xFF, 0x00), QColor(0x00, 0x80, 0x00), true);
     Label1->move(8, 8);
-    Label1->adjustSize();
 
     struct ButtonDesign {
         QPushButton** button;
         const char* name;
-        const char* caption;
         int left, top, width, height;
     };
     const ButtonDesign buttons[] = {
-        {&Command5, "Command5", "直線", 216, 8, 57, 33},     {&Command3, "Command3", "メモ", 544, 8, 57, 33},
-        {&Command1, "Command1", "初期画面", 928, 8, 81, 33}, {&Command7, "Command7", "外角", 864, 64, 73, 33},
-        {&Command4, "Command4", "方眼", 944, 64, 65, 33},    {&Command6, "Command6", "印刷", 944, 592, 65, 33},
-        {&Command2, "Command2", "終了", 920, 640, 89, 33},
+        {&Command5, "Command5", 216, 8, 57, 33},   {&Command3, "Command3", 544, 8, 57, 33},
+        {&Command1, "Command1", 928, 8, 81, 33},   {&Command7, "Command7", 864, 64, 73, 33},
+        {&Command4, "Command4", 944, 64, 65, 33},  {&Command6, "Command6", 944, 592, 65, 33},
+        {&Command2, "Command2", 920, 640, 89, 33},
     };
     for (const ButtonDesign& design : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(design.caption), this);
+        auto* button = new QPushButton(this);
         button->setObjectName(QString::fromLatin1(design.name));
         button->setFont(interfaceFont(kGothic, 12, false));
         button->setGeometry(design.left, design.top, design.width, design.height);
@@ -161,16 +161,12 @@ void Form1::buildControls() {
 
     struct OptionDesign {
         int index;
-        const char* caption;
         int left, top, width;
     };
-    const OptionDesign lineColors[] = {{0, "赤", 312, 8, 33},
-                                       {4, "黄", 352, 8, 33},
-                                       {2, "青", 392, 8, 33},
-                                       {1, "緑", 432, 8, 33},
-                                       {3, "黒", 472, 8, 33}};
+    const OptionDesign lineColors[] = {
+        {0, 312, 8, 33}, {4, 352, 8, 33}, {2, 392, 8, 33}, {1, 432, 8, 33}, {3, 472, 8, 33}};
     for (const OptionDesign& design : lineColors) {
-        auto* option = new QRadioButton(QString::fromUtf8(design.caption), this);
+        auto* option = new QRadioButton(this);
         option->setObjectName(QStringLiteral("Option2_%1").arg(design.index));
         option->setGeometry(design.left, design.top, design.width, 17);
         Option2[design.index] = option;
@@ -188,22 +184,19 @@ void Form1::buildControls() {
         box->setStyle(slotBoxStyle);
     }
 
-    Label4[0] = new QLabel(QStringLiteral("太字"), this);
+    Label4[0] = new QLabel(this);
     Label4[0]->setObjectName(QStringLiteral("Label4_0"));
     Label4[0]->move(608, 10);
-    Label4[0]->adjustSize();
-    Label4[1] = new QLabel(QStringLiteral("細字"), this);
+    Label4[1] = new QLabel(this);
     Label4[1]->setObjectName(QStringLiteral("Label4_1"));
     Label4[1]->move(608, 27);
-    Label4[1]->adjustSize();
 
     const OptionDesign pens[] = {
-        {0, "赤", 640, 24, 57}, {4, "赤", 640, 8, 57},  {1, "黄", 680, 24, 57},       {5, "黄", 680, 8, 57},
-        {2, "青", 720, 24, 57}, {6, "青", 720, 8, 57},  {8, "緑", 760, 24, 57},       {10, "緑", 760, 8, 57},
-        {9, "紫", 800, 24, 41}, {11, "紫", 800, 8, 41}, {3, "消しゴム", 840, 24, 65}, {7, "消しゴム", 840, 8, 65},
+        {0, 640, 24, 57}, {4, 640, 8, 57},  {1, 680, 24, 57}, {5, 680, 8, 57},  {2, 720, 24, 57}, {6, 720, 8, 57},
+        {8, 760, 24, 57}, {10, 760, 8, 57}, {9, 800, 24, 41}, {11, 800, 8, 41}, {3, 840, 24, 65}, {7, 840, 8, 65},
     };
     for (const OptionDesign& design : pens) {
-        auto* option = new QRadioButton(QString::fromUtf8(design.caption), this);
+        auto* option = new QRadioButton(this);
         option->setObjectName(QStringLiteral("Option1_%1").arg(design.index));
         option->setGeometry(design.left, design.top, design.width, 17);
         Option1[design.index] = option;
@@ -214,8 +207,9 @@ void Form1::buildControls() {
     Combo1 = new PolygonList(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setFont(interfaceFont(kGothic, 18, false));
-    Combo1->addItems({QStringLiteral("三角形"), QStringLiteral("四角形"), QStringLiteral("五角形"),
-                      QStringLiteral("六角形"), QStringLiteral("七角形"), QStringLiteral("八角形")});
+    for (int vertices = 3; vertices <= 8; ++vertices) {
+        Combo1->addItem(polygonListEntry(vertices));
+    }
     Combo1->setCurrentIndex(2);
     Combo1->setGeometry(880, 112, 129, 32);
 
@@ -240,20 +234,21 @@ void Form1::buildControls() {
     for (int i = 0; i < 9; ++i) {
         const int row = i;
         const bool total = i == 8;
-        Label3[row] = new PreparedTextLabel(
-            total ? QStringLiteral("合計") : QStringLiteral("∠") + QString::fromUtf8(kLetters[row]), this);
+        Label3[row] =
+            new PreparedTextLabel(total ? QString() : QStringLiteral("∠") + QString::fromUtf8(kLetters[row]), this);
         Label3[row]->setObjectName(QStringLiteral("Label3_%1").arg(i));
         Label3[row]->setFont(interfaceFont(kGothic, total ? 20.25 : 18, !total));
         setTextColors(Label3[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, false);
         Label3[row]->move(total ? 872 : 864, total ? 504 : 160 + 40 * i);
-        Label3[row]->adjustSize();
+        if (!total) {
+            Label3[row]->adjustSize();
+        }
 
-        Label8[row] = new PreparedTextLabel(total ? QStringLiteral("外角の") : QStringLiteral("の外角"), this);
+        Label8[row] = new PreparedTextLabel(this);
         Label8[row]->setObjectName(QStringLiteral("Label8_%1").arg(i));
         Label8[row]->setFont(interfaceFont(kGothic, 12, true));
         setTextColors(Label8[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, false);
         Label8[row]->move(total ? 864 : 872, total ? 488 : 184 + 40 * i);
-        Label8[row]->adjustSize();
 
         Label5[row] = new PreparedTextLabel(QString::fromLatin1(captions_.rows[row].c_str()), this);
         Label5[row]->setObjectName(QStringLiteral("Label5_%1").arg(i));
@@ -315,6 +310,7 @@ void Form1::buildControls() {
     Label7 = std::make_unique<OverlayLabel>(name);
     Label7->setLeft(8);
     Label7->setTop(8);
+    applyCaptions();
 }
 
 void Form1::placeValueLabel(int row) {
@@ -344,7 +340,7 @@ void Form1::createGridLine(std::vector<OverlayLine*>& array, int index) {
 }
 
 void Form1::Form_Load() {
-    setWindowTitle(QStringLiteral("多角形と角 (by t.Wabri)"));
+    setWindowTitle(tr("多角形と角 (by t.Wabri)"));
     gamen->surface().setDrawWidth(3);
 
     Line2[0]->setPoints(0, 0, 840, 0);

@@ -105,6 +105,17 @@ private:
     void Form_Load();
     void createGridLine(std::vector<OverlayLine*>& array, int index);
     void nameControls();
+    // --- the interface's language (Form1_Language.cpp) -----------------------------------------------
+    // Every caption, accessible name and description and menu item in the interface's language; the
+    // figure, the picture and the state stay.
+    void applyCaptions();
+    void applyNames();
+    void applyLanguage();
+    void namePolygonList();
+    void changeEvent(QEvent* event) override;
+    void switchLanguage();
+    static const std::array<const char*, 5> kLineColorNames;  // by index, source texts
+    static const std::array<const char*, 12> kPenNames;
     void orderTabs();
 
     // --- lesson history ----------------------------------------------------------------------------
@@ -129,7 +140,9 @@ private:
     render::DrawingSurface& lessonSurface() override { return gamen->surface(); }
     void pictureRestored() override;
     void buildLessonTools();
-    QAction* addLessonAction(const QString& text, const QList<QKeySequence>& keys, void (Form1::*run)());
+    // `text` is a source text of the catalogue, translated now and at every change of language.
+    QAction* addLessonAction(const char* text, const QList<QKeySequence>& keys, void (Form1::*run)());
+    void applyLessonMenuTexts();
     void copyDrawingPicture();
     void copyWindowPicture();
     void savePicture();
@@ -266,6 +279,9 @@ private:
     std::unique_ptr<QMenu> lessonMenu_;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
+    QAction* languageAction_ = nullptr;
+    std::vector<std::pair<QAction*, const char*>> lessonActionTexts_;  // each action and its source text
+    QLabel* polygonListLabel_ = nullptr;
     Announcer* announcer_ = nullptr;
     // At the press of a vertex drag: the readouts and the vertex's place, for its announcement.
     geometry::ReadoutCaptions pressCaptions_;

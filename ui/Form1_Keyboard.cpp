@@ -28,65 +28,64 @@ constexpr std::array<int, 6> kThinPenOrder = {0, 1, 2, 8, 9, 3};
 }  // namespace
 
 void Form1::nameControls() {
-    // What the screen shows stays; a name says what the control is where its caption alone does not.
-    for (QRadioButton* option : Option2) {
-        option->setAccessibleName(QStringLiteral("直線の色 ") + option->text());
-    }
-    for (const int index : kThickPenOrder) {
-        QRadioButton* option = Option1[index];
-        option->setAccessibleName(QStringLiteral("太字 ") + option->text());
-    }
-    for (const int index : kThinPenOrder) {
-        QRadioButton* option = Option1[index];
-        option->setAccessibleName(QStringLiteral("細字 ") + option->text());
-    }
-    for (int i = 0; i < 8; ++i) {
-        QCheckBox* box = Check1[i];
-        box->setAccessibleName(QStringLiteral("直線 %1").arg(i + 1));
-        box->setAccessibleDescription(
-            QStringLiteral("直線 %1 が引かれているとき印が付く。外すと直線 %1 が消える").arg(i + 1));
-    }
-    Command5->setAccessibleDescription(QStringLiteral("直線を引く。もう一度押すとやめる"));
-    Command3->setAccessibleDescription(QStringLiteral("メモ書きのペンと消しゴム。もう一度押すとやめる"));
-    Command1->setAccessibleDescription(QStringLiteral("初期画面に戻す"));
-    Command7->setAccessibleDescription(
-        QStringLiteral("外角を一つずつ動かして一点に集める。もう一度押すと初期画面に戻る"));
-    Command4->setAccessibleDescription(QStringLiteral("25 ピクセルの方眼を表示する、消す"));
-    Command6->setAccessibleDescription(QStringLiteral("名前を入れて画面を印刷する"));
-    Command2->setAccessibleDescription(QStringLiteral("終了する"));
     // On Linux a list's accessible name is its current entry; its name proper comes from a label
     // for it. This one is never shown (the window's design has no label there) and says the entry
     // too, which a screen reader does not read from Qt's list by itself.
-    auto* comboLabel = new QLabel(this);
-    comboLabel->setObjectName(QStringLiteral("polygonListLabel"));
-    comboLabel->setBuddy(Combo1);
-    comboLabel->hide();
-    const auto nameList = [this, comboLabel] {
-        comboLabel->setText(QStringLiteral("多角形の種類、%1").arg(Combo1->currentText()));
-    };
-    nameList();
-    connect(Combo1, &QComboBox::currentTextChanged, comboLabel, nameList);
-    Combo1->setAccessibleDescription(QStringLiteral("三角形から八角形まで。選ぶとその多角形の初めの形になる"));
-    // Names that are told apart by ear; the captions stay as they are.
-    Check2[0]->setAccessibleName(QStringLiteral("外角を表示 (angle)"));
-    Check2[1]->setAccessibleName(QStringLiteral("外角の合計を表示 (ANGLE)"));
-    Check3->setAccessibleName(QStringLiteral("動かした跡を残す (nonClear)"));
-    Label1->setAccessibleName(Label1->text());
-    for (std::size_t row = 0; row < 9; ++row) {
-        Label3[row]->setAccessibleName(readoutSentence(static_cast<int>(row), Label5[row]->text()));
-        Label6[row]->setAccessibleName(QStringLiteral("度"));
-        // The row's sentence says the value; the value label, left out of what assistive technology
-        // reads, keeps a fixed name, so that a new value sends no second name change beside the
-        // sentence's (a label with a name of its own sends none when its text changes).
-        Label5[row]->setAccessibleName(row == 8 ? QStringLiteral("外角の合計の値") : QStringLiteral("外角の値"));
-    }
-    gamen->setAccessibleName(QStringLiteral("多角形の図"));
-    describeDrawingArea();
+    polygonListLabel_ = new QLabel(this);
+    polygonListLabel_->setObjectName(QStringLiteral("polygonListLabel"));
+    polygonListLabel_->setBuddy(Combo1);
+    polygonListLabel_->hide();
+    connect(Combo1, &QComboBox::currentTextChanged, polygonListLabel_, [this] { namePolygonList(); });
+    applyNames();
     // The interfaces of the title and the mode buttons depend on their names, which they did not
     // have yet when they were made; one made before (by an event while they were built) goes.
     for (QWidget* widget : std::initializer_list<QWidget*>{Label1, Command3, Command4, Command5, Command7}) {
         refreshAccessibleInterface(widget);
     }
+}
+
+void Form1::namePolygonList() { polygonListLabel_->setText(tr("多角形の種類、%1").arg(Combo1->currentText())); }
+
+void Form1::applyNames() {
+    // What the screen shows stays; a name says what the control is where its caption alone does not.
+    for (std::size_t i = 0; i < Option2.size(); ++i) {
+        Option2[i]->setAccessibleName(tr("直線の色 %1").arg(tr(kLineColorNames[i])));
+    }
+    for (const int index : kThickPenOrder) {
+        Option1[index]->setAccessibleName(tr("太字 %1").arg(tr(kPenNames[index])));
+    }
+    for (const int index : kThinPenOrder) {
+        Option1[index]->setAccessibleName(tr("細字 %1").arg(tr(kPenNames[index])));
+    }
+    for (int i = 0; i < 8; ++i) {
+        QCheckBox* box = Check1[i];
+        box->setAccessibleName(tr("直線 %1").arg(i + 1));
+        box->setAccessibleDescription(tr("直線 %1 が引かれているとき印が付く。外すと直線 %1 が消える").arg(i + 1));
+    }
+    Command5->setAccessibleDescription(tr("直線を引く。もう一度押すとやめる"));
+    Command3->setAccessibleDescription(tr("メモ書きのペンと消しゴム。もう一度押すとやめる"));
+    Command1->setAccessibleDescription(tr("初期画面に戻す"));
+    Command7->setAccessibleDescription(tr("外角を一つずつ動かして一点に集める。もう一度押すと初期画面に戻る"));
+    Command4->setAccessibleDescription(tr("25 ピクセルの方眼を表示する、消す"));
+    Command6->setAccessibleDescription(tr("名前を入れて画面を印刷する"));
+    Command2->setAccessibleDescription(tr("終了する"));
+    namePolygonList();
+    Combo1->setAccessibleDescription(tr("三角形から八角形まで。選ぶとその多角形の初めの形になる"));
+    // Names that are told apart by ear; the captions stay as they are.
+    Check2[0]->setAccessibleName(tr("外角を表示 (angle)"));
+    Check2[1]->setAccessibleName(tr("外角の合計を表示 (ANGLE)"));
+    Check3->setAccessibleName(tr("動かした跡を残す (nonClear)"));
+    Label1->setAccessibleName(Label1->text());
+    for (std::size_t row = 0; row < 9; ++row) {
+        Label3[row]->setAccessibleName(readoutSentence(static_cast<int>(row), Label5[row]->text()));
+        Label6[row]->setAccessibleName(tr("度"));
+        // The row's sentence says the value; the value label, left out of what assistive technology
+        // reads, keeps a fixed name, so that a new value sends no second name change beside the
+        // sentence's (a label with a name of its own sends none when its text changes).
+        Label5[row]->setAccessibleName(row == 8 ? tr("外角の合計の値") : tr("外角の値"));
+    }
+    gamen->setAccessibleName(tr("多角形の図"));
+    describeDrawingArea();
 }
 
 void Form1::describeDrawingArea() {
@@ -166,7 +165,7 @@ bool Form1::gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) {
         showKeyboardMark();
         const int row = vertex - 1;
         if (figuresCanBeTaken()) {
-            announce(QStringLiteral("頂点%1の外角の図。矢印キーで運び、Enter で置く").arg(vertexLetter(row)));
+            announce(tr("頂点%1の外角の図。矢印キーで運び、Enter で置く").arg(vertexLetter(row)));
         } else {
             announce(vertexSentence(row, rowCaption(row)));
         }
@@ -177,7 +176,7 @@ bool Form1::gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) {
         if (keyboardCarry_) {
             dropKeyboardFigure();
         } else if (chosen) {
-            announce(QStringLiteral("頂点%1を放した").arg(vertexLetter(keyboardVertex_ - 1)));
+            announce(tr("頂点%1を放した").arg(vertexLetter(keyboardVertex_ - 1)));
         }
         keyboardVertex_ = 0;
         gamen->clearKeyboardMark();
@@ -259,7 +258,7 @@ bool Form1::carryFigure(float dx, float dy) {
     gamen_MouseMove(1, state_.LastX + dx, state_.LastY + dy);
     showKeyboardMark();
     const geometry::Point& apex = state_.AngleFigure[static_cast<std::size_t>(k)].Apex;
-    announce(QStringLiteral("x %1、y %2").arg(std::lround(apex.x)).arg(std::lround(apex.y)));
+    announce(tr("x %1、y %2").arg(std::lround(apex.x)).arg(std::lround(apex.y)));
     return true;
 }
 
@@ -343,7 +342,7 @@ void Form1::announceReadouts(int Index) {
     for (int i = 0; i < state_.VertexCount; ++i) {
         sentences << readoutSentence(i, rowCaption(i));
     }
-    announce(sentences.join(QStringLiteral("、")));
+    announce(sentences.join(listSeparator()));
 }
 
 void Form1::connectAnnouncements() {
@@ -358,7 +357,7 @@ void Form1::connectAnnouncements() {
         connect(Check2[static_cast<std::size_t>(i)], &QCheckBox::clicked, this, [this, i] { announceReadouts(i); });
     }
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) {
-        announce(QStringLiteral("%1、頂点 %2 個").arg(Combo1->currentText()).arg(state_.VertexCount));
+        announce(tr("%1、頂点 %2 個").arg(polygonName(state_.VertexCount)).arg(state_.VertexCount));
         showKeyboardMark();
     });
     connect(Command1, &QPushButton::clicked, this, [this] { showKeyboardMark(); });

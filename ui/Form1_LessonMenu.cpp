@@ -3,12 +3,14 @@
 
 #include "ui/Form1.h"
 
+#include "ui/Language.h"
 #include "ui/LessonFile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -24,9 +26,9 @@ namespace ui {
 
 namespace {
 
-const QString kPngFilter = QStringLiteral("PNG 画像 (*.png)");
+QString pngFilter() { return QCoreApplication::translate("ui::Form1", "PNG 画像 (*.png)"); }
 
-QString lessonFilter() { return QStringLiteral("授業の図 (*.%1)").arg(kLessonFileSuffix); }
+QString lessonFilter() { return QCoreApplication::translate("ui::Form1", "授業の図 (*.%1)").arg(kLessonFileSuffix); }
 
 QString datedName(const QString& stem, const QString& suffix) {
     return QStringLiteral("%1_%2.%3")
@@ -48,8 +50,9 @@ QString droppedFile(const QMimeData* data) {
 
 }  // namespace
 
-QAction* Form1::addLessonAction(const QString& text, const QList<QKeySequence>& keys, void (Form1::*run)()) {
-    auto* action = new QAction(text, this);
+QAction* Form1::addLessonAction(const char* text, const QList<QKeySequence>& keys, void (Form1::*run)()) {
+    auto* action = new QAction(tr(text), this);
+    lessonActionTexts_.emplace_back(action, text);
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
     action->setShortcutVisibleInContextMenu(true);
@@ -63,8 +66,8 @@ void Form1::buildLessonTools() {
     history_ = std::make_unique<LessonHistory>(static_cast<LessonHost&>(*this));
     lessonMenu_ = std::make_unique<QMenu>();
     lessonMenu_->setObjectName(QStringLiteral("lessonMenu"));
-    undoAction_ = addLessonAction(QStringLiteral("元に戻す"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &Form1::undo);
-    redoAction_ = addLessonAction(QStringLiteral("やり直す"),
+    undoAction_ = addLessonAction(QT_TR_NOOP("元に戻す"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &Form1::undo);
+    redoAction_ = addLessonAction(QT_TR_NOOP("やり直す"),
                                   {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
                                   &Form1::redo);
     undoAction_->setEnabled(false);
@@ -73,15 +76,23 @@ void Form1::buildLessonTools() {
     connect(&history_->stack(), &QUndoStack::canRedoChanged, redoAction_, &QAction::setEnabled);
     lessonMenu_->addSeparator();
     // The main window has no text field: Ctrl+C always copies the figure.
-    addLessonAction(QStringLiteral("図をコピー"),
+    addLessonAction(QT_TR_NOOP("図をコピー"),
                     {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_C)},
                     &Form1::copyDrawingPicture);
-    addLessonAction(QStringLiteral("ウィンドウをコピー"), {}, &Form1::copyWindowPicture);
-    addLessonAction(QStringLiteral("画像として保存…"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, &Form1::savePicture);
+    addLessonAction(QT_TR_NOOP("ウィンドウをコピー"), {}, &Form1::copyWindowPicture);
+    addLessonAction(QT_TR_NOOP("画像として保存…"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, &Form1::savePicture);
     lessonMenu_->addSeparator();
-    addLessonAction(QStringLiteral("授業の図を保存…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+    addLessonAction(QT_TR_NOOP("授業の図を保存…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                     &Form1::saveLesson);
-    addLessonAction(QStringLiteral("授業の図を開く…"), {QKeySequence(Qt::CTRL | Qt::Key_O)}, &Form1::openLesson);
+    addLessonAction(QT_TR_NOOP("授業の図を開く…"), {QKeySequence(Qt::CTRL | Qt::Key_O)}, &Form1::openLesson);
+    lessonMenu_->addSeparator();
+    // Each language by its own name: the item reads "English" in the Japanese interface and "日本語"
+    // in the English one. Switching is no step of the lesson: the figure and the picture stay.
+    languageAction_ = new QAction(this);
+    languageAction_->setObjectName(QStringLiteral("languageAction"));
+    connect(languageAction_, &QAction::triggered, this, &Form1::switchLanguage);
+    lessonMenu_->addAction(languageAction_);
+    applyLessonMenuTexts();
     // Shift+F10 and the menu key open the menu wherever the focus is; they are not in the menu.
     auto* opener = new QAction(this);
     opener->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
@@ -91,8 +102,16 @@ void Form1::buildLessonTools() {
     setAcceptDrops(true);
 }
 
+void Form1::applyLessonMenuTexts() {
+    for (const auto& [action, text] : lessonActionTexts_) {
+        action->setText(tr(text));
+    }
+    languageAction_->setText(currentLanguage() == Language::English ? QStringLiteral("日本語")
+                                                                    : QStringLiteral("English"));
+}
+
 QString Form1::lessonToolsDescription() {
-    return QStringLiteral(
+    return tr(
         "。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、"
         "Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く。Shift+F10 でメニュー");
 }
@@ -139,12 +158,12 @@ void Form1::savePicture() {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter(&buffer, "png").write(drawingPicture());
-    const QString title = QStringLiteral("画像として保存");
+    const QString title = tr("画像として保存");
     QString error;
-    const QString suggested = QDir(folder(QStandardPaths::PicturesLocation))
-                                  .filePath(datedName(QStringLiteral("多角形の外角"), QStringLiteral("png")));
-    if (services_->saveFile(this, title, suggested, kPngFilter, bytes, &error) == SaveOutcome::Failed) {
-        services_->showNotice(this, title, QStringLiteral("画像を保存できませんでした：") + error);
+    const QString suggested =
+        QDir(folder(QStandardPaths::PicturesLocation)).filePath(datedName(tr("多角形の外角"), QStringLiteral("png")));
+    if (services_->saveFile(this, title, suggested, pngFilter(), bytes, &error) == SaveOutcome::Failed) {
+        services_->showNotice(this, title, tr("画像を保存できませんでした：") + error);
     }
 }
 
@@ -154,19 +173,19 @@ void Form1::saveLesson() {
         history_->record();
     }
     const QByteArray bytes = encodeLessonFile(captureLesson());
-    const QString title = QStringLiteral("授業の図を保存");
+    const QString title = tr("授業の図を保存");
     QString error;
-    const QString suggested = QDir(folder(QStandardPaths::DocumentsLocation))
-                                  .filePath(datedName(QStringLiteral("授業の図"), kLessonFileSuffix));
+    const QString suggested =
+        QDir(folder(QStandardPaths::DocumentsLocation)).filePath(datedName(tr("授業の図"), kLessonFileSuffix));
     if (services_->saveFile(this, title, suggested, lessonFilter(), bytes, &error) == SaveOutcome::Failed) {
-        services_->showNotice(this, title, QStringLiteral("授業の図を保存できませんでした：") + error);
+        services_->showNotice(this, title, tr("授業の図を保存できませんでした：") + error);
     }
 }
 
 void Form1::openLesson() {
     endGesture();
     services_->openFile(
-        this, QStringLiteral("授業の図を開く"), folder(QStandardPaths::DocumentsLocation), lessonFilter(),
+        this, tr("授業の図を開く"), folder(QStandardPaths::DocumentsLocation), lessonFilter(),
         [this](const QString& name, const QByteArray& contents) { openLessonContents(name, contents); });
 }
 
@@ -178,8 +197,8 @@ bool Form1::openLessonContents(const QString& name, const QByteArray& contents) 
     LessonState lesson;
     QString error;
     if (!decodeLessonFile(contents, &lesson, &error) || !restoreLesson(lesson)) {
-        services_->showNotice(this, QStringLiteral("授業の図を開く"),
-                              QStringLiteral("%1 を開けません：%2").arg(QFileInfo(name).fileName(), error));
+        services_->showNotice(this, tr("授業の図を開く"),
+                              tr("%1 を開けません：%2").arg(QFileInfo(name).fileName(), error));
         return false;
     }
     // Opening is one step: 元に戻す goes back to what was there before.
@@ -193,8 +212,8 @@ bool Form1::openLessonFile(const QString& path) {
     QByteArray contents;
     QString error;
     if (!readWholeFile(path, &contents, &error)) {
-        services_->showNotice(this, QStringLiteral("授業の図を開く"),
-                              QStringLiteral("%1 を開けません：%2").arg(QFileInfo(path).fileName(), error));
+        services_->showNotice(this, tr("授業の図を開く"),
+                              tr("%1 を開けません：%2").arg(QFileInfo(path).fileName(), error));
         return false;
     }
     return openLessonContents(path, contents);

@@ -5,17 +5,17 @@
 namespace ui {
 
 void Form1::Command6_Click() {
-    const QString prompt = QStringLiteral("名前を入力してください。") + QChar(13) + QChar(13) +
-                           QStringLiteral("名前を入力しないと印刷できません。");
+    const QString prompt =
+        tr("名前を入力してください。") + QChar(13) + QChar(13) + tr("名前を入力しないと印刷できません。");
     endGesture();  // the box takes the pointer: a release would not come back here
-    const QString answer = services_->inputBox(this, prompt, QStringLiteral("印刷"));
+    const QString answer = services_->inputBox(this, prompt, tr("印刷"));
     if (answer.isEmpty()) {
         return;
     }
     // The name and the snapshot are in place before the printer is first used, so they keep their new
     // values whatever happens at the printer. A pasted name with line breaks would make the label a
     // tall white block over the figure.
-    Label7->setCaption(QStringLiteral("名前：") + oneLineName(answer));
+    Label7->setCaption(tr("名前：") + oneLineName(answer));
     Label7->setVisible(true);
     gamen->surface().setBackgroundFromImage();
     lastPrintOutcome_ = services_->printWindow(this);

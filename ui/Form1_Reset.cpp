@@ -2,6 +2,8 @@
 
 #include "ui/Form1.h"
 
+#include "ui/Accessibility.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -90,10 +92,8 @@ void Form1::ResetScreen() {
 void Form1::Command1_Click() { ResetScreen(); }
 
 void Form1::Combo1_Click() {
-    static const QString kNames[] = {QStringLiteral("三角形"), QStringLiteral("四角形"), QStringLiteral("五角形"),
-                                     QStringLiteral("六角形"), QStringLiteral("七角形"), QStringLiteral("八角形")};
     for (int i = 0; i < 6; ++i) {
-        if (Combo1->currentText() == kNames[i]) {
+        if (Combo1->currentText() == polygonListEntry(3 + i)) {
             state_.VertexCount = static_cast<std::int16_t>(3 + i);
             geometry::LoadDefaultPolygon(state_);
         }

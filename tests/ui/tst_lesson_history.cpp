@@ -275,9 +275,9 @@ void LessonHistoryTest::shortcutsAndMenu() {
             items << action->text() + QLatin1Char('\t') + action->shortcut().toString(QKeySequence::PortableText);
         }
     }
-    QCOMPARE(items,
-             QStringList({"元に戻す\tCtrl+Z", "やり直す\tCtrl+Y", "図をコピー\tCtrl+Shift+C", "ウィンドウをコピー\t",
-                          "画像として保存…\tCtrl+S", "授業の図を保存…\tCtrl+Shift+S", "授業の図を開く…\tCtrl+O"}));
+    QCOMPARE(items, QStringList({"元に戻す\tCtrl+Z", "やり直す\tCtrl+Y", "図をコピー\tCtrl+Shift+C",
+                                 "ウィンドウをコピー\t", "画像として保存…\tCtrl+S", "授業の図を保存…\tCtrl+Shift+S",
+                                 "授業の図を開く…\tCtrl+O", "English\t"}));
     const QPoint green(500, 680);  // below the drawing area
     QVERIFY(w.form->childAt(green) == nullptr);
     QContextMenuEvent onGreen(QContextMenuEvent::Mouse, green, w.form->mapToGlobal(green));

@@ -1,0 +1,341 @@
+// The interface in English: which desktops get it, every caption fitting the design's controls with
+// no glyph clipped, the screen reader's sentences and the menu in English, and a switch of language
+// while the program runs that changes every text at once and nothing of the lesson.
+#include "tests/support/TestSupport.h"
+#include "ui/Accessibility.h"
+#include "ui/Language.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QtTest>
+
+namespace {
+
+using ui::Language;
+
+// Every text the window shows or gives assistive technology and the menu, by where it is.
+QMap<QString, QString> interfaceTexts(ui::Form1& window) {
+    QMap<QString, QString> texts;
+    texts.insert(QStringLiteral("windowTitle"), window.windowTitle());
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        const QString name = widget->objectName();
+        if (name.isEmpty()) {
+            continue;
+        }
+        if (const auto* label = qobject_cast<QLabel*>(widget)) {
+            texts.insert(name + QStringLiteral(".text"), label->text());
+        } else if (const auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            texts.insert(name + QStringLiteral(".text"), button->text());
+        } else if (const auto* combo = qobject_cast<QComboBox*>(widget)) {
+            for (int i = 0; i < combo->count(); ++i) {
+                texts.insert(name + QStringLiteral(".item%1").arg(i), combo->itemText(i));
+            }
+        }
+        texts.insert(name + QStringLiteral(".name"), widget->accessibleName());
+        texts.insert(name + QStringLiteral(".description"), widget->accessibleDescription());
+    }
+    const QList<QAction*> actions = window.lessonMenu()->actions();
+    for (int i = 0; i < actions.size(); ++i) {
+        texts.insert(QStringLiteral("menu%1").arg(i), actions[i]->text());
+    }
+    return texts;
+}
+
+// The room a control leaves its caption, in the window's coordinates: the style's contents rect,
+// ended on the right where a control stacked above it begins (the design lets some option
+// buttons reach under their right neighbour).
+QRectF captionRoom(QWidget* widget) {
+    QRect room;
+    if (auto* push = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+        room = button->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents,
+                                               &option, button);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    } else {
+        room = widget->contentsRect();
+    }
+    QRectF inWindow(widget->mapToParent(room.topLeft()), QSizeF(room.size()));
+    // Only a control over the line of text takes room from it.
+    const QFontMetrics metrics(widget->font());
+    const int lineTop = inWindow.toRect().center().y() - metrics.ascent() / 2;
+    const QRect line(inWindow.toRect().left(), lineTop, inWindow.toRect().width(), metrics.ascent());
+    const QObjectList siblings = widget->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
+        auto* above = qobject_cast<QWidget*>(siblings[i]);
+        if (above == nullptr || above->isHidden() || above->isWindow() || !above->geometry().intersects(line)) {
+            continue;
+        }
+        if (above->x() > inWindow.left()) {
+            inWindow.setRight(std::min(inWindow.right(), static_cast<qreal>(above->x())));
+        }
+    }
+    return inWindow;
+}
+
+// The captions to check: every control of the window with a caption of its own.
+QList<QWidget*> captionedControls(ui::Form1& window) {
+    QList<QWidget*> controls;
+    for (QWidget* widget : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const bool captioned =
+            qobject_cast<QAbstractButton*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr ||
+            (qobject_cast<QLabel*>(widget) != nullptr && !widget->objectName().startsWith(QLatin1String("Label5")) &&
+             widget->objectName() != QLatin1String("polygonListLabel"));
+        if (captioned && !widget->objectName().isEmpty()) {
+            controls << widget;
+        }
+    }
+    return controls;
+}
+
+QString captionOf(QWidget* widget, int item) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    return qobject_cast<QComboBox*>(widget)->itemText(item);
+}
+
+bool hasJapanese(const QString& text) {
+    static const QRegularExpression kana(QStringLiteral("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}]"));
+    return text.contains(kana);
+}
+
+}  // namespace
+
+class EnglishTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testing::prepareApplication(); }
+    void cleanup() { ui::setInterfaceLanguage(Language::Japanese); }
+
+    void languageOfTheLocale_data();
+    void languageOfTheLocale();
+    void languageOfTheEnvironment_data();
+    void languageOfTheEnvironment();
+    void everyCaptionFits();
+    void switchingChangesEveryTextAndNothingElse();
+    void sentencesAndMenuInEnglish();
+};
+
+void EnglishTest::languageOfTheLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("english");
+    for (const char* name : {"en", "en_US.UTF-8", "en_GB", "en-GB", "en_IE@euro", "EN-us"}) {
+        QTest::newRow(name) << QString::fromLatin1(name) << true;
+    }
+    for (const char* name : {"", "C", "C.UTF-8", "POSIX", "ja_JP.UTF-8", "ja", "de_DE.UTF-8", "eo", "enx", "fr-CA"}) {
+        QTest::newRow(*name != '\0' ? name : "(none)") << QString::fromLatin1(name) << false;
+    }
+}
+
+void EnglishTest::languageOfTheLocale() {
+    QFETCH(QString, locale);
+    QFETCH(bool, english);
+    QCOMPARE(ui::interfaceLanguage(locale) == Language::English, english);
+}
+
+void EnglishTest::languageOfTheEnvironment_data() {
+    QTest::addColumn<QString>("lcAll");
+    QTest::addColumn<QString>("lcMessages");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("LANG") << ""
+                          << ""
+                          << "en_US.UTF-8"
+                          << ""
+                          << "en_US.UTF-8";
+    QTest::newRow("LC_MESSAGES over LANG") << ""
+                                           << "ja_JP.UTF-8"
+                                           << "en_US.UTF-8"
+                                           << ""
+                                           << "ja_JP.UTF-8";
+    QTest::newRow("LC_ALL over all") << "en_GB.UTF-8"
+                                     << "ja_JP.UTF-8"
+                                     << "de_DE.UTF-8"
+                                     << ""
+                                     << "en_GB.UTF-8";
+    QTest::newRow("LANGUAGE's first entry") << ""
+                                            << ""
+                                            << "ja_JP.UTF-8"
+                                            << "en_GB:ja"
+                                            << "en_GB";
+    QTest::newRow("LANGUAGE is ignored under C") << ""
+                                                 << ""
+                                                 << "C.UTF-8"
+                                                 << "en"
+                                                 << "C.UTF-8";
+    QTest::newRow("nothing set") << ""
+                                 << ""
+                                 << ""
+                                 << "en"
+                                 << "";
+}
+
+void EnglishTest::languageOfTheEnvironment() {
+    QFETCH(QString, lcAll);
+    QFETCH(QString, lcMessages);
+    QFETCH(QString, lang);
+    QFETCH(QString, language);
+    QFETCH(QString, expected);
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+    const QString values[] = {lcAll, lcMessages, lang, language};
+    QByteArray saved[4];
+    for (int i = 0; i < 4; ++i) {
+        saved[i] = qgetenv(names[i]);
+        qputenv(names[i], values[i].toLocal8Bit());
+    }
+    const QString name = ui::environmentLocaleName();
+    for (int i = 0; i < 4; ++i) {
+        qputenv(names[i], saved[i]);
+    }
+    QCOMPARE(name, expected);
+}
+
+void EnglishTest::everyCaptionFits() {
+    ui::setInterfaceLanguage(Language::English);
+    testing::TestWindow window;
+    window.form->show();
+    QStringList clipped;
+    int checked = 0;
+    for (QWidget* control : captionedControls(*window.form)) {
+        auto* combo = qobject_cast<QComboBox*>(control);
+        for (int item = 0; item < (combo != nullptr ? combo->count() : 1); ++item) {
+            const QString caption = captionOf(control, item);
+            if (caption.isEmpty()) {
+                continue;
+            }
+            QVERIFY2(!hasJapanese(caption) || caption.startsWith(QStringLiteral("∠")),
+                     qPrintable(control->objectName() + QStringLiteral(": ") + caption));
+            const QRectF room = captionRoom(control);
+            // The width the text is laid out in, as the control lays it out.
+            const qreal needed = QFontMetricsF(control->font()).horizontalAdvance(caption);
+            ++checked;
+            if (needed > room.width()) {
+                clipped << QStringLiteral("%1 \"%2\": %3 px in %4 px")
+                               .arg(control->objectName(), caption)
+                               .arg(needed, 0, 'f', 1)
+                               .arg(room.width(), 0, 'f', 1);
+            }
+        }
+    }
+    QVERIFY(checked > 40);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+}
+
+void EnglishTest::switchingChangesEveryTextAndNothingElse() {
+    testing::TestWindow window;
+    window.form->show();
+    auto& form = *window.access;
+    // A lesson under way: a vertex moved, the readouts shown, the grid on.
+    testing::Pointer pointer(form);
+    const QPointF vertex(form.state().VertexX[1], form.state().VertexY[1]);
+    pointer.press(vertex);
+    pointer.move(vertex + QPointF(37, -21));
+    pointer.release(vertex + QPointF(37, -21));
+    form.Check2[0]->click();
+    form.Command4->click();
+    const QMap<QString, QString> japanese = interfaceTexts(*window.form);
+    const ui::LessonState before = form.window.captureLesson();
+    const int steps = form.history().stack().count();
+    const int index = form.history().stack().index();
+    const QImage window1 = window.form->grab().toImage();
+
+    QAction* language = window.form->lessonMenu()->findChild<QAction*>(QStringLiteral("languageAction"));
+    if (language == nullptr) {
+        language = window.form->findChild<QAction*>(QStringLiteral("languageAction"));
+    }
+    QVERIFY(language != nullptr);
+    QCOMPARE(language->text(), QStringLiteral("English"));
+    language->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(ui::currentLanguage(), Language::English);
+    const QMap<QString, QString> english = interfaceTexts(*window.form);
+    QStringList unchanged;
+    for (auto it = japanese.cbegin(); it != japanese.cend(); ++it) {
+        if (hasJapanese(it.value()) && english.value(it.key()) == it.value()) {
+            unchanged << it.key();
+        }
+        if (hasJapanese(english.value(it.key()).remove(QRegularExpression(QStringLiteral("∠..|日本語"))))) {
+            unchanged << it.key() + QStringLiteral(" (") + english.value(it.key()) + QLatin1Char(')');
+        }
+    }
+    QVERIFY2(unchanged.isEmpty(), qPrintable(unchanged.join(QStringLiteral(", "))));
+    QCOMPARE(english.value(QStringLiteral("Check2_0.text")), QStringLiteral("angle"));
+    QCOMPARE(english.value(QStringLiteral("Check3.text")), QStringLiteral("nonClear"));
+    COMPARE_LESSONS(form.window.captureLesson(), before);
+    QCOMPARE(form.history().stack().count(), steps);
+    QCOMPARE(form.history().stack().index(), index);
+    QCOMPARE(language->text(), QStringLiteral("日本語"));
+
+    language->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(ui::currentLanguage(), Language::Japanese);
+    const QMap<QString, QString> back = interfaceTexts(*window.form);
+    for (auto it = japanese.cbegin(); it != japanese.cend(); ++it) {
+        QCOMPARE(back.value(it.key()), it.value());
+    }
+    COMPARE_LESSONS(form.window.captureLesson(), before);
+    QCOMPARE(form.history().stack().count(), steps);
+    // The window back in Japanese is the window before the switch, pixel for pixel.
+    QCOMPARE(window.form->grab().toImage(), window1);
+}
+
+void EnglishTest::sentencesAndMenuInEnglish() {
+    ui::setInterfaceLanguage(Language::English);
+    testing::TestWindow window;
+    auto& form = *window.access;
+    QCOMPARE(ui::readoutSentence(0, QStringLiteral(" 72")), QStringLiteral("Exterior angle at A 72 degrees"));
+    QCOMPARE(ui::readoutSentence(8, QStringLiteral("360")), QStringLiteral("Sum of the exterior angles 360 degrees"));
+    QCOMPARE(ui::vertexSentence(1, QStringLiteral("80"), {{0, QStringLiteral("64")}, {2, QStringLiteral("90")}}),
+             QStringLiteral("Vertex B, exterior angle 80 degrees. Other exterior angles changed: "
+                            "∠A 64 degrees; ∠C 90 degrees"));
+    QCOMPARE(ui::figureDropSentence(2, 100.4, 200.6, 5, 5),
+             QStringLiteral("Exterior angle at C put down at x 100, y 201. All exterior angles meet at one point and "
+                            "make one full turn without gaps. The exterior angles add up to 360 degrees"));
+    QCOMPARE(ui::modeSentence(form.Command5->text(), true), QStringLiteral("Line on"));
+    QVERIFY(form.gamen->accessibleDescription().startsWith(QStringLiteral("Pentagon, 5 vertices.")));
+    QVERIFY(form.gamen->accessibleDescription().contains(QStringLiteral("Ctrl+Z undoes")));
+    QCOMPARE(form.Label3[0]->accessibleName().left(20), QStringLiteral("Exterior angle at A "));
+    QStringList menu;
+    for (QAction* action : window.form->lessonMenu()->actions()) {
+        if (!action->isSeparator()) {
+            menu << action->text();
+        }
+    }
+    QCOMPARE(menu, QStringList({"Undo", "Redo", "Copy Figure", "Copy Window", "Save as Picture…", "Save Lesson…",
+                                "Open Lesson…", "日本語"}));
+    // A polygon chosen from the English list is that polygon.
+    form.Combo1->setCurrentIndex(0);
+    emit form.Combo1->activated(0);
+    QCOMPARE(form.state().VertexCount, 3);
+    QVERIFY(form.gamen->accessibleDescription().startsWith(QStringLiteral("Triangle, 3 vertices.")));
+}
+
+QTEST_MAIN(EnglishTest)
+#include "tst_english.moc"

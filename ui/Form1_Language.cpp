@@ -1,0 +1,112 @@
+// The interface's language: every caption, name, menu item and sentence in Japanese (the design's
+// texts, the source texts of the catalogue) or in English, switched while the program runs.
+
+#include "ui/Form1.h"
+
+#include "ui/Accessibility.h"
+#include "ui/Language.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace ui {
+
+namespace {}  // namespace
+
+// The colours of the option buttons, by index, as the accessible names say them.
+const std::array<const char*, 5> Form1::kLineColorNames = {
+    QT_TRANSLATE_NOOP("ui::Form1", "赤"), QT_TRANSLATE_NOOP("ui::Form1", "緑"), QT_TRANSLATE_NOOP("ui::Form1", "青"),
+    QT_TRANSLATE_NOOP("ui::Form1", "黒"), QT_TRANSLATE_NOOP("ui::Form1", "黄")};
+const std::array<const char*, 12> Form1::kPenNames = {
+    QT_TRANSLATE_NOOP("ui::Form1", "赤"), QT_TRANSLATE_NOOP("ui::Form1", "黄"),
+    QT_TRANSLATE_NOOP("ui::Form1", "青"), QT_TRANSLATE_NOOP("ui::Form1", "消しゴム"),
+    QT_TRANSLATE_NOOP("ui::Form1", "赤"), QT_TRANSLATE_NOOP("ui::Form1", "黄"),
+    QT_TRANSLATE_NOOP("ui::Form1", "青"), QT_TRANSLATE_NOOP("ui::Form1", "消しゴム"),
+    QT_TRANSLATE_NOOP("ui::Form1", "緑"), QT_TRANSLATE_NOOP("ui::Form1", "紫"),
+    QT_TRANSLATE_NOOP("ui::Form1", "緑"), QT_TRANSLATE_NOOP("ui::Form1", "紫")};
+
+namespace {
+
+// The captions of the option buttons have the room of one Japanese character: in English a
+// colour's caption is its letter ("short caption").
+struct Caption {
+    const char* source;
+    const char* comment;
+};
+const std::array<Caption, 5> kLineColorCaptions = {
+    {QT_TRANSLATE_NOOP3("ui::Form1", "赤", "short caption"), QT_TRANSLATE_NOOP3("ui::Form1", "緑", "short caption"),
+     QT_TRANSLATE_NOOP3("ui::Form1", "青", "short caption"), QT_TRANSLATE_NOOP3("ui::Form1", "黒", "short caption"),
+     QT_TRANSLATE_NOOP3("ui::Form1", "黄", "short caption")}};
+const std::array<Caption, 12> kPenCaptions = {
+    {QT_TRANSLATE_NOOP3("ui::Form1", "赤", "short caption"), QT_TRANSLATE_NOOP3("ui::Form1", "黄", "short caption"),
+     QT_TRANSLATE_NOOP3("ui::Form1", "青", "short caption"),
+     QT_TRANSLATE_NOOP3("ui::Form1", "消しゴム", "short caption"),
+     QT_TRANSLATE_NOOP3("ui::Form1", "赤", "short caption"), QT_TRANSLATE_NOOP3("ui::Form1", "黄", "short caption"),
+     QT_TRANSLATE_NOOP3("ui::Form1", "青", "short caption"),
+     QT_TRANSLATE_NOOP3("ui::Form1", "消しゴム", "short caption"),
+     QT_TRANSLATE_NOOP3("ui::Form1", "緑", "short caption"), QT_TRANSLATE_NOOP3("ui::Form1", "紫", "short caption"),
+     QT_TRANSLATE_NOOP3("ui::Form1", "緑", "short caption"), QT_TRANSLATE_NOOP3("ui::Form1", "紫", "short caption")}};
+
+QString caption(const Caption& text) { return QCoreApplication::translate("ui::Form1", text.source, text.comment); }
+
+}  // namespace
+
+void Form1::applyCaptions() {
+    Label1->setText(tr("多角形の外角"));
+    Label1->adjustSize();
+    Command5->setText(tr("直線"));
+    Command3->setText(tr("メモ"));
+    Command1->setText(tr("初期画面"));
+    Command7->setText(tr("外角"));
+    Command4->setText(tr("方眼"));
+    Command6->setText(tr("印刷"));
+    Command2->setText(tr("終了"));
+    for (std::size_t i = 0; i < Option2.size(); ++i) {
+        Option2[i]->setText(caption(kLineColorCaptions[i]));
+    }
+    for (std::size_t i = 0; i < Option1.size(); ++i) {
+        Option1[i]->setText(caption(kPenCaptions[i]));
+    }
+    Label4[0]->setText(tr("太字"));
+    Label4[0]->adjustSize();
+    Label4[1]->setText(tr("細字"));
+    Label4[1]->adjustSize();
+    for (int i = 0; i < Combo1->count(); ++i) {
+        Combo1->setItemText(i, polygonListEntry(3 + i));
+    }
+    for (std::size_t row = 0; row < Label8.size(); ++row) {
+        Label8[row]->setText(row == 8 ? tr("外角の") : tr("の外角"));
+        Label8[row]->adjustSize();
+    }
+    Label3[8]->setText(tr("合計"));
+    Label3[8]->adjustSize();
+}
+
+void Form1::applyLanguage() {
+    applyCaptions();
+    setWindowTitle(tr("多角形と角 (by t.Wabri)"));
+    applyNames();
+    // The printed name ("名前：" and the pupil's name) is part of the picture and stays as printed.
+    if (lessonMenu_) {
+        applyLessonMenuTexts();
+    }
+}
+
+void Form1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        applyLanguage();
+    }
+    QWidget::changeEvent(event);
+}
+
+void Form1::switchLanguage() {
+    setInterfaceLanguage(currentLanguage() == Language::English ? Language::Japanese : Language::English);
+}
+
+}  // namespace ui

@@ -1,0 +1,415 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>ui::Form1</name>
+    <message>
+        <source>多角形と角 (by t.Wabri)</source>
+        <translation>Polygons and Angles (by t.Wabri)</translation>
+    </message>
+    <message>
+        <source>多角形の種類、%1</source>
+        <translation>Kind of polygon, %1</translation>
+    </message>
+    <message>
+        <source>直線の色 %1</source>
+        <translation>Line colour %1</translation>
+    </message>
+    <message>
+        <source>太字 %1</source>
+        <translation>Thick pen %1</translation>
+    </message>
+    <message>
+        <source>細字 %1</source>
+        <translation>Thin pen %1</translation>
+    </message>
+    <message>
+        <source>直線 %1</source>
+        <translation>Line %1</translation>
+    </message>
+    <message>
+        <source>直線 %1 が引かれているとき印が付く。外すと直線 %1 が消える</source>
+        <translation>Ticked while line %1 is drawn. Untick it to remove line %1</translation>
+    </message>
+    <message>
+        <source>直線を引く。もう一度押すとやめる</source>
+        <translation>Draw straight lines. Press again to stop</translation>
+    </message>
+    <message>
+        <source>メモ書きのペンと消しゴム。もう一度押すとやめる</source>
+        <translation>Pens and eraser for notes. Press again to stop</translation>
+    </message>
+    <message>
+        <source>初期画面に戻す</source>
+        <translation>Back to the starting screen</translation>
+    </message>
+    <message>
+        <source>外角を一つずつ動かして一点に集める。もう一度押すと初期画面に戻る</source>
+        <translation>Move the exterior angles one by one to one point. Press again to go back to the starting screen</translation>
+    </message>
+    <message>
+        <source>25 ピクセルの方眼を表示する、消す</source>
+        <translation>Show or hide a 25 pixel grid</translation>
+    </message>
+    <message>
+        <source>名前を入れて画面を印刷する</source>
+        <translation>Type a name and print the screen</translation>
+    </message>
+    <message>
+        <source>終了する</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>三角形から八角形まで。選ぶとその多角形の初めの形になる</source>
+        <translation>Triangle to octagon. Choosing one starts that polygon's first shape</translation>
+    </message>
+    <message>
+        <source>外角を表示 (angle)</source>
+        <translation>Show the exterior angles (angle)</translation>
+    </message>
+    <message>
+        <source>外角の合計を表示 (ANGLE)</source>
+        <translation>Show the sum of the exterior angles (ANGLE)</translation>
+    </message>
+    <message>
+        <source>動かした跡を残す (nonClear)</source>
+        <translation>Keep the trail of moves (nonClear)</translation>
+    </message>
+    <message>
+        <source>度</source>
+        <translation>degrees</translation>
+    </message>
+    <message>
+        <source>外角の合計の値</source>
+        <translation>Sum of the exterior angles, value</translation>
+    </message>
+    <message>
+        <source>外角の値</source>
+        <translation>Exterior angle, value</translation>
+    </message>
+    <message>
+        <source>多角形の図</source>
+        <translation>Polygon figure</translation>
+    </message>
+    <message>
+        <source>頂点%1の外角の図。矢印キーで運び、Enter で置く</source>
+        <translation>Exterior angle figure of vertex %1. Carry it with the arrow keys, put it down with Enter</translation>
+    </message>
+    <message>
+        <source>頂点%1を放した</source>
+        <translation>Vertex %1 let go</translation>
+    </message>
+    <message>
+        <source>x %1、y %2</source>
+        <translation>x %1, y %2</translation>
+    </message>
+    <message>
+        <source>%1、頂点 %2 個</source>
+        <translation>%1, %2 vertices</translation>
+    </message>
+    <message>
+        <source>赤</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>緑</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>青</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>黒</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>黄</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>消しゴム</source>
+        <translation>Eraser</translation>
+    </message>
+    <message>
+        <source>紫</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>多角形の外角</source>
+        <translation>Exterior Angles</translation>
+    </message>
+    <message>
+        <source>直線</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>メモ</source>
+        <translation>Memo</translation>
+    </message>
+    <message>
+        <source>初期画面</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>外角</source>
+        <translation>Exterior</translation>
+    </message>
+    <message>
+        <source>方眼</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>印刷</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>太字</source>
+        <translation>Thick</translation>
+    </message>
+    <message>
+        <source>細字</source>
+        <translation>Thin</translation>
+    </message>
+    <message>
+        <source>外角の</source>
+        <translation>exterior</translation>
+    </message>
+    <message>
+        <source>の外角</source>
+        <translation>ext.</translation>
+    </message>
+    <message>
+        <source>合計</source>
+        <translation>Sum</translation>
+    </message>
+    <message>
+        <source>PNG 画像 (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>授業の図 (*.%1)</source>
+        <translation>Lesson (*.%1)</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>やり直す</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>図をコピー</source>
+        <translation>Copy Figure</translation>
+    </message>
+    <message>
+        <source>ウィンドウをコピー</source>
+        <translation>Copy Window</translation>
+    </message>
+    <message>
+        <source>画像として保存…</source>
+        <translation>Save as Picture…</translation>
+    </message>
+    <message>
+        <source>授業の図を保存…</source>
+        <translation>Save Lesson…</translation>
+    </message>
+    <message>
+        <source>授業の図を開く…</source>
+        <translation>Open Lesson…</translation>
+    </message>
+    <message>
+        <source>。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く。Shift+F10 でメニュー</source>
+        <translation>. Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+Shift+C copies the figure, Ctrl+S saves it as a picture, Ctrl+Shift+S saves the lesson, Ctrl+O opens a lesson. Shift+F10 opens the menu</translation>
+    </message>
+    <message>
+        <source>画像として保存</source>
+        <translation>Save as Picture</translation>
+    </message>
+    <message>
+        <source>画像を保存できませんでした：</source>
+        <translation>The picture could not be saved: </translation>
+    </message>
+    <message>
+        <source>授業の図を保存</source>
+        <translation>Save Lesson</translation>
+    </message>
+    <message>
+        <source>授業の図</source>
+        <translation>Lesson</translation>
+    </message>
+    <message>
+        <source>授業の図を保存できませんでした：</source>
+        <translation>The lesson could not be saved: </translation>
+    </message>
+    <message>
+        <source>授業の図を開く</source>
+        <translation>Open Lesson</translation>
+    </message>
+    <message>
+        <source>%1 を開けません：%2</source>
+        <translation>%1 cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>名前を入力してください。</source>
+        <translation>Please type your name.</translation>
+    </message>
+    <message>
+        <source>名前を入力しないと印刷できません。</source>
+        <translation>Without a name nothing is printed.</translation>
+    </message>
+    <message>
+        <source>名前：</source>
+        <translation>Name: </translation>
+    </message>
+    <message>
+        <source>赤</source>
+        <comment>short caption</comment>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>緑</source>
+        <comment>short caption</comment>
+        <translation>G</translation>
+    </message>
+    <message>
+        <source>青</source>
+        <comment>short caption</comment>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>黒</source>
+        <comment>short caption</comment>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>黄</source>
+        <comment>short caption</comment>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>消しゴム</source>
+        <comment>short caption</comment>
+        <translation>Eraser</translation>
+    </message>
+    <message>
+        <source>紫</source>
+        <comment>short caption</comment>
+        <translation>P</translation>
+    </message>
+</context>
+<context>
+    <name>ui::Sentences</name>
+    <message>
+        <source>%1度</source>
+        <translation>%1 degrees</translation>
+    </message>
+    <message>
+        <source>三角形</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>四角形</source>
+        <translation>Quadrilateral</translation>
+    </message>
+    <message>
+        <source>五角形</source>
+        <translation>Pentagon</translation>
+    </message>
+    <message>
+        <source>六角形</source>
+        <translation>Hexagon</translation>
+    </message>
+    <message>
+        <source>七角形</source>
+        <translation>Heptagon</translation>
+    </message>
+    <message>
+        <source>八角形</source>
+        <translation>Octagon</translation>
+    </message>
+    <message>
+        <source>外角の合計 %1</source>
+        <translation>Sum of the exterior angles %1</translation>
+    </message>
+    <message>
+        <source>∠%1の外角 %2</source>
+        <translation>Exterior angle at %1 %2</translation>
+    </message>
+    <message>
+        <source>頂点 %1 個の多角形</source>
+        <translation>Polygon with %1 vertices</translation>
+    </message>
+    <message>
+        <source>%1、頂点 %2 個。数字キー 1～%2 で頂点を選び、矢印キーで 1 ピクセル、Shift と矢印キーで 25 ピクセル動かす。外角モードでは数字キーで外角の図を持ち、矢印キーで運び、Enter で置く。T で外角の合計</source>
+        <translation>%1, %2 vertices. Digit keys 1 to %2 choose a vertex, the arrow keys move it by 1 pixel, Shift and the arrow keys by 25 pixels. In exterior mode a digit key takes an exterior angle figure, the arrow keys carry it, Enter puts it down. T tells the sum of the exterior angles</translation>
+    </message>
+    <message>
+        <source>頂点%1、外角 %2</source>
+        <translation>Vertex %1, exterior angle %2</translation>
+    </message>
+    <message>
+        <source>。ほかに変わった外角：%1</source>
+        <translation>. Other exterior angles changed: %1</translation>
+    </message>
+    <message>
+        <source>∠%1の外角を x %2、y %3 に置いた</source>
+        <translation>Exterior angle at %1 put down at x %2, y %3</translation>
+    </message>
+    <message>
+        <source>。すべての外角が一点に集まり、すき間なく一回りした。外角の和は 360度</source>
+        <translation>. All exterior angles meet at one point and make one full turn without gaps. The exterior angles add up to 360 degrees</translation>
+    </message>
+    <message>
+        <source>。この点に外角が %1 個集まった</source>
+        <translation>. %1 exterior angles meet at this point</translation>
+    </message>
+    <message>
+        <source> オン</source>
+        <translation> on</translation>
+    </message>
+    <message>
+        <source> オフ</source>
+        <translation> off</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>三角形</source>
+        <comment>list entry</comment>
+        <translation>3 sides</translation>
+    </message>
+    <message>
+        <source>四角形</source>
+        <comment>list entry</comment>
+        <translation>4 sides</translation>
+    </message>
+    <message>
+        <source>五角形</source>
+        <comment>list entry</comment>
+        <translation>5 sides</translation>
+    </message>
+    <message>
+        <source>六角形</source>
+        <comment>list entry</comment>
+        <translation>6 sides</translation>
+    </message>
+    <message>
+        <source>七角形</source>
+        <comment>list entry</comment>
+        <translation>7 sides</translation>
+    </message>
+    <message>
+        <source>八角形</source>
+        <comment>list entry</comment>
+        <translation>8 sides</translation>
+    </message>
+</context>
+</TS>
