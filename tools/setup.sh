@@ -21,6 +21,8 @@ set -euo pipefail
 
 # qt6-base-dev brings everything find_package(Qt6 COMPONENTS Core Gui Widgets PrintSupport Test)
 # needs: the OpenGL and Vulkan headers, qmake/moc/uic and the platform plugins (xcb, offscreen).
+# qt6-tools-dev has find_package(Qt6 COMPONENTS LinguistTools) and qt6-l10n-tools its lrelease and
+# lupdate, which build the English catalogue.
 run_packages=(
   g++
   cmake
@@ -28,6 +30,8 @@ run_packages=(
   qt6-base-dev
   libcups2-dev
   qt6-translations-l10n
+  qt6-tools-dev
+  qt6-l10n-tools
   fonts-ipafont-gothic
   fonts-ipafont-mincho
 )
@@ -100,15 +104,19 @@ missing_packages() {
   done
 }
 
-# The users' desktops are Japanese: the tests run the window under ja_JP.UTF-8 too, which the C
-# library knows only once it is generated. localedef adds it beside the machine's other locales.
+# The users' desktops are Japanese: the tests run the window under ja_JP.UTF-8 too, and the English
+# interface under en_US.UTF-8, which the C library knows only once they are generated. localedef
+# adds them beside the machine's other locales.
 generate_japanese_locale() {
   [[ $1 == test ]] || return 0
-  if locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
-    return 0
-  fi
-  echo "setup.sh: generating the locale ja_JP.UTF-8"
-  "${as_root[@]}" localedef -i ja_JP -c -f UTF-8 -A /usr/share/locale/locale.alias ja_JP.UTF-8
+  local name
+  for name in ja_JP en_US; do
+    if locale -a 2>/dev/null | grep -qix "${name}.utf-\\?8"; then
+      continue
+    fi
+    echo "setup.sh: generating the locale ${name}.UTF-8"
+    "${as_root[@]}" localedef -i "$name" -c -f UTF-8 -A /usr/share/locale/locale.alias "${name}.UTF-8"
+  done
 }
 
 mapfile -t missing < <(missing_packages "${wanted[@]}")

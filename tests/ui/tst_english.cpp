@@ -130,9 +130,13 @@ class EnglishTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testing::prepareApplication(); }
+    void initTestCase() {
+        testing::prepareApplication();
+        startLanguage_ = ui::currentLanguage();
+    }
     void cleanup() { ui::setInterfaceLanguage(Language::Japanese); }
 
+    void startsInTheDesktopsLanguage();
     void languageOfTheLocale_data();
     void languageOfTheLocale();
     void languageOfTheEnvironment_data();
@@ -140,7 +144,22 @@ private slots:
     void everyCaptionFits();
     void switchingChangesEveryTextAndNothingElse();
     void sentencesAndMenuInEnglish();
+
+private:
+    Language startLanguage_ = Language::Japanese;
 };
+
+// Run under ja_JP.UTF-8 and under en_US.UTF-8 (tests/CMakeLists.txt): the program's set-up takes
+// the desktop's language, and the window starts in it.
+void EnglishTest::startsInTheDesktopsLanguage() {
+    const bool english = qgetenv("LANG").startsWith("en");
+    QCOMPARE(startLanguage_, english ? Language::English : Language::Japanese);
+    ui::setInterfaceLanguage(startLanguage_);
+    testing::TestWindow window;
+    QCOMPARE(window->Label1->text(), english ? QStringLiteral("Exterior Angles") : QStringLiteral("多角形の外角"));
+    QCOMPARE(window.form->windowTitle(),
+             english ? QStringLiteral("Polygons and Angles (by t.Wabri)") : QStringLiteral("多角形と角 (by t.Wabri)"));
+}
 
 void EnglishTest::languageOfTheLocale_data() {
     QTest::addColumn<QString>("locale");
