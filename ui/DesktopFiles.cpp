@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -44,17 +45,17 @@ bool readWholeFile(const QString& path, QByteArray* contents, QString* error) {
         return false;
     };
     if (!QFileInfo(path).isFile()) {
-        return fail(QStringLiteral("ファイルではありません"));
+        return fail(QCoreApplication::translate("ui::LessonFile", "ファイルではありません"));
     }
     if (!file.open(QIODevice::ReadOnly)) {
         return fail(file.errorString());
     }
     if (file.size() > kMaxOpenedFileBytes) {
-        return fail(QStringLiteral("ファイルが大きすぎます"));
+        return fail(QCoreApplication::translate("ui::LessonFile", "ファイルが大きすぎます"));
     }
     *contents = file.read(kMaxOpenedFileBytes + 1);
     if (contents->size() > kMaxOpenedFileBytes) {
-        return fail(QStringLiteral("ファイルが大きすぎます"));
+        return fail(QCoreApplication::translate("ui::LessonFile", "ファイルが大きすぎます"));
     }
     return true;
 }
@@ -80,7 +81,9 @@ void DesktopServices::openFile(QWidget* owner, const QString& title, const QStri
     QByteArray contents;
     QString error;
     if (!readWholeFile(path, &contents, &error)) {
-        showNotice(owner, title, QStringLiteral("%1 を開けません：%2").arg(QFileInfo(path).fileName(), error));
+        showNotice(owner, title,
+                   QCoreApplication::translate("ui::LessonFile", "%1 を開けません：%2")
+                       .arg(QFileInfo(path).fileName(), error));
         return;
     }
     opened(path, contents);

@@ -3,6 +3,7 @@
 #include "render/DrawingSurface.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QImageReader>
 #include <QImageWriter>
@@ -299,9 +300,9 @@ bool decodeLessonFile(const QByteArray& bytes, LessonState* lesson, QString* err
         }
         return false;
     };
-    const QString damaged = QStringLiteral("授業の図のファイルではないか、壊れています");
+    const QString damaged = QCoreApplication::translate("ui::LessonFile", "授業の図のファイルではないか、壊れています");
     if (bytes.size() < 8 || std::memcmp(bytes.constData(), kLessonFileMagic, 8) != 0) {
-        return fail(QStringLiteral("授業の図のファイルではありません"));
+        return fail(QCoreApplication::translate("ui::LessonFile", "授業の図のファイルではありません"));
     }
     if (bytes.size() < 12) {
         return fail(damaged);
@@ -312,8 +313,9 @@ bool decodeLessonFile(const QByteArray& bytes, LessonState* lesson, QString* err
     quint32 version = 0;
     in >> version;
     if (version > kLessonFileVersion) {
-        return fail(QStringLiteral("新しいバージョンのプログラムで保存されたファイルです（形式 %1）。"
-                                   "プログラムを新しくしてください")
+        return fail(QCoreApplication::translate("ui::LessonFile",
+                                                "新しいバージョンのプログラムで保存されたファイルです（形式 %1）。"
+                                                "プログラムを新しくしてください")
                         .arg(version));
     }
     if (version == 0) {
@@ -353,12 +355,12 @@ bool decodeLessonFile(const QByteArray& bytes, LessonState* lesson, QString* err
         }
     }
     if (!reader.error.isEmpty()) {
-        return fail(damaged + QStringLiteral("（%1）").arg(reader.error));
+        return fail(damaged + QCoreApplication::translate("ui::LessonFile", "（%1）").arg(reader.error));
     }
     const QSize size = render::DrawingSurface::deviceSize(result.deviceScale);
     if (!readPng(chunks[1], size, &result.picture) ||
         (!chunks[2].isEmpty() && !readPng(chunks[2], size, &result.background))) {
-        return fail(damaged + QStringLiteral("（画像）"));
+        return fail(damaged + QCoreApplication::translate("ui::LessonFile", "（画像）"));
     }
     result.picture.setDevicePixelRatio(result.deviceScale);
     if (!result.background.isNull()) {

@@ -3,6 +3,7 @@
 #include "ui/WindowPrinting.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -58,7 +59,7 @@ QString DesktopServices::inputBox(QWidget* owner, const QString& prompt, const Q
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     // The field stops at the longest name the name label can show on one line, and says so, so that
     // a long paste is never cut without a word.
-    shown += QStringLiteral("\n（%1 文字まで）").arg(kNameMaxLength);
+    shown += QCoreApplication::translate("ui::Printing", "\n（%1 文字まで）").arg(kNameMaxLength);
     dialog.setLabelText(shown);
     dialog.setTextValue(QString());
     if (auto* field = dialog.findChild<QLineEdit*>()) {

@@ -29,38 +29,48 @@ namespace {
 
 // The job's and the PDF's title. Never the pupil's name: job titles end up in the print service's
 // logs and queue listings.
-const QString kDocumentName = QStringLiteral("多角形の外角");
-const QString kBoxTitle = QStringLiteral("印刷");
+const char* const kDocumentName = QT_TRANSLATE_NOOP("ui::Printing", "多角形の外角");
+const char* const kBoxTitle = QT_TRANSLATE_NOOP("ui::Printing", "印刷");
 
-const QString kNoPrinter = QStringLiteral(
-    "使えるプリンターが見つからないため、印刷できませんでした。\n"
-    "プリンターをつないで電源を入れ、このパソコンにプリンターが設定されているか確かめてから、"
-    "もう一度「印刷」を押してください。");
-const QString kNoDefault = QStringLiteral(
-    "プリンターは設定されていますが、いつも使うプリンター（既定のプリンター）が決まっていないため、"
-    "印刷できませんでした。\n"
-    "システムのプリンターの設定で既定のプリンターを選んでから、もう一度「印刷」を押してください。");
+const char* const kNoPrinter =
+    QT_TRANSLATE_NOOP("ui::Printing",
+                      "使えるプリンターが見つからないため、印刷できませんでした。\n"
+                      "プリンターをつないで電源を入れ、このパソコンにプリンターが設定されているか確かめてから、"
+                      "もう一度「印刷」を押してください。");
+const char* const kNoDefault =
+    QT_TRANSLATE_NOOP("ui::Printing",
+                      "プリンターは設定されていますが、いつも使うプリンター（既定のプリンター）が決まっていないため、"
+                      "印刷できませんでした。\n"
+                      "システムのプリンターの設定で既定のプリンターを選んでから、もう一度「印刷」を押してください。");
 // %1: the printer's name.
-const QString kNotAccepting = QStringLiteral(
+const char* const kNotAccepting = QT_TRANSLATE_NOOP(
+    "ui::Printing",
     "プリンター「%1」は今、印刷を受け付けない設定になっているため、印刷できませんでした。\n"
     "システムのプリンターの設定でこのプリンターの受け付けを再開してから、もう一度「印刷」を押してください。");
-const QString kNotReady = QStringLiteral(
-    "プリンター「%1」を使う準備ができていないため、印刷できませんでした。\n"
-    "プリンターの設定を確かめてから、もう一度「印刷」を押してください。");
-const QString kPageRefused = QStringLiteral(
-    "プリンター「%1」がページを受け付けなかったため、印刷できませんでした。\n"
-    "プリンターの電源と設定を確かめてから、もう一度「印刷」を押してください。");
+const char* const kNotReady = QT_TRANSLATE_NOOP("ui::Printing",
+                                                "プリンター「%1」を使う準備ができていないため、印刷できませんでした。\n"
+                                                "プリンターの設定を確かめてから、もう一度「印刷」を押してください。");
+const char* const kPageRefused =
+    QT_TRANSLATE_NOOP("ui::Printing",
+                      "プリンター「%1」がページを受け付けなかったため、印刷できませんでした。\n"
+                      "プリンターの電源と設定を確かめてから、もう一度「印刷」を押してください。");
 // %1: the printer's name, %2: what the print service said.
-const QString kJobRefused = QStringLiteral(
-    "プリンター「%1」の印刷サービスがページを受け付けなかったため、印刷できませんでした（%2）。\n"
-    "プリンターの設定を確かめてから、もう一度「印刷」を押してください。");
-const QString kPaused = QStringLiteral(
+const char* const kJobRefused =
+    QT_TRANSLATE_NOOP("ui::Printing",
+                      "プリンター「%1」の印刷サービスがページを受け付けなかったため、印刷できませんでした（%2）。\n"
+                      "プリンターの設定を確かめてから、もう一度「印刷」を押してください。");
+const char* const kPaused = QT_TRANSLATE_NOOP(
+    "ui::Printing",
     "ページはプリンター「%1」の順番待ちに入りましたが、プリンターが一時停止しているため、まだ印刷されていません。\n"
     "システムのプリンターの設定でこのプリンターを再開すると印刷されます。");
 // %1: the file's name.
-const QString kPdfNotWritten = QStringLiteral(
-    "PDF ファイル「%1」を書き込めなかったため、ページは保存されていません。\n"
-    "保存先を変えて、もう一度「印刷」を押してください。");
+const char* const kPdfNotWritten =
+    QT_TRANSLATE_NOOP("ui::Printing",
+                      "PDF ファイル「%1」を書き込めなかったため、ページは保存されていません。\n"
+                      "保存先を変えて、もう一度「印刷」を押してください。");
+
+// The printing's texts in the interface's language.
+QString printing(const char* source) { return QCoreApplication::translate("ui::Printing", source); }
 
 // Runs `work` on a thread of its own while this thread's event loop goes on (the window repaints,
 // its timers run), and returns its result. `cancel` becomes true if the loop is asked to end.
@@ -82,9 +92,10 @@ Result whileTheWindowRuns(Work work) {
 // "印刷しています…" over the window while the print service is asked and the page handed over.
 class PrintingUnderWay {
 public:
-    explicit PrintingUnderWay(QWidget* window) : dialog_(QStringLiteral("印刷しています…"), QString(), 0, 0, window) {
+    explicit PrintingUnderWay(QWidget* window)
+        : dialog_(QCoreApplication::translate("ui::Printing", "印刷しています…"), QString(), 0, 0, window) {
         dialog_.setObjectName(QStringLiteral("printingUnderWay"));
-        dialog_.setWindowTitle(kBoxTitle);
+        dialog_.setWindowTitle(printing(kBoxTitle));
         dialog_.setCancelButton(nullptr);
         dialog_.setWindowModality(Qt::WindowModal);
         dialog_.setMinimumDuration(0);
@@ -99,7 +110,7 @@ private:
 };
 
 void showPlainMessage(QWidget* window, QMessageBox::Icon icon, const QString& message) {
-    QMessageBox box(icon, kBoxTitle, message, QMessageBox::Ok, window);
+    QMessageBox box(icon, printing(kBoxTitle), message, QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -148,7 +159,7 @@ bool saveWindowAsPdf(QWidget* window, const QString& fileName) {
     bool rendered = false;
     {
         QPdfWriter writer(&file);
-        writer.setTitle(kDocumentName);
+        writer.setTitle(printing(kDocumentName));
         writer.setResolution(reference.resolution());
         writer.setPageLayout(reference.pageLayout());
         rendered = renderWindowOnPage(window, writer, writer.resolution());
@@ -160,22 +171,24 @@ bool saveWindowAsPdf(QWidget* window, const QString& fileName) {
 PrintDialogs desktopPrintDialogs() {
     PrintDialogs dialogs;
     dialogs.offerPdf = [](QWidget* window, const QString& message) {
-        QMessageBox box(QMessageBox::Warning, kBoxTitle, message, QMessageBox::NoButton, window);
+        QMessageBox box(QMessageBox::Warning, printing(kBoxTitle), message, QMessageBox::NoButton, window);
         box.setTextFormat(Qt::PlainText);
-        QPushButton* save = box.addButton(QStringLiteral("PDF ファイルに保存"), QMessageBox::AcceptRole);
-        QPushButton* skip = box.addButton(QStringLiteral("保存しない"), QMessageBox::RejectRole);
+        QPushButton* save =
+            box.addButton(QCoreApplication::translate("ui::Printing", "PDF ファイルに保存"), QMessageBox::AcceptRole);
+        QPushButton* skip =
+            box.addButton(QCoreApplication::translate("ui::Printing", "保存しない"), QMessageBox::RejectRole);
         box.setDefaultButton(save);
         box.setEscapeButton(skip);
         box.exec();
         return box.clickedButton() == save;
     };
     dialogs.choosePdfFile = [](QWidget* window) {
-        QFileDialog dialog(window, QStringLiteral("PDF ファイルとして保存"), QDir::homePath(),
-                           QStringLiteral("PDF ファイル (*.pdf)"));
+        QFileDialog dialog(window, QCoreApplication::translate("ui::Printing", "PDF ファイルとして保存"),
+                           QDir::homePath(), QCoreApplication::translate("ui::Printing", "PDF ファイル (*.pdf)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(QStringLiteral("pdf"));
-        dialog.selectFile(kDocumentName + QStringLiteral(".pdf"));
+        dialog.selectFile(printing(kDocumentName) + QStringLiteral(".pdf"));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return QString();
         }
@@ -195,7 +208,7 @@ PrintOutcome WindowPrinting::printWindow(QWidget* window) {
         QPrinter file(QPrinter::HighResolution);
         file.setOutputFormat(QPrinter::PdfFormat);
         file.setOutputFileName(outputFile_);
-        file.setDocName(kDocumentName);
+        file.setDocName(printing(kDocumentName));
         return renderWindowOnPage(window, file) ? PrintOutcome::Printed : PrintOutcome::NotPrinted;
     }
     return printOnDefault(window);
@@ -211,33 +224,33 @@ PrintOutcome WindowPrinting::printOnDefault(QWidget* window) {
     case PrintServiceState::Answer::NoAnswer:
     case PrintServiceState::Answer::NoPrinters:
         underWay.close();
-        return offerPdf(window, kNoPrinter);
+        return offerPdf(window, printing(kNoPrinter));
     case PrintServiceState::Answer::NoDefault:
         underWay.close();
-        return offerPdf(window, kNoDefault);
+        return offerPdf(window, printing(kNoDefault));
     case PrintServiceState::Answer::Default:
         break;
     }
     if (!state.accepting) {
         underWay.close();
-        return offerPdf(window, kNotAccepting.arg(name));
+        return offerPdf(window, printing(kNotAccepting).arg(name));
     }
     // The service has just answered: the toolkit's own questions to it (the printer's paper and
     // options, and the job itself when the page ends) go to a service that is there.
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
     if (info.isNull()) {
         underWay.close();
-        return offerPdf(window, kNotReady.arg(name));
+        return offerPdf(window, printing(kNotReady).arg(name));
     }
     QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(kDocumentName);
+    printer.setDocName(printing(kDocumentName));
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat) {
         underWay.close();
-        return offerPdf(window, kNotReady.arg(name));
+        return offerPdf(window, printing(kNotReady).arg(name));
     }
     if (!renderWindowOnPage(window, printer)) {
         underWay.close();
-        return offerPdf(window, kPageRefused.arg(name));
+        return offerPdf(window, printing(kPageRefused).arg(name));
     }
     // The toolkit hands the page over when the document ends and keeps the answer to itself: the
     // page went out only if the service raised no error and a new job of this user is in the queue.
@@ -249,14 +262,14 @@ PrintOutcome WindowPrinting::printOnDefault(QWidget* window) {
                                          : -1;
     underWay.close();
     if (!refusal.isEmpty()) {
-        return offerPdf(window, kJobRefused.arg(name, refusal));
+        return offerPdf(window, printing(kJobRefused).arg(name, refusal));
     }
     if (newest <= before) {
-        return offerPdf(window, kPageRefused.arg(name));
+        return offerPdf(window, printing(kPageRefused).arg(name));
     }
     if (state.stopped) {
         if (dialogs_.tell) {
-            dialogs_.tell(window, kPaused.arg(name));
+            dialogs_.tell(window, printing(kPaused).arg(name));
         }
         return PrintOutcome::Queued;
     }
@@ -265,7 +278,8 @@ PrintOutcome WindowPrinting::printOnDefault(QWidget* window) {
 
 PrintOutcome WindowPrinting::offerPdf(QWidget* window, const QString& what) {
     const QString message =
-        what + QStringLiteral("\n\n代わりに、同じページを PDF ファイルとして保存できます。保存しますか？");
+        what + QCoreApplication::translate("ui::Printing",
+                                           "\n\n代わりに、同じページを PDF ファイルとして保存できます。保存しますか？");
     if (!dialogs_.offerPdf || !dialogs_.offerPdf(window, message)) {
         return PrintOutcome::NotPrinted;
     }
@@ -275,7 +289,7 @@ PrintOutcome WindowPrinting::offerPdf(QWidget* window, const QString& what) {
     }
     if (!saveWindowAsPdf(window, fileName)) {
         if (dialogs_.tell) {
-            dialogs_.tell(window, kPdfNotWritten.arg(QDir::toNativeSeparators(fileName)));
+            dialogs_.tell(window, printing(kPdfNotWritten).arg(QDir::toNativeSeparators(fileName)));
         }
         return PrintOutcome::NotPrinted;
     }

@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>app::StartUp</name>
+    <message>
+        <source>日本語フォントがありません</source>
+        <translation>No Japanese font</translation>
+    </message>
+    <message>
+        <source>日本語のゴシック体または明朝体のフォントが見つからないため、文字が正しい大きさや形で表示されません。
+
+次のコマンドでインストールしてから、もう一度起動してください。
+
+</source>
+        <translation>No Japanese gothic or mincho font was found, so the text will not show at its right size and shape.
+
+Install them with the command below, then start the program again.
+
+</translation>
+    </message>
+</context>
+<context>
     <name>ui::Form1</name>
     <message>
         <source>多角形と角 (by t.Wabri)</source>
@@ -301,6 +320,134 @@
         <source>紫</source>
         <comment>short caption</comment>
         <translation>P</translation>
+    </message>
+</context>
+<context>
+    <name>ui::LessonFile</name>
+    <message>
+        <source>ファイルではありません</source>
+        <translation>not a file</translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>%1 を開けません：%2</source>
+        <translation>%1 cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>授業の図のファイルではないか、壊れています</source>
+        <translation>not a lesson file, or a damaged one</translation>
+    </message>
+    <message>
+        <source>授業の図のファイルではありません</source>
+        <translation>not a lesson file</translation>
+    </message>
+    <message>
+        <source>新しいバージョンのプログラムで保存されたファイルです（形式 %1）。プログラムを新しくしてください</source>
+        <translation>saved by a newer version of the program (format %1). Please update the program</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>（画像）</source>
+        <translation> (picture)</translation>
+    </message>
+</context>
+<context>
+    <name>ui::Printing</name>
+    <message>
+        <source>
+（%1 文字まで）</source>
+        <translation>
+(up to %1 characters)</translation>
+    </message>
+    <message>
+        <source>多角形の外角</source>
+        <translation>Exterior Angles</translation>
+    </message>
+    <message>
+        <source>印刷</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>使えるプリンターが見つからないため、印刷できませんでした。
+プリンターをつないで電源を入れ、このパソコンにプリンターが設定されているか確かめてから、もう一度「印刷」を押してください。</source>
+        <translation>Nothing was printed: no printer that can be used was found.
+Connect the printer, switch it on and check that it is set up on this computer, then press “Print” again.</translation>
+    </message>
+    <message>
+        <source>プリンターは設定されていますが、いつも使うプリンター（既定のプリンター）が決まっていないため、印刷できませんでした。
+システムのプリンターの設定で既定のプリンターを選んでから、もう一度「印刷」を押してください。</source>
+        <translation>Nothing was printed: printers are set up, but none is the default printer.
+Choose the default printer in the system's printer settings, then press “Print” again.</translation>
+    </message>
+    <message>
+        <source>プリンター「%1」は今、印刷を受け付けない設定になっているため、印刷できませんでした。
+システムのプリンターの設定でこのプリンターの受け付けを再開してから、もう一度「印刷」を押してください。</source>
+        <translation>Nothing was printed: the printer “%1” is set not to accept jobs now.
+Let it accept jobs again in the system's printer settings, then press “Print” again.</translation>
+    </message>
+    <message>
+        <source>プリンター「%1」を使う準備ができていないため、印刷できませんでした。
+プリンターの設定を確かめてから、もう一度「印刷」を押してください。</source>
+        <translation>Nothing was printed: the printer “%1” is not ready.
+Check the printer's settings, then press “Print” again.</translation>
+    </message>
+    <message>
+        <source>プリンター「%1」がページを受け付けなかったため、印刷できませんでした。
+プリンターの電源と設定を確かめてから、もう一度「印刷」を押してください。</source>
+        <translation>Nothing was printed: the printer “%1” did not take the page.
+Check that the printer is on and set up, then press “Print” again.</translation>
+    </message>
+    <message>
+        <source>プリンター「%1」の印刷サービスがページを受け付けなかったため、印刷できませんでした（%2）。
+プリンターの設定を確かめてから、もう一度「印刷」を押してください。</source>
+        <translation>Nothing was printed: the print service of the printer “%1” did not take the page (%2).
+Check the printer's settings, then press “Print” again.</translation>
+    </message>
+    <message>
+        <source>ページはプリンター「%1」の順番待ちに入りましたが、プリンターが一時停止しているため、まだ印刷されていません。
+システムのプリンターの設定でこのプリンターを再開すると印刷されます。</source>
+        <translation>The page is waiting in the queue of the printer “%1”, which is paused, so it is not printed yet.
+It is printed when the printer is resumed in the system's printer settings.</translation>
+    </message>
+    <message>
+        <source>PDF ファイル「%1」を書き込めなかったため、ページは保存されていません。
+保存先を変えて、もう一度「印刷」を押してください。</source>
+        <translation>The page was not saved: the PDF file “%1” could not be written.
+Choose another place, then press “Print” again.</translation>
+    </message>
+    <message>
+        <source>印刷しています…</source>
+        <translation>Printing…</translation>
+    </message>
+    <message>
+        <source>PDF ファイルに保存</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>保存しない</source>
+        <translation>Don't Save</translation>
+    </message>
+    <message>
+        <source>PDF ファイルとして保存</source>
+        <translation>Save as PDF File</translation>
+    </message>
+    <message>
+        <source>PDF ファイル (*.pdf)</source>
+        <translation>PDF file (*.pdf)</translation>
+    </message>
+    <message>
+        <source>
+
+代わりに、同じページを PDF ファイルとして保存できます。保存しますか？</source>
+        <translation>
+
+The same page can be saved as a PDF file instead. Save it?</translation>
     </message>
 </context>
 <context>
