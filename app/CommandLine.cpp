@@ -87,14 +87,25 @@ Environment ProcessEnvironment() {
 }
 
 bool JapaneseMessages(const Environment& environment) {
+    // The locale as gettext reads it, and as the window chooses its language (ui/Language.h).
+    const char* value = nullptr;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = environment(name);
+        value = environment(name);
         if (IsSet(value)) {
-            return std::strncmp(value, "ja", 2) == 0 &&
-                   (value[2] == '\0' || value[2] == '_' || value[2] == '.' || value[2] == '@');
+            break;
         }
     }
-    return false;
+    if (!IsSet(value)) {
+        return false;
+    }
+    const bool plain =
+        std::strcmp(value, "C") == 0 || std::strncmp(value, "C.", 2) == 0 || std::strcmp(value, "POSIX") == 0;
+    const char* languages = environment("LANGUAGE");
+    if (!plain && IsSet(languages) && languages[0] != ':') {
+        value = languages;
+    }
+    return std::strncmp(value, "ja", 2) == 0 &&
+           (value[2] == '\0' || value[2] == '_' || value[2] == '.' || value[2] == '@' || value[2] == ':');
 }
 
 std::string HelpText(bool japanese) {

@@ -38,7 +38,9 @@ using Environment = std::function<const char*(const char*)>;
 Environment ProcessEnvironment();
 
 // Whether messages should be in Japanese: the first of LC_ALL, LC_MESSAGES and LANG that is set
-// and not empty names a Japanese locale ("ja", "ja_JP.UTF-8" ...).
+// and not empty names a Japanese locale ("ja", "ja_JP.UTF-8" ...), or, unless that is C or POSIX,
+// LANGUAGE's first entry does. Elsewhere the terminal's messages are English; the window stays
+// Japanese except on an English desktop (ui::interfaceLanguage).
 bool JapaneseMessages(const Environment& environment);
 
 std::string HelpText(bool japanese);

@@ -71,6 +71,15 @@ void CommandLineTest::run_data() {
         << QStringList{"--help"} << QStringList{"LC_ALL=C.UTF-8", "LANG=ja_JP.UTF-8"} << 0 << help << none;
     QTest::newRow("--help, LC_MESSAGES Japanese")
         << QStringList{"--help"} << QStringList{"LC_MESSAGES=ja_JP.UTF-8", "LANG=C"} << 0 << helpJa << none;
+    // LANGUAGE's first entry, as gettext and the window read it; not under C.
+    QTest::newRow("--help, English desktop")
+        << QStringList{"--help"} << QStringList{"LANG=en_US.UTF-8"} << 0 << help << none;
+    QTest::newRow("--help, LANGUAGE English")
+        << QStringList{"--help"} << QStringList{"LANG=ja_JP.UTF-8", "LANGUAGE=en_GB:ja"} << 0 << help << none;
+    QTest::newRow("--help, LANGUAGE Japanese")
+        << QStringList{"--help"} << QStringList{"LANG=en_US.UTF-8", "LANGUAGE=ja"} << 0 << helpJa << none;
+    QTest::newRow("--help, LANGUAGE under C")
+        << QStringList{"--help"} << QStringList{"LANG=C", "LANGUAGE=ja"} << 0 << help << none;
     QTest::newRow("--version") << QStringList{"--version"} << english << 0 << version << none;
     QTest::newRow("--version, Japanese locale")
         << QStringList{"--version"} << japanese << 0
