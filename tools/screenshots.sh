@@ -101,3 +101,16 @@ for vertex in "400 100" "200 350" "230 540" "550 500" "720 200"; do
 done
 xdotool mousemove 1270 1010
 shot lesson-3-exterior.png
+
+# The initial screen with both readouts on once more, on an English desktop: the window in English.
+stop_process "$app_pid"
+LANG=en_US.UTF-8 "$program" >"$tmp/program-en.log" 2>&1 </dev/null &
+app_pid=$!
+wait_for_window 'Polygons and Angles' 20 "the program ended before its English window appeared" ||
+  fail "the program's English window did not appear within 20 s"
+window=$found_window
+xdotool mousemove 1270 1010
+click_at "$angle_box"
+click_at "$total_box"
+xdotool mousemove 1270 1010
+shot screenshot-en.png

@@ -196,7 +196,7 @@ Install them with the command below, then start the program again.
     </message>
     <message>
         <source>外角の</source>
-        <translation>exterior</translation>
+        <translation>ext.</translation>
     </message>
     <message>
         <source>の外角</source>
