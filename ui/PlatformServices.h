@@ -5,8 +5,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class QInputDialog;
 class QWidget;
 
 namespace ui {
@@ -15,6 +17,7 @@ enum class PrintOutcome {
     Printed,     // the page went to the printer
     Queued,      // the print service took the page, but holds it: the printer is paused
     SavedAsPdf,  // no printer could take it; the user saved it as a PDF file instead
+    HandedOver,  // a browser has the page as a PDF file, to print or save as it allows
     NotPrinted,  // nothing went out (the user was told why)
 };
 
@@ -26,6 +29,13 @@ public:
     // return in the prompt starts a new line.
     virtual QString inputBox(QWidget* owner, const QString& prompt, const QString& title) = 0;
 
+    // The same box, its answer handed to `answered`. A desktop's box is modal and answers before
+    // this returns; a browser has no nested event loop, so its box answers later.
+    virtual void askText(QWidget* owner, const QString& prompt, const QString& title,
+                         std::function<void(const QString&)> answered) {
+        answered(inputBox(owner, prompt, title));
+    }
+
     // One landscape page showing `window` as it is on the screen, to the default printer.
     virtual PrintOutcome printWindow(QWidget* window) = 0;
 
@@ -35,6 +45,10 @@ public:
     // A warning box over `owner` that returns at once: the window stays usable while it is open.
     virtual void showNotice(QWidget* owner, const QString& title, const QString& text) = 0;
 };
+
+// The services of the platform the program is built for: DesktopServices, or a web page's
+// (ui/WebServices.h).
+std::unique_ptr<PlatformServices> platformServices();
 
 class WindowPrinting;
 
@@ -54,6 +68,13 @@ public:
 private:
     std::unique_ptr<WindowPrinting> printing_;
 };
+
+// Sets `dialog` up as the text-input box: its title, the prompt (its line breaks and ampersands as
+// written) with the longest answer it takes, and an empty field that stops there.
+void setUpInputBox(QInputDialog& dialog, const QString& prompt, const QString& title);
+
+// A non-modal warning box over `owner`, plain text, deleted when closed.
+void showNoticeBox(QWidget* owner, const QString& title, const QString& text);
 
 // The longest name the name box takes. "名前：" and this many of the widest characters (full-width
 // ones) fit on one line across the drawing area in the name label's font.
