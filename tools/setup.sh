@@ -9,7 +9,10 @@
 #                           on a real X server), the package checkers (appstream, desktop-file-utils,
 #                           lintian), gio, DejaVu's fonts (the font set without a Japanese face),
 #                           openbox (a window manager that frames the window), D-Bus, the
-#                           accessibility bus (at-spi2-core) and its Python client; with CI=true also
+#                           accessibility bus (at-spi2-core) and its Python client, the screen reader
+#                           (orca, speech-dispatcher with espeak-ng and libao, whose null output
+#                           keeps it silent; script from bsdutils reads its log), and the users'
+#                           locale ja_JP.UTF-8 (locales), which it generates; with CI=true also
 #                           CUPS, its PDF printer and ghostscript
 #   tools/setup.sh web      the run set, plus what tools/web.sh and the browser tests use:
 #                           emscripten, Debian's chromium, fontTools (pyftsubset), brotli, zip,
@@ -54,6 +57,13 @@ test_packages=(
   dbus
   at-spi2-core
   python3-pyatspi
+  locales
+  orca
+  speech-dispatcher
+  speech-dispatcher-espeak-ng
+  espeak-ng
+  libao4
+  bsdutils
 )
 # A real print service for the printing tests (a private scheduler the tests start; ps2pdf reads
 # its PostScript pages back): only CI installs it.
@@ -106,8 +116,22 @@ missing_packages() {
   done
 }
 
+# The users' desktops are Japanese: the tests run the window under ja_JP.UTF-8 too, which the C
+# library knows only once it is generated. localedef adds it beside the machine's other locales.
+generate_japanese_locale() {
+  [[ $1 == test ]] || return 0
+  if locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
+    return 0
+  fi
+  echo "setup.sh: generating the locale ja_JP.UTF-8"
+  "${as_root[@]}" localedef -i ja_JP -c -f UTF-8 -A /usr/share/locale/locale.alias ja_JP.UTF-8
+}
+
 mapfile -t missing < <(missing_packages "${wanted[@]}")
 if [[ ${#missing[@]} -eq 0 ]]; then
+  as_root=()
+  [[ $(id -u) -eq 0 ]] || as_root=(sudo --non-interactive)
+  generate_japanese_locale "$1"
   exit 0
 fi
 
@@ -145,3 +169,4 @@ if [[ ${#still_missing[@]} -ne 0 ]]; then
   echo "setup.sh: still missing after apt-get install: ${still_missing[*]}" >&2
   exit 1
 fi
+generate_japanese_locale "$1"

@@ -1,19 +1,24 @@
 #include "ui/Accessibility.h"
 
+#include "ui/Announcer.h"
 #include "ui/DrawingArea.h"
 #include "ui/Form1.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFocusFrame>
+#include <QPushButton>
 
 #include <array>
+#include <cmath>
 
 namespace ui {
 
 namespace {
 
-// The main window: its children in reading order, then any other child the order does not name.
+// The main window: its children as assistive technology reads them (Form1::accessibleChildren), then
+// any other shown child the order does not name. Announcements are not among them: they are
+// spoken when they appear and have no place in the window.
 class WindowAccessible : public QAccessibleWidget {
 public:
     explicit WindowAccessible(Form1* form) : QAccessibleWidget(form, QAccessible::Window) {}
@@ -44,17 +49,65 @@ public:
 
 private:
     QList<QWidget*> children() const {
-        QList<QWidget*> list = static_cast<const Form1*>(widget())->readingOrder();
+        const auto* form = static_cast<const Form1*>(widget());
+        const QList<QWidget*> order = form->readingOrder();
+        QList<QWidget*> list = form->accessibleChildren();
         for (QObject* object : widget()->children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (child != nullptr && !child->isWindow() && qobject_cast<QFocusFrame*>(child) == nullptr &&
-                !list.contains(child)) {
+            if (child != nullptr && !child->isWindow() && !child->isHidden() &&
+                qobject_cast<QFocusFrame*>(child) == nullptr && qobject_cast<AnnouncementWidget*>(child) == nullptr &&
+                !order.contains(child)) {
                 list.append(child);
             }
         }
         return list;
     }
 };
+
+// A button that switches a mode: its bold face, the window's mark of the mode, is its checked state.
+// Pressing it stays the button's own click.
+class ModeButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ModeButtonAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return button()->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = isBold(button());
+        state.pressed = button()->isDown();
+        return state;
+    }
+
+    // QAccessibleWidget is its own action interface.
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& actionName) override {
+        if (actionName == pressAction() && button()->isEnabled()) {
+            button()->click();
+        }
+    }
+
+private:
+    QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
+};
+
+bool isModeButton(const QObject* object) {
+    static const std::array<QLatin1String, 4> names = {QLatin1String("Command3"), QLatin1String("Command4"),
+                                                       QLatin1String("Command5"), QLatin1String("Command7")};
+    const QString name = object->objectName();
+    for (const QLatin1String& mode : names) {
+        if (name == mode) {
+            return object->parent() != nullptr && object->parent()->inherits("ui::Form1");
+        }
+    }
+    return false;
+}
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (className == QLatin1String("ui::Form1")) {
@@ -63,8 +116,20 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (className == QLatin1String("ui::DrawingArea")) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Canvas);
     }
+    if (className == QLatin1String("ui::AnnouncementWidget")) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    }
+    if (className == QLatin1String("QPushButton") && isModeButton(object)) {
+        return new ModeButtonAccessible(static_cast<QPushButton*>(object));
+    }
+    if (className == QLatin1String("QLabel") && object->objectName() == QLatin1String("Label1") &&
+        object->parent() != nullptr && object->parent()->inherits("ui::Form1")) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
+    }
     return nullptr;
 }
+
+QString degrees(const QString& caption) { return caption.trimmed() + QStringLiteral("度"); }
 
 }  // namespace
 
@@ -76,13 +141,26 @@ void installAccessibility() {
     (void)installed;
 }
 
-QString readoutSentence(int row, const QString& caption) {
-    static const std::array<const char*, 8> letters = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "Ｈ"};
-    const QString value = caption.trimmed();
-    if (row < 0 || row >= 8) {
-        return QStringLiteral("外角の合計 %1度").arg(value);
+void notifyModeButtonChanged(QPushButton* button) {
+    if (!QAccessible::isActive() || !isModeButton(button)) {
+        return;
     }
-    return QStringLiteral("∠%1の外角 %2度").arg(QString::fromUtf8(letters[row]), value);
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(button, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+QString vertexLetter(int index) {
+    static const std::array<const char*, 8> letters = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "Ｈ"};
+    return index >= 0 && index < 8 ? QString::fromUtf8(letters[static_cast<std::size_t>(index)]) : QString();
+}
+
+QString readoutSentence(int row, const QString& caption) {
+    if (row < 0 || row >= 8) {
+        return QStringLiteral("外角の合計 %1").arg(degrees(caption));
+    }
+    return QStringLiteral("∠%1の外角 %2").arg(vertexLetter(row), degrees(caption));
 }
 
 QString drawingAreaDescription(int vertexCount) {
@@ -92,9 +170,39 @@ QString drawingAreaDescription(int vertexCount) {
     }
     return QStringLiteral(
                "%1、頂点 %2 個。数字キー 1～%2 で頂点を選び、矢印キーで 1 ピクセル、Shift と矢印キーで 25 "
-               "ピクセル動かす")
-        .arg(QString::fromUtf8(names[vertexCount - 3]))
+               "ピクセル動かす。外角モードでは数字キーで外角の図を持ち、矢印キーで運び、Enter で置く。"
+               "T で外角の合計")
+        .arg(QString::fromUtf8(names[static_cast<std::size_t>(vertexCount - 3)]))
         .arg(vertexCount);
+}
+
+QString vertexSentence(int vertex, const QString& caption, const QList<QPair<int, QString>>& others) {
+    QString sentence = QStringLiteral("頂点%1、外角 %2").arg(vertexLetter(vertex), degrees(caption));
+    if (!others.isEmpty()) {
+        QStringList changed;
+        for (const auto& [row, value] : others) {
+            changed << QStringLiteral("∠%1 %2").arg(vertexLetter(row), degrees(value));
+        }
+        sentence += QStringLiteral("。ほかに変わった外角：") + changed.join(QStringLiteral("、"));
+    }
+    return sentence;
+}
+
+QString figureDropSentence(int figure, double x, double y, int together, int count) {
+    QString sentence = QStringLiteral("∠%1の外角を x %2、y %3 に置いた")
+                           .arg(vertexLetter(figure))
+                           .arg(std::lround(x))
+                           .arg(std::lround(y));
+    if (together >= count && count > 1) {
+        sentence += QStringLiteral("。すべての外角が一点に集まり、すき間なく一回りした。外角の和は 360度");
+    } else if (together > 1) {
+        sentence += QStringLiteral("。この点に外角が %1 個集まった").arg(together);
+    }
+    return sentence;
+}
+
+QString modeSentence(const QString& caption, bool on) {
+    return caption + (on ? QStringLiteral(" オン") : QStringLiteral(" オフ"));
 }
 
 }  // namespace ui

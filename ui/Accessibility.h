@@ -1,24 +1,46 @@
 #pragma once
-// What assistive technology hears: the window read in the order the eye reads it (the title, the
-// top row from left to right, the right column from top to bottom, then the drawing area), each
-// readout row as one sentence, and roles for the window and the drawing area.
+// What assistive technology hears: the window read in the order the eye reads it (the title as a
+// heading, the top row from left to right, the right column from top to bottom, then the drawing
+// area), each readout row shown as one sentence and nothing else of it, the mode buttons with their
+// on and off as a checked state, and the sentences the window announces when the figure or a mode
+// changes (see Announcer.h).
 
 #include <QList>
 #include <QString>
 
+class QPushButton;
 class QWidget;
 
 namespace ui {
 
 // Installs, once per process, the accessibility factory that gives the main window its reading
-// order and the window role, and the drawing area the canvas role.
+// order and the window role, the drawing area the canvas role, the title the heading role, the mode
+// buttons their checked state, and the announcements the notification role.
 void installAccessibility();
+
+// Tells assistive technology that the checked state of a mode button (its bold face) changed.
+void notifyModeButtonChanged(QPushButton* button);
+
+// The letter of vertex `index` (0..7), "Ａ" to "Ｈ".
+QString vertexLetter(int index);
 
 // The sentence a readout row is read as, from its caption as the value label shows it:
 // "∠Ａの外角 82度" for the rows 0..7, "外角の合計 360度" for the total row 8.
 QString readoutSentence(int row, const QString& caption);
 
-// The drawing area's description: the polygon by name and its number of vertices.
+// The drawing area's description: the polygon by name, its number of vertices and the keys.
 QString drawingAreaDescription(int vertexCount);
+
+// A vertex and its exterior angle, "頂点Ａ、外角 82度", then the other exterior angles that changed
+// with it, "。ほかに変わった外角：∠Ｂ 72度、∠Ｅ 90度" (each `others` entry a row and its caption).
+QString vertexSentence(int vertex, const QString& caption, const QList<QPair<int, QString>>& others = {});
+
+// Where the angle figure of vertex `figure` was put down, in pixels of the drawing area; `together`
+// figures (itself included) now have their apex at that point, of `count`; all of them together
+// close to a full turn.
+QString figureDropSentence(int figure, double x, double y, int together, int count);
+
+// A mode button's new state: "直線 オン", "方眼 オフ".
+QString modeSentence(const QString& caption, bool on);
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "ui/DrawingArea.h"
 
 #include "render/SegmentClipping.h"
+#include "ui/KeyboardAccess.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -179,7 +180,8 @@ void DrawingArea::showImageChanges() {
     // the child repaints what it uncovers.
     for (QObject* object : children()) {
         auto* child = qobject_cast<QWidget*>(object);
-        if (child != nullptr && child->isVisible() && coversAllOfItself(*child) && changed.intersects(child->geometry())) {
+        if (child != nullptr && child->isVisible() && coversAllOfItself(*child) &&
+            changed.intersects(child->geometry())) {
             changed -= child->geometry();
         }
     }
@@ -235,6 +237,56 @@ void DrawingArea::paintEvent(QPaintEvent* event) {
     for (const auto& shape : shapes_) {
         shape->paint(painter);
     }
+    if (markShown_ && hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(FocusRing::color(), 3));
+        painter.drawEllipse(markCentre_, kMarkRadius, kMarkRadius);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawEllipse(markCentre_, kMarkRadius + 2, kMarkRadius + 2);
+    }
+}
+
+QRectF DrawingArea::markArea() const {
+    const double reach = kMarkRadius + 4;
+    return {markCentre_.x() - reach, markCentre_.y() - reach, 2 * reach, 2 * reach};
+}
+
+void DrawingArea::setKeyboardMark(const QPointF& centre) {
+    if (markShown_ && centre == markCentre_) {
+        return;
+    }
+    if (markShown_) {
+        updateArea(markArea());
+    }
+    markShown_ = true;
+    markCentre_ = centre;
+    updateArea(markArea());
+}
+
+void DrawingArea::clearKeyboardMark() {
+    if (markShown_) {
+        updateArea(markArea());
+        markShown_ = false;
+    }
+}
+
+void DrawingArea::focusInEvent(QFocusEvent* event) {
+    if (markShown_) {
+        update(markArea().toAlignedRect());
+    }
+    QWidget::focusInEvent(event);
+}
+
+void DrawingArea::focusOutEvent(QFocusEvent* event) {
+    if (handler_ != nullptr) {
+        handler_->keyboardFocusLost();
+        showImageChanges();
+    }
+    if (markShown_) {
+        update(markArea().toAlignedRect());
+    }
+    QWidget::focusOutEvent(event);
 }
 
 int DrawingArea::buttonCode(Qt::MouseButton button) {

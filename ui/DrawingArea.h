@@ -34,6 +34,8 @@ public:
     virtual void pointerLost() = 0;
     // A key pressed while the drawing area has the keyboard focus; true when it was used.
     virtual bool gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) = 0;
+    // The drawing area lost the keyboard focus: no further key of a keyboard gesture will come.
+    virtual void keyboardFocusLost() {}
 };
 
 class DrawingArea : public QWidget {
@@ -65,6 +67,13 @@ public:
     // whole box around it.
     void updateLine(double x1, double y1, double x2, double y2, double margin);
 
+    // The mark of what the keyboard has chosen: a ring centred on `centre` (image pixels), shown only
+    // while the drawing area has the keyboard focus. It lies above everything else and is no part of
+    // the picture: the image, the printed page and what a mouse user sees never hold it.
+    void setKeyboardMark(const QPointF& centre);
+    void clearKeyboardMark();
+    static constexpr double kMarkRadius = 14;
+
     // Qt button to the drawing area's code: 1 left, 2 right, 4 middle, 0 any other.
     static int buttonCode(Qt::MouseButton button);
 
@@ -75,6 +84,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Gives the surface the area's device pixel ratio; true when that changed it.
@@ -97,6 +108,9 @@ private:
 
     PointerHandler* handler_ = nullptr;
     bool flushPending_ = false;
+    bool markShown_ = false;
+    QPointF markCentre_;
+    QRectF markArea() const;
 };
 
 }  // namespace ui

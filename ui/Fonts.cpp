@@ -18,15 +18,15 @@ namespace {
 QStringList gothicFaces() { return {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")}; }
 QStringList minchoFaces() { return {QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP")}; }
 
-// The first of `faces` that fontconfig really has, empty when none is: QFontDatabase::hasFamily
-// would accept a name that fontconfig only maps onto some other face.
+// The first of `faces` that is really installed, by that name; empty when none is. A face answers
+// to each of its family names, but fontconfig lists it by the one in the desktop's language: on a
+// Japanese desktop IPA's gothic is listed as "IPA Pゴシック", and "IPAPGothic" is only another name
+// of it. QFontDatabase::hasFamily resolves such names to the listed family, and a name that
+// resolves to no listed family (a face that is not installed) is not taken.
 QString installedFace(const QStringList& faces) {
-    const QStringList installed = QFontDatabase::families();
     for (const QString& face : faces) {
-        for (const QString& family : installed) {
-            if (family.compare(face, Qt::CaseInsensitive) == 0) {
-                return family;
-            }
+        if (QFontDatabase::hasFamily(face)) {
+            return face;
         }
     }
     return {};
@@ -37,9 +37,9 @@ bool anyInstalled(const QStringList& faces) { return !installedFace(faces).isEmp
 }  // namespace
 
 QString interfaceFamily(const QString& design) {
-    // Named the way fontconfig names an installed family, a face is found at once; the design's
-    // name would first send the font database through a failed match and fontconfig's search for
-    // fallbacks before the substitutions reach the same face.
+    // Named by a name the installed face answers to, in any locale, a face is found at once; the
+    // design's name would first send the font database through a failed match and fontconfig's
+    // search for fallbacks before the substitutions reach the same face.
     static const QString gothic = installedFace(gothicFaces());
     static const QString mincho = installedFace(minchoFaces());
     const QString& installed = design == kMincho ? mincho : design == kGothic ? gothic : design;

@@ -10,8 +10,9 @@ namespace ui {
 extern const QString kGothic;  // "ＭＳ Ｐゴシック"
 extern const QString kMincho;  // "ＭＳ Ｐ明朝"
 
-// The installed family that stands in for the interface font `design` (kGothic or kMincho), by the
-// name fontconfig knows it by; `design` itself when none of its stand-ins is installed (any other
+// The installed family that stands in for the interface font `design` (kGothic or kMincho), by its
+// English family name ("IPAPGothic"), which finds it at once whatever the locale lists it as;
+// `design` itself when none of its stand-ins is installed (any other
 // name is given back as it is). Needs the application object.
 QString interfaceFamily(const QString& design);
 

@@ -4,6 +4,7 @@
 
 #include "render/WedgePainting.h"
 #include "ui/Accessibility.h"
+#include "ui/Announcer.h"
 #include "ui/Fonts.h"
 #include "ui/KeyboardAccess.h"
 #include "ui/PreparedTextLabel.h"
@@ -78,6 +79,7 @@ void setBold(QPushButton* button, bool bold) {
     if (font.bold() != bold) {
         font.setBold(bold);
         button->setFont(font);
+        notifyModeButtonChanged(button);
     }
 }
 
@@ -89,7 +91,9 @@ Form1::Form1(std::unique_ptr<PlatformServices> services, QWidget* parent)
     : QWidget(parent), services_(services ? std::move(services) : platformServices()) {
     installAccessibility();
     buildControls();
+    announcer_ = new Announcer(this);
     connectHandlers();
+    connectAnnouncements();
     Form_Load();
     nameControls();
     orderTabs();
@@ -412,13 +416,8 @@ void Form1::showReadoutCaptions() {
             const QString caption = QString::fromLatin1(captions_.rows[row].c_str());
             Label5[row]->setText(caption);
             placeValueLabel(static_cast<int>(row));
-            // Announced to assistive technology as the row's new sentence (Qt 6.4 sends no event
-            // for a changed accessible name by itself).
+            // The row's new sentence; setting it tells assistive technology once.
             Label3[row]->setAccessibleName(readoutSentence(static_cast<int>(row), caption));
-            if (QAccessible::isActive()) {
-                QAccessibleEvent changed(Label3[row], QAccessible::NameChanged);
-                QAccessible::updateAccessibility(&changed);
-            }
         }
     }
 }

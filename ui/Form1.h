@@ -34,6 +34,7 @@ class Form1Access;
 
 namespace ui {
 
+class Announcer;
 class KeyboardAccess;
 
 class Form1 : public QWidget, private PointerHandler {
@@ -51,6 +52,10 @@ public:
     // bottom (each readout row as name, value, degree sign), then the drawing area. Assistive
     // technology reads the window in this order; Tab follows it over the controls that take focus.
     QList<QWidget*> readingOrder() const;
+    // What assistive technology finds of the window, in the reading order: a readout row is its name
+    // label alone, named with the row's whole sentence, and only while the row is shown; the
+    // suffixes, values and degree signs, which the sentence already says, are left out.
+    QList<QWidget*> accessibleChildren() const;
 
     // The outcome of the last print request.
     PrintOutcome lastPrintOutcome() const { return lastPrintOutcome_; }
@@ -165,8 +170,25 @@ private:
     // mouse drag of the same distance from the vertex would, Escape ends the choice.
     bool gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) override;
     void pointerLost() override;
+    void keyboardFocusLost() override;
     // The vertex chosen from the keyboard, 1..n, or 0 for none.
     int keyboardVertex() const { return keyboardVertex_; }
+
+    // --- the keyboard and the screen reader (Form1_Keyboard.cpp) -----------------------------------
+    // In exterior-angle mode the keyboard carries the chosen vertex's angle figure as a mouse would:
+    // pressed at the vertex by the first arrow key, moved by each, released by Return, Space or
+    // Escape (or whenever the gesture must end, see endGesture).
+    bool carryFigure(float dx, float dy);
+    void dropKeyboardFigure();
+    bool figuresCanBeTaken() const;
+    void showKeyboardMark();
+    void connectAnnouncements();
+    void announce(const QString& sentence);
+    QString rowCaption(int row) const;
+    // The sentence of vertex `row` after a move that started from the readouts `before`.
+    QString vertexMoveSentence(int row, const geometry::ReadoutCaptions& before) const;
+    void announceDrop(int k);
+    void announceReadouts(int Index);
 
     std::unique_ptr<PlatformServices> services_;
     geometry::FigureState state_;
@@ -175,7 +197,13 @@ private:
     QHash<QString, int> valueLabelWidths_;     // a value label's text -> its width
     PrintOutcome lastPrintOutcome_ = PrintOutcome::NotPrinted;
     int keyboardVertex_ = 0;
+    bool keyboardCarry_ = false;  // a figure carried by the keyboard is held
     KeyboardAccess* keyboard_ = nullptr;
+    Announcer* announcer_ = nullptr;
+    // At the press of a vertex drag: the readouts and the vertex's place, for its announcement.
+    geometry::ReadoutCaptions pressCaptions_;
+    float pressX_ = 0;
+    float pressY_ = 0;
 };
 
 // Sets or clears the bold face of a push button.

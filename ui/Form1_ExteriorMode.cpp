@@ -53,6 +53,9 @@ void Form1::figureDrag(float X, float Y) {
     Line4[row]->setPoints(figure.Apex.x, figure.Apex.y, figure.RayEnd.x, figure.RayEnd.y);
 }
 
-void Form1::figureDrop() { PaintMovedWedge(state_.GrabbedVertex - 1); }
+void Form1::figureDrop() {
+    PaintMovedWedge(state_.GrabbedVertex - 1);
+    announceDrop(state_.GrabbedVertex - 1);
+}
 
 }  // namespace ui

@@ -5,11 +5,16 @@
 
 #include "ui/Accessibility.h"
 
+#include "ui/Announcer.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -49,10 +54,18 @@ void Form1::nameControls() {
     Command4->setAccessibleDescription(QStringLiteral("25 ピクセルの方眼を表示する、消す"));
     Command6->setAccessibleDescription(QStringLiteral("名前を入れて画面を印刷する"));
     Command2->setAccessibleDescription(QStringLiteral("終了する"));
-    Combo1->setAccessibleDescription(QStringLiteral("多角形の種類"));
-    Check2[0]->setAccessibleDescription(QStringLiteral("各頂点の外角を表示する"));
-    Check2[1]->setAccessibleDescription(QStringLiteral("外角の合計を表示する"));
-    Check3->setAccessibleDescription(QStringLiteral("頂点を動かした跡を残す"));
+    // On Linux a list's accessible name is its current entry; its name proper comes from a label
+    // for it. This one is never shown: the window's design has no label there.
+    auto* comboLabel = new QLabel(QStringLiteral("多角形の種類"), this);
+    comboLabel->setObjectName(QStringLiteral("polygonListLabel"));
+    comboLabel->setBuddy(Combo1);
+    comboLabel->hide();
+    Combo1->setAccessibleDescription(QStringLiteral("三角形から八角形まで。選ぶとその多角形の初めの形になる"));
+    // Names that are told apart by ear; the captions stay as they are.
+    Check2[0]->setAccessibleName(QStringLiteral("外角を表示 (angle)"));
+    Check2[1]->setAccessibleName(QStringLiteral("外角の合計を表示 (ANGLE)"));
+    Check3->setAccessibleName(QStringLiteral("動かした跡を残す (nonClear)"));
+    Label1->setAccessibleName(Label1->text());
     for (std::size_t row = 0; row < 9; ++row) {
         Label3[row]->setAccessibleName(readoutSentence(static_cast<int>(row), Label5[row]->text()));
         Label6[row]->setAccessibleName(QStringLiteral("度"));
@@ -62,6 +75,20 @@ void Form1::nameControls() {
 }
 
 void Form1::describeDrawingArea() { gamen->setAccessibleDescription(drawingAreaDescription(state_.VertexCount)); }
+
+QList<QWidget*> Form1::accessibleChildren() const {
+    QList<QWidget*> children;
+    for (QWidget* widget : readingOrder()) {
+        const auto isIn = [widget](const std::array<QLabel*, 9>& labels) {
+            return std::find(labels.begin(), labels.end(), widget) != labels.end();
+        };
+        if (isIn(Label8) || isIn(Label5) || isIn(Label6) || (isIn(Label3) && widget->isHidden())) {
+            continue;
+        }
+        children << widget;
+    }
+    return children;
+}
 
 QList<QWidget*> Form1::readingOrder() const {
     QList<QWidget*> order;
@@ -103,19 +130,53 @@ void Form1::orderTabs() {
     }
 }
 
+bool Form1::figuresCanBeTaken() const {
+    return state_.ExteriorMode == 1 && state_.MemoMode == 0 && state_.LineMode == 0;
+}
+
 bool Form1::gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) {
+    const bool chosen = keyboardVertex_ != 0 && keyboardVertex_ <= state_.VertexCount;
     if (KeyCode >= Qt::Key_1 && KeyCode <= Qt::Key_8) {
         const int vertex = KeyCode - Qt::Key_0;
         if (vertex > state_.VertexCount) {
             return false;
         }
+        if (keyboardCarry_) {
+            dropKeyboardFigure();  // the figure in hand is put down before another is chosen
+        }
         keyboardVertex_ = vertex;
+        showKeyboardMark();
+        const int row = vertex - 1;
+        if (figuresCanBeTaken()) {
+            announce(QStringLiteral("頂点%1の外角の図。矢印キーで運び、Enter で置く").arg(vertexLetter(row)));
+        } else {
+            announce(vertexSentence(row, rowCaption(row)));
+        }
         return true;
     }
-    if (KeyCode == Qt::Key_Escape) {
-        const bool chosen = keyboardVertex_ != 0;
+    switch (KeyCode) {
+    case Qt::Key_Escape:
+        if (keyboardCarry_) {
+            dropKeyboardFigure();
+        } else if (chosen) {
+            announce(QStringLiteral("頂点%1を放した").arg(vertexLetter(keyboardVertex_ - 1)));
+        }
         keyboardVertex_ = 0;
+        gamen->clearKeyboardMark();
         return chosen;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!keyboardCarry_) {
+            return false;
+        }
+        dropKeyboardFigure();
+        return true;
+    case Qt::Key_T:
+        announce(readoutSentence(geometry::kTotalRow, rowCaption(geometry::kTotalRow)));
+        return true;
+    default:
+        break;
     }
     float dx = 0;
     float dy = 0;
@@ -136,9 +197,14 @@ bool Form1::gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) {
     default:
         return false;
     }
+    if (!chosen) {
+        return false;
+    }
+    if (state_.ExteriorMode != 0) {
+        return carryFigure(dx, dy);
+    }
     // Only where a press of the left button on a vertex starts a vertex drag.
-    if (keyboardVertex_ == 0 || keyboardVertex_ > state_.VertexCount || state_.MemoMode != 0 || state_.LineMode != 0 ||
-        state_.ExteriorMode != 0 || state_.GrabbedVertex != 0) {
+    if (state_.MemoMode != 0 || state_.LineMode != 0 || state_.GrabbedVertex != 0) {
         return false;
     }
     // One whole drag per key, press and release included, so that no gesture stays open between
@@ -149,9 +215,135 @@ bool Form1::gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) {
     gamen_MouseDown(1, x, y);
     // The press grabs the highest-numbered vertex within its reach; the keyboard named this one.
     state_.GrabbedVertex = static_cast<std::int16_t>(keyboardVertex_);
+    pressCaptions_ = captions_;
+    pressX_ = x;
+    pressY_ = y;
     gamen_MouseMove(1, x + dx, y + dy);
     gamen_MouseUp(1, x + dx, y + dy);
+    showKeyboardMark();
     return true;
+}
+
+bool Form1::carryFigure(float dx, float dy) {
+    if (!figuresCanBeTaken()) {
+        return false;
+    }
+    const int k = keyboardVertex_ - 1;
+    if (!keyboardCarry_) {
+        if (state_.GrabbedVertex != 0) {
+            return false;  // the pointer holds a figure
+        }
+        // The press that takes figure k, at its vertex of the polygon, as a mouse user takes it.
+        gamen_MouseDown(1, state_.VertexX[k], state_.VertexY[k]);
+        state_.GrabbedVertex = static_cast<std::int16_t>(keyboardVertex_);
+        keyboardCarry_ = true;
+    }
+    gamen_MouseMove(1, state_.LastX + dx, state_.LastY + dy);
+    showKeyboardMark();
+    const geometry::Point& apex = state_.AngleFigure[static_cast<std::size_t>(k)].Apex;
+    announce(QStringLiteral("x %1、y %2").arg(std::lround(apex.x)).arg(std::lround(apex.y)));
+    return true;
+}
+
+void Form1::dropKeyboardFigure() {
+    if (!keyboardCarry_) {
+        return;
+    }
+    keyboardCarry_ = false;
+    gamen_MouseUp(1, state_.LastX, state_.LastY);
+    showKeyboardMark();
+}
+
+void Form1::keyboardFocusLost() {
+    if (keyboardCarry_) {
+        endGesture();
+    }
+}
+
+void Form1::showKeyboardMark() {
+    if (keyboardVertex_ == 0 || keyboardVertex_ > state_.VertexCount) {
+        gamen->clearKeyboardMark();
+        return;
+    }
+    const auto k = static_cast<std::size_t>(keyboardVertex_ - 1);
+    if (figuresCanBeTaken()) {
+        const geometry::Point& apex = state_.AngleFigure[k].Apex;
+        gamen->setKeyboardMark(QPointF(apex.x, apex.y));
+    } else {
+        gamen->setKeyboardMark(QPointF(state_.VertexX[k], state_.VertexY[k]));
+    }
+}
+
+// --- what the screen reader is told ----------------------------------------------------------------
+
+void Form1::announce(const QString& sentence) {
+    if (announcer_ != nullptr) {
+        announcer_->announce(sentence);
+    }
+}
+
+QString Form1::rowCaption(int row) const {
+    return QString::fromLatin1(captions_.rows[static_cast<std::size_t>(row)].c_str());
+}
+
+QString Form1::vertexMoveSentence(int row, const geometry::ReadoutCaptions& before) const {
+    QList<QPair<int, QString>> others;
+    for (int i = 0; i < state_.VertexCount; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (i != row && captions_.rows[index] != before.rows[index]) {
+            others.append({i, rowCaption(i)});
+        }
+    }
+    return vertexSentence(row, rowCaption(row), others);
+}
+
+void Form1::announceDrop(int k) {
+    const int n = state_.VertexCount;
+    const geometry::Point& apex = state_.AngleFigure[static_cast<std::size_t>(k)].Apex;
+    // Figures meet at one point when their apexes lie within a few pixels of each other: as close
+    // as the eye tells them apart at the wedges' size.
+    constexpr double kMeet = 3.0;
+    int together = 0;
+    for (int i = 0; i < n; ++i) {
+        const geometry::Point& other = state_.AngleFigure[static_cast<std::size_t>(i)].Apex;
+        if (std::hypot(static_cast<double>(other.x - apex.x), static_cast<double>(other.y - apex.y)) <= kMeet) {
+            ++together;
+        }
+    }
+    announce(figureDropSentence(k, apex.x, apex.y, together, n));
+}
+
+void Form1::announceReadouts(int Index) {
+    if (!Check2[static_cast<std::size_t>(Index)]->isChecked()) {
+        return;
+    }
+    if (Index == 1) {
+        announce(readoutSentence(geometry::kTotalRow, rowCaption(geometry::kTotalRow)));
+        return;
+    }
+    QStringList sentences;
+    for (int i = 0; i < state_.VertexCount; ++i) {
+        sentences << readoutSentence(i, rowCaption(i));
+    }
+    announce(sentences.join(QStringLiteral("、")));
+}
+
+void Form1::connectAnnouncements() {
+    // Connected after the handlers, so that each sentence tells what the handler left.
+    for (QPushButton* button : {Command5, Command3, Command7, Command4}) {
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            announce(modeSentence(button->text(), isBold(button)));
+            showKeyboardMark();
+        });
+    }
+    for (int i = 0; i < 2; ++i) {
+        connect(Check2[static_cast<std::size_t>(i)], &QCheckBox::clicked, this, [this, i] { announceReadouts(i); });
+    }
+    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        announce(QStringLiteral("%1、頂点 %2 個").arg(Combo1->currentText()).arg(state_.VertexCount));
+        showKeyboardMark();
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] { showKeyboardMark(); });
 }
 
 }  // namespace ui

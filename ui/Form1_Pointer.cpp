@@ -13,6 +13,9 @@
 namespace ui {
 
 void Form1::gamen_MouseDown(int Button, float X, float Y) {
+    if (keyboardCarry_) {
+        endGesture();  // the pointer takes over from the keyboard: the figure it held is put down
+    }
     if (Button == 1) {
         if (state_.MemoMode == 0 && state_.LineMode == 0) {
             // Hit test: a square reaching 50 pixels either way, border included; the highest index wins.
@@ -22,6 +25,11 @@ void Form1::gamen_MouseDown(int Button, float X, float Y) {
                 if (std::fabs(X - state_.VertexX[row]) <= 50.0F && std::fabs(Y - state_.VertexY[row]) <= 50.0F) {
                     state_.GrabbedVertex = static_cast<std::int16_t>(i + 1);
                 }
+            }
+            if (state_.GrabbedVertex != 0) {
+                pressCaptions_ = captions_;
+                pressX_ = state_.VertexX[state_.GrabbedVertex - 1];
+                pressY_ = state_.VertexY[state_.GrabbedVertex - 1];
             }
         }
         if (state_.MemoMode == 1) {
@@ -62,6 +70,11 @@ void Form1::gamen_MouseUp(int /*Button*/, float X, float Y) {
     if (state_.MemoMode == 0 && state_.LineMode == 0) {
         if (state_.GrabbedVertex != 0 && state_.ExteriorMode == 1) {
             figureDrop();
+        } else if (state_.GrabbedVertex != 0) {
+            const int row = state_.GrabbedVertex - 1;
+            if (state_.VertexX[row] != pressX_ || state_.VertexY[row] != pressY_) {
+                announce(vertexMoveSentence(row, pressCaptions_));
+            }
         }
         state_.GrabbedVertex = 0;
         return;
@@ -83,6 +96,7 @@ void Form1::endGesture() {
         }
         state_.GrabbedVertex = 0;
     }
+    keyboardCarry_ = false;
     state_.PenDown = 0;
     if (state_.LineDragging == 1) {
         // Never finished, so never ticked: the slot stays free for the next line.

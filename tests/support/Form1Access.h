@@ -44,7 +44,8 @@ public:
           Line3(form.Line3),
           Label2(form.Label2),
           Label7(form.Label7),
-          Shape1(form.Shape1) {}
+          Shape1(form.Shape1),
+          announcer(form.announcer_) {}
 
     ui::Form1& window;
 
@@ -75,6 +76,7 @@ public:
     const std::array<std::unique_ptr<ui::OverlayLabel>, 8>& Label2;
     const std::unique_ptr<ui::OverlayLabel>& Label7;
     ui::OverlayShape* const& Shape1;
+    ui::Announcer* const& announcer;
 
     geometry::FigureState& state() { return window.state(); }
     const geometry::FigureState& state() const { return window.state(); }
@@ -82,6 +84,7 @@ public:
     render::DrawingSurface& surface() { return window.surface(); }
     const render::DrawingSurface& surface() const { return window.surface(); }
     int keyboardVertex() const { return window.keyboardVertex(); }
+    bool keyboardCarry() const { return window.keyboardCarry_; }
     ui::PrintOutcome lastPrintOutcome() const { return window.lastPrintOutcome(); }
 
     void ComputeExteriorAngles() { window.ComputeExteriorAngles(); }

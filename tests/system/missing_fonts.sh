@@ -75,13 +75,38 @@ echo "missing_fonts: no Japanese face: one line on standard error, a notice box,
 stop_process "$app_pid"
 app_pid=
 
-# --- The machine's fonts: no warning and no box.
-start_program 20 || fail "machine's fonts: no window within 20 s"
-sleep 2
-if grep -qF -- "Japanese" "$tmp/program.log"; then
-  fail "machine's fonts: a font warning although the Japanese faces are installed"
-fi
-if xdotool search --onlyvisible --name "$notice_title" >/dev/null 2>&1; then
-  fail "machine's fonts: a notice box although the Japanese faces are installed"
-fi
-echo "missing_fonts: the machine's fonts: no warning, no box"
+# --- The machine's fonts, under the users' locale and others: nothing on standard error and no
+# window but the main one. A Japanese desktop has fontconfig list the faces by their Japanese names
+# first ("IPA Pゴシック,IPAPGothic"); they are found all the same. ja_JP.EUC-JP stands for a
+# Japanese locale that is not UTF-8, and, where it is not generated, for one the C library falls
+# back from.
+locale_settings=(
+  "LANG=C.UTF-8"
+  "LANG=ja_JP.UTF-8"
+  "LC_ALL=ja_JP.UTF-8 LANG=C.UTF-8"
+  "LANG=ja_JP.EUC-JP"
+)
+for setting in "${locale_settings[@]}"; do
+  if [[ $setting == *ja_JP.UTF-8* ]] && ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
+    fail "$setting: the locale ja_JP.UTF-8 is not generated (tools/setup.sh test generates it)"
+  fi
+  # The program alone runs under the setting. Its window is found by its process: under a locale
+  # that is not UTF-8 the legacy title property is no longer UTF-8 for xdotool to match.
+  env -u LANG -u LC_ALL -u LC_MESSAGES $setting "$program" >"$tmp/program.log" 2>&1 </dev/null &
+  app_pid=$!
+  window=
+  for ((attempt = 0; attempt < 20; attempt++)); do
+    window=$(timeout 1 xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1) || true
+    [[ -n $window ]] && break
+    kill -0 "$app_pid" 2>/dev/null || fail "$setting: the program ended before its window appeared"
+  done
+  [[ -n $window ]] || fail "$setting: no window within 20 s"
+  sleep 2
+  kill -0 "$app_pid" 2>/dev/null || fail "$setting: the program ended"
+  [[ ! -s $tmp/program.log ]] || fail "$setting: the program wrote on standard error or output"
+  windows=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)
+  [[ $windows == 1 ]] || fail "$setting: $windows visible windows, expected the main window alone"
+  echo "missing_fonts: the machine's fonts, $setting: nothing on standard error, one window"
+  stop_process "$app_pid"
+  app_pid=
+done

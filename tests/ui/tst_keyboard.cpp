@@ -3,6 +3,7 @@
 // image as the mouse drag of the same distance.
 #include "tests/support/TestSupport.h"
 
+#include "ui/DrawingArea.h"
 #include "ui/KeyboardAccess.h"
 
 #include <QCheckBox>
@@ -76,6 +77,11 @@ private slots:
     void theChosenVertexMovesWhereAnotherIsNearer();
     void noVertexMoveInATool_data();
     void noVertexMoveInATool();
+    void arrowKeysCarryAFigureAsTheMouseDoes_data();
+    void arrowKeysCarryAFigureAsTheMouseDoes();
+    void aCarriedFigureIsPutDownWhenTheKeyboardLetsGo_data();
+    void aCarriedFigureIsPutDownWhenTheKeyboardLetsGo();
+    void theMarkShowsTheChoiceOnlyWithTheFocus();
 };
 
 void KeyboardTest::tabOrder_data() {
@@ -344,6 +350,178 @@ void KeyboardTest::noVertexMoveInATool() {
     const Snapshot after = Take(*window.form);
     QCOMPARE(after.vertices, before.vertices);
     QVERIFY(after.image == before.image);
+}
+
+// The pointer's way from `start` for each key (Qt::Key, kShift added for Shift).
+QList<QPoint> PointerPath(QPoint start, const QList<int>& keys) {
+    QList<QPoint> path;
+    QPoint pointer = start;
+    for (const int key : keys) {
+        const int step = (key & kShift) != 0 ? 25 : 1;
+        switch (key & ~kShift) {
+        case Qt::Key_Left:
+            pointer.rx() -= step;
+            break;
+        case Qt::Key_Right:
+            pointer.rx() += step;
+            break;
+        case Qt::Key_Up:
+            pointer.ry() -= step;
+            break;
+        default:
+            pointer.ry() += step;
+            break;
+        }
+        path << pointer;
+    }
+    return path;
+}
+
+void PressKeys(QWidget* target, const QList<int>& keys) {
+    for (const int key : keys) {
+        QTest::keyClick(target, Qt::Key(key & ~kShift), (key & kShift) != 0 ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+}
+
+void KeyboardTest::arrowKeysCarryAFigureAsTheMouseDoes_data() {
+    QTest::addColumn<int>("vertex");
+    QTest::addColumn<QList<QList<int>>>("carries");  // each carry: its arrow keys, then a drop
+    QTest::addColumn<int>("drop");                   // Return, Space or Escape
+    constexpr int shift = kShift;
+    QTest::newRow("A right 3, Return") << 1 << QList<QList<int>>{{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}}
+                                       << int(Qt::Key_Return);
+    QTest::newRow("C far, Space") << 3
+                                  << QList<QList<int>>{{shift + Qt::Key_Up, shift + Qt::Key_Up, shift + Qt::Key_Left,
+                                                        Qt::Key_Down}}
+                                  << int(Qt::Key_Space);
+    QTest::newRow("E twice, Escape") << 5
+                                     << QList<QList<int>>{{shift + Qt::Key_Left, shift + Qt::Key_Left},
+                                                          {shift + Qt::Key_Down, Qt::Key_Right}}
+                                     << int(Qt::Key_Escape);
+}
+
+void KeyboardTest::arrowKeysCarryAFigureAsTheMouseDoes() {
+    QFETCH(int, vertex);
+    QFETCH(QList<QList<int>>, carries);
+    QFETCH(int, drop);
+    testing::TestWindow byKeys;
+    testing::TestWindow byMouse;
+    for (testing::TestWindow* window : {&byKeys, &byMouse}) {
+        ShowActive(*window->form);
+        testing::click((*window)->Command7);
+    }
+    const Snapshot start = Take(*byKeys.form);
+    const geometry::FigureState startState = byKeys->state();
+
+    // The mouse: each carry is a press at the vertex of the polygon, one move per step, a release.
+    const QPoint at(qRound(byMouse->state().VertexX[vertex - 1]), qRound(byMouse->state().VertexY[vertex - 1]));
+    for (const QList<int>& keys : carries) {
+        testing::press(*byMouse.form, at);
+        const QList<QPoint> path = PointerPath(at, keys);
+        for (const QPoint& pointer : path) {
+            testing::moveHeld(*byMouse.form, pointer);
+        }
+        testing::release(*byMouse.form, path.last());
+    }
+
+    byKeys->gamen->setFocus(Qt::TabFocusReason);
+    for (const QList<int>& keys : carries) {
+        if (byKeys->keyboardVertex() == 0) {
+            QTest::keyClick(byKeys->gamen, char('0' + vertex));  // Escape let go of the choice too
+        }
+        const QImage before = byKeys->surface().image().copy();
+        PressKeys(byKeys->gamen, keys);
+        // Held between keys, and nothing painted until it is put down.
+        QVERIFY(byKeys->keyboardCarry());
+        QCOMPARE(int(byKeys->state().GrabbedVertex), vertex);
+        QVERIFY(byKeys->surface().image() == before);
+        QTest::keyClick(byKeys->gamen, Qt::Key(drop));
+        QVERIFY(!byKeys->keyboardCarry());
+        QCOMPARE(int(byKeys->state().GrabbedVertex), 0);
+        QVERIFY(byKeys->surface().image() != before);
+    }
+    // Let go of the choice, so that its mark leaves the screen.
+    if (drop != Qt::Key_Escape) {
+        QTest::keyClick(byKeys->gamen, Qt::Key_Escape);
+    }
+    QCOMPARE(byKeys->keyboardVertex(), 0);
+
+    QVERIFY(byKeys->state() != startState);
+    QVERIFY(byKeys->state() == byMouse->state());
+    const auto ends = [](const ui::OverlayLine* line) {
+        return QLineF(line->x1(), line->y1(), line->x2(), line->y2());
+    };
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(ends(byKeys->Line1[i]), ends(byMouse->Line1[i]));
+        QCOMPARE(ends(byKeys->Line4[i]), ends(byMouse->Line4[i]));
+    }
+    const Snapshot keyed = Take(*byKeys.form);
+    const Snapshot dragged = Take(*byMouse.form);
+    QVERIFY(keyed.image != start.image);
+    QVERIFY(keyed.image == dragged.image);
+    QVERIFY(keyed.screen == dragged.screen);
+}
+
+void KeyboardTest::aCarriedFigureIsPutDownWhenTheKeyboardLetsGo_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another digit") << "digit";
+    QTest::newRow("the focus leaves") << "focus";
+    QTest::newRow("a mouse press") << "press";
+}
+
+void KeyboardTest::aCarriedFigureIsPutDownWhenTheKeyboardLetsGo() {
+    QFETCH(QString, how);
+    testing::TestWindow window;
+    ShowActive(*window.form);
+    testing::click(window->Command7);
+    window->gamen->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->gamen, '2');
+    QTest::keyClick(window->gamen, Qt::Key_Right, Qt::ShiftModifier);
+    const geometry::Point apex = window->state().AngleFigure[1].Apex;
+    const QImage before = window->surface().image().copy();
+    QVERIFY(window->keyboardCarry());
+    if (how == QLatin1String("digit")) {
+        QTest::keyClick(window->gamen, '3');
+        QCOMPARE(window->keyboardVertex(), 3);
+    } else if (how == QLatin1String("focus")) {
+        window->Command4->setFocus(Qt::TabFocusReason);
+    } else {
+        // Far from every vertex: the press takes nothing.
+        testing::press(*window.form, QPoint(20, 600));
+        testing::release(*window.form, QPoint(20, 600));
+    }
+    QVERIFY(!window->keyboardCarry());
+    QCOMPARE(int(window->state().GrabbedVertex), 0);
+    QVERIFY(window->state().AngleFigure[1].Apex == apex);
+    QVERIFY(window->surface().image() != before);  // painted where it was put down
+}
+
+void KeyboardTest::theMarkShowsTheChoiceOnlyWithTheFocus() {
+    testing::TestWindow window;
+    ShowActive(*window.form);
+    const QImage image = window->surface().image().copy();
+    const auto ringNear = [&](double x, double y) {
+        QCoreApplication::processEvents();
+        const QImage shot = window->gamen->grab().toImage();
+        const int reach = int(ui::DrawingArea::kMarkRadius) + 4;
+        return RingPixels(shot.copy(QRect(int(x) - reach, int(y) - reach, 2 * reach, 2 * reach)));
+    };
+    window->gamen->setFocus(Qt::TabFocusReason);
+    QCOMPARE(ringNear(400, 100), 0);
+    QTest::keyClick(window->gamen, '1');  // A at (400, 100)
+    QVERIFY(ringNear(400, 100) > 20);
+    QTest::keyClick(window->gamen, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(window->gamen, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(ringNear(400, 100), 0);
+    QVERIFY(ringNear(400, 150) > 20);
+    // Not in the picture, and gone from the screen with the focus.
+    QVERIFY(RingPixels(window->surface().image()) == RingPixels(image));
+    window->Command4->setFocus(Qt::TabFocusReason);
+    QCOMPARE(ringNear(400, 150), 0);
+    window->gamen->setFocus(Qt::TabFocusReason);
+    QVERIFY(ringNear(400, 150) > 20);
+    QTest::keyClick(window->gamen, Qt::Key_Escape);
+    QCOMPARE(ringNear(400, 150), 0);
 }
 
 EXTERIOR_ANGLES_TEST_MAIN(KeyboardTest)

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -18,8 +19,15 @@ namespace {
 
 constexpr int kSizedToText = -1;  // a label sized to its text: its size is its size hint
 
+// The installed faces by their English names. A Japanese desktop lists them by their Japanese
+// names ("IPA Pゴシック"), so a font is checked against the face the name resolves to.
 const QString kGothicFace = QStringLiteral("IPAPGothic");
 const QString kMinchoFace = QStringLiteral("IPAPMincho");
+
+QString installedFace(const QString& name) {
+    return QFontDatabase::hasFamily(name) ? QFontInfo(QFont(name)).family()
+                                          : QStringLiteral("(%1 is not installed)").arg(name);
+}
 const QColor kWindowGreen(0xC0, 0xFF, 0xC0);
 
 QWidget* Find(const testing::Form1Access& form, const QString& name) { return form.window.findChild<QWidget*>(name); }
@@ -159,7 +167,7 @@ void LayoutTest::controls() {
     }
     if (!family.isEmpty()) {
         const QFontInfo font(widget->font());
-        QCOMPARE(font.family(), family);
+        QCOMPARE(font.family(), installedFace(family));
         QCOMPARE(widget->font().pointSizeF(), points);
         QCOMPARE(font.bold(), bold);
     }
@@ -314,7 +322,7 @@ void LayoutTest::valueEndsWhereTheDegreeSignBegins() {
     QVERIFY(label->alignment() & Qt::AlignRight);
     QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(value),
              qPrintable(QString::number(label->width())));
-    QCOMPARE(QFontInfo(label->font()).family(), kGothicFace);
+    QCOMPARE(QFontInfo(label->font()).family(), installedFace(kGothicFace));
     QCOMPARE(label->font().pointSizeF(), 36.0);
     QVERIFY(!label->font().bold());
 }

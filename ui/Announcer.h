@@ -1,0 +1,49 @@
+#pragma once
+// Says a short sentence to the screen reader without moving the focus or changing what the screen
+// shows. Qt 6.4 has no announcement event, and a screen reader presents name changes only of the
+// focused object (and of no label, canvas or combo box), but it speaks a notification as soon as
+// one is shown. So every sentence becomes a notification of its own: an empty child of the window,
+// 0 × 0 pixels, that paints nothing and takes no input, shown once with the sentence as its name.
+// A notification is never reused, so that a reader still busy with an earlier one reads that one's
+// own sentence; the oldest are deleted once kKept newer ones exist. Nothing is created while no
+// assistive technology listens.
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+#include <deque>
+
+namespace ui {
+
+// The empty widget a sentence is shown in; its accessible role is Notification.
+class AnnouncementWidget : public QWidget {
+    Q_OBJECT
+public:
+    AnnouncementWidget(QWidget* parent, const QString& sentence);
+};
+
+class Announcer : public QObject {
+    Q_OBJECT
+public:
+    // Notifications become children of `window`; parented to `window`.
+    explicit Announcer(QWidget* window);
+
+    static constexpr std::size_t kKept = 8;
+
+    // Presents `sentence` to assistive technology, if any listens; emits announced() either way.
+    void announce(const QString& sentence);
+
+    // The sentence announced last, empty before the first.
+    const QString& lastSentence() const { return last_; }
+
+signals:
+    void announced(const QString& sentence);
+
+private:
+    QWidget* window_;
+    std::deque<AnnouncementWidget*> shown_;
+    QString last_;
+};
+
+}  // namespace ui
