@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The web page's tests in a real browser: Debian's chromium, headless, driven over the DevTools
 # protocol (puppeteer-core) by browser.test.mjs under node's test runner. First the desktop
-# program's own window is captured in Xvfb (under a Japanese locale), at the start and after the
-# same drag the page gets, as the pictures the page must match.
+# program's own window is captured in Xvfb (under a Japanese locale) at each step of one lesson
+# (steps.json), at ratios 1 and 2, as the pictures the page must match.
 #
 #   tests/web/run.sh SITE DESKTOP_PROGRAM
 #
@@ -17,12 +17,14 @@ test_name=web_tests
 site=${1:?usage: run.sh SITE DESKTOP_PROGRAM}
 program=${2:?usage: run.sh SITE DESKTOP_PROGRAM}
 require_executable "$program"
-require_tools "tools/setup.sh test and web install it" Xvfb xdotool import node npm chromium
+require_tools "tools/setup.sh test and web install it" Xvfb xdotool import node npm chromium pdftotext pdfinfo
 [[ -f $site/index.html ]] || fail "no site in $site (tools/web.sh builds it)"
 
 server_pid=
 cleanup_before_stop() {
   [[ -n $server_pid ]] && stop_process "$server_pid"
+  # KEEP_SHOTS=FOLDER keeps the pictures compared, to look at.
+  if [[ -n ${KEEP_SHOTS:-} ]]; then cp -r "$tmp/desktop" "$tmp/web" "$KEEP_SHOTS"/ 2>/dev/null || true; fi
 }
 begin_test
 
@@ -34,32 +36,19 @@ if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json" || [[ ! -d $m
   (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error </dev/null)
 fi
 
-# ---- The desktop program's pictures: the start and after a drag of vertex Ｅ ----
-capture() {
-  local file=$1 previous=$tmp/previous.png attempt
-  for ((attempt = 0; attempt < 25; attempt++)); do
-    sleep 0.2
-    import -window "$window" "$file" 2>/dev/null || continue
-    if [[ -f $previous ]] && compare -metric AE "$file" "$previous" null: 2>/dev/null; then
-      rm -f "$previous"
-      return 0
-    fi
-    cp "$file" "$previous"
-  done
-  fail "the desktop window's picture did not settle"
-}
+# ---- The desktop program's pictures: each step of the lesson in steps.json, at ratios 1 and 2 ----
+mkdir -p "$tmp/desktop/1" "$tmp/desktop/2"
 start_xvfb
 LANG=ja_JP.UTF-8 LC_ALL= start_program 20 || fail "the desktop program showed no window within 20 s"
-capture "$tmp/desktop-start.png"
-# The drag the page gets too (browser.test.mjs, "drag"): window pixels, the left button.
-xdotool mousemove --window "$window" 658 298 mousedown 1
-for step in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove --window "$window" $((658 + step * 6)) $((298 + step * 4))
-  sleep 0.02
-done
-xdotool mouseup 1
-capture "$tmp/desktop-drag.png"
+/usr/bin/python3 "$here/desktop_steps.py" "$window" "$here/steps.json" "$tmp/desktop/1"
 stop_xvfb_and_program
+xvfb_screen=2400x1600x24
+start_xvfb
+LANG=ja_JP.UTF-8 LC_ALL= QT_SCALE_FACTOR=2 start_program 20 || fail "the desktop program at ratio 2 showed no window"
+/usr/bin/python3 "$here/desktop_steps.py" "$window" "$here/steps.json" "$tmp/desktop/2" 2
+stop_xvfb_and_program
+# The browser is headless: nothing of that X server's settings reaches it.
+unset DISPLAY XAUTHORITY QT_QPA_PLATFORM
 
 # ---- The page, served on loopback with compression ----
 /usr/bin/python3 "$repo/web/serve.py" "$site" 0 >"$tmp/server.log" 2>&1 </dev/null &
@@ -74,5 +63,5 @@ done
 [[ -n $url ]] || fail "the web server gave no address"
 
 export NODE_PATH=$modules/node_modules
-SITE_URL=$url DESKTOP_START=$tmp/desktop-start.png DESKTOP_DRAG=$tmp/desktop-drag.png SCRATCH=$tmp \
+SITE_URL=$url DESKTOP_PICTURES=$tmp/desktop STEPS=$here/steps.json SCRATCH=$tmp \
   node --test --test-reporter=spec "$here/browser.test.mjs"
