@@ -286,3 +286,139 @@ for (const ratio of [1, 2]) {
     await page.close();
   });
 }
+
+test("a finger drags a vertex as the left button does, and the page neither scrolls nor zooms", async () => {
+  const page = await openPage();
+  const drag = steps.find((step) => step.name === "drag").drag;
+  await touchDrag(page, ...drag);
+  const shot = await settle(page);
+  save(shot, "touch@1.png");
+  assertDrawingAreaLikeDesktop(shot, desktopPicture(1, "drag"), 1, "touch drag");
+  const view = await page.evaluate(() => ({ x: scrollX, y: scrollY, zoom: visualViewport.scale }));
+  assert.deepEqual(view, { x: 0, y: 0, zoom: 1 });
+  await page.close();
+});
+
+test("a resized or turned viewport refits the window, centred on the page", async () => {
+  const page = await openPage();
+  for (const [width, height, scale] of [[1366, 768, 1.1], [810, 1080, 0.75], [1920, 1080, 1.55]]) {
+    await page.setViewport({ width, height, deviceScaleFactor: 1 });
+    await page.waitForFunction((s) => exteriorAngles.state.scale === s, { timeout: 10000 }, scale);
+    const shot = await settle(page);
+    save(shot, `fit-${width}x${height}.png`);
+    const place = await windowPlace(page);
+    const corner = [Math.round(place.left), Math.round(place.top)];
+    // The page's background left and above the window when there is room, the window's own green
+    // just inside its corner, the drawing area's white in it.
+    if (corner[0] > 0) assert.deepEqual(pixel(shot, corner[0] - 1, corner[1] + 5), [51, 51, 51]);
+    if (corner[1] > 0) assert.deepEqual(pixel(shot, corner[0] + 5, corner[1] - 1), [51, 51, 51]);
+    assert.deepEqual(pixel(shot, corner[0] + 2, corner[1] + Math.round(40 * scale)), [192, 255, 192]);
+    assert.deepEqual(pixel(shot, corner[0] + Math.round(300 * scale), corner[1] + Math.round(300 * scale)),
+                     [255, 255, 255]);
+    // The window's right edge ends inside the viewport.
+    assert.ok(corner[0] + WINDOW.width * scale <= width + 1);
+    assert.ok(corner[1] + WINDOW.height * scale <= height + 1);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("印刷: a name composed through the input method arrives whole, and a landscape PDF with it is downloaded", async () => {
+  const downloads = fs.mkdtempSync(path.join(scratch, "downloads-"));
+  const page = await browser.defaultBrowserContext().newPage();
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(error.message));
+  const browserSession = await browser.target().createCDPSession();
+  await browserSession.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await page.setViewport({ width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: 1 });
+  await page.goto(siteUrl, { waitUntil: "load" });
+  await waitRunning(page);
+  await click(page, 976, 608); // 印刷
+  await page.waitForFunction(() => !document.getElementById("textfield").hidden, { timeout: 10000 });
+  const session = await page.createCDPSession();
+  await session.send("Input.imeSetComposition", { text: "てすと", selectionStart: 3, selectionEnd: 3 });
+  await session.send("Input.insertText", { text: "テスト髙太郎" });
+  await session.send("Input.insertText", { text: "山田" });
+  await page.waitForFunction(() => exteriorAngles.state.faceLoaded, { timeout: 30000 });
+  await settle(page);
+  await page.keyboard.press("Enter");
+  let pdf = null;
+  for (let attempt = 0; attempt < 100 && !pdf; attempt++) {
+    await sleep(100);
+    pdf = fs.readdirSync(downloads).find((name) => name.endsWith(".pdf"));
+  }
+  assert.ok(pdf, "no PDF was downloaded");
+  const file = path.join(downloads, pdf);
+  const { execFileSync } = await import("node:child_process");
+  const text = execFileSync("pdftotext", [file, "-"], { encoding: "utf-8" });
+  assert.ok(text.includes("名前：テスト髙太郎山田"), `the PDF's text: ${text.slice(0, 200)}`);
+  const info = execFileSync("pdfinfo", [file], { encoding: "utf-8" });
+  assert.match(info, /^Pages:\s+1$/m);
+  const [, width, height] = info.match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m);
+  assert.ok(Number(width) > Number(height), `the page is not landscape: ${width} x ${height}`);
+  // Every character of the name in the whole gothic face: no other face is embedded for it.
+  const fonts = execFileSync("pdffonts", [file], { encoding: "utf-8" });
+  console.log(fonts);
+  assert.doesNotMatch(fonts, /DejaVu|Vera/);
+  const shot = await settle(page);
+  save(shot, "printed@1.png");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  await browserSession.detach();
+});
+
+test("終了: the page says the program has ended and starts it again on request", async () => {
+  const page = await openPage();
+  await click(page, 964, 656); // 終了
+  await page.waitForFunction(() => exteriorAngles.state.ended, { timeout: 10000 });
+  const message = await page.evaluate(() => ({
+    text: document.getElementById("message-text").textContent,
+    restart: !document.getElementById("restart").hidden,
+    canvas: getComputedStyle(document.getElementById("qtcanvas")).visibility,
+  }));
+  assert.deepEqual(message, { text: "「多角形の外角」を終了しました。", restart: true, canvas: "hidden" });
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#restart")]);
+  await waitRunning(page);
+  await page.close();
+});
+
+test("after the first visit the page starts without a network", async () => {
+  const page = await openPage();
+  // The service worker has stored every file of the page.
+  await page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    if (!registration.active || names.length === 0) return false;
+    const stored = await (await caches.open(names[0])).keys();
+    return stored.some((request) => request.url.endsWith(".wasm")) &&
+           stored.some((request) => request.url.endsWith("ipagp.ttf"));
+  }, { timeout: 60000, polling: 500 });
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: "load" });
+  await waitRunning(page);
+  const shot = await settle(page);
+  assertDrawingAreaLikeDesktop(shot, desktopPicture(1, "start"), 1, "offline start");
+  await page.setOfflineMode(false);
+  await page.close();
+});
+
+test("a browser without WebGL is told so in Japanese", async () => {
+  const profile2 = fs.mkdtempSync(path.join(scratch, "chromium-nowebgl-"));
+  // No WebGL at all: as on a machine whose graphics the browser refuses.
+  const args = ["--headless", "--disable-gpu", "--disable-3d-apis", "--disable-webgl", "--disable-quic", "--no-first-run",
+                "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", `--user-data-dir=${profile2}`, "about:blank"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const plain = await puppeteer.launch({ executablePath: "/usr/bin/chromium", ignoreDefaultArgs: true, pipe: true, args });
+  try {
+    const page = await plain.newPage();
+    await page.goto(siteUrl, { waitUntil: "load" });
+    const webgl = await page.evaluate(() => !!document.createElement("canvas").getContext("webgl"));
+    assert.equal(webgl, false, "this browser has WebGL after all: the test shows nothing");
+    const text = await page.evaluate(() => document.getElementById("message-text").textContent);
+    assert.match(text, /WebGL.*使えないため/);
+  } finally {
+    await plain.close();
+    fs.rmSync(profile2, { recursive: true, force: true });
+  }
+});
