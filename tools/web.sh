@@ -5,6 +5,8 @@
 #                           WebAssembly once per machine into a cache folder outside the clone, then
 #                           builds the page: build-web/site/ and build-web/exterior-angles-web-<version>.zip
 #   tools/web.sh --qt       only the first two steps (the Qt for WebAssembly in the cache)
+#   tools/web.sh --bench    the page, and beside it the benchmarks' bare Qt window in a page of its
+#                           own (build-web/bare-site/)
 #   tools/web.sh --serve [PORT]
 #                           builds, then serves build-web/site/ on http://127.0.0.1:PORT/ (8080),
 #                           compressed, until interrupted
@@ -200,6 +202,37 @@ fill() {
   printf '%s\n' "$text"
 }
 
+# Each file of folder $1 also precompressed, for servers that send those (and for --serve). A file
+# the same as in the folder $2 (the last site) keeps its compressed forms from there: brotli's best
+# takes a while.
+precompress() {
+  local staging=$1 last=$2 file relative
+  while IFS= read -r file; do
+    relative=${file#"$staging"/}
+    if cmp -s "$file" "$last/$relative" && [[ -f $last/$relative.gz && -f $last/$relative.br ]]; then
+      cp "$last/$relative.gz" "$last/$relative.br" "$(dirname "$file")/"
+    else
+      gzip -9 -n -k -f "$file"
+      brotli -q 11 -k -f "$file"
+    fi
+  done < <(find "$staging" -type f ! -name '*.gz' ! -name '*.br')
+}
+
+# The benchmarks' floor (web/bench/BareWidget.cpp) in a page of its own, build-web/bare-site/: the
+# same page, loader and compression as the program's.
+make_bare_site() {
+  cmake --build "$program_build" --parallel "$jobs" --target bare-widget
+  local bare=$web_build/bare-site staging=$web_build/bare-site.tmp
+  rm -rf "$staging"
+  mkdir -p "$staging"
+  cp "$program_build/web/bare-widget.js" "$program_build/web/bare-widget.wasm" "$program_build/web/qtloader.js" \
+     "$repo/web/page.js" "$repo/web/page.css" "$staging/"
+  fill "$repo/web/index.html.in" PROGRAM=bare-widget >"$staging/index.html"
+  precompress "$staging" "$bare"
+  rm -rf "$bare"
+  mv "$staging" "$bare"
+}
+
 make_site() {
   local staging=$web_build/site.tmp
   rm -rf "$staging"
@@ -227,18 +260,7 @@ make_site() {
   local list
   list=$(printf '"./",' && printf '"%s",' $files)
   fill "$repo/web/sw.js.in" CACHE_KEY="$version-$key" FILES="${list%,}" >"$staging/sw.js"
-  # Each file also precompressed, for servers that send those (and for tools/web.sh --serve). A file
-  # the same as in the last site keeps its compressed forms from there (brotli's best takes a while).
-  local file relative
-  while IFS= read -r file; do
-    relative=${file#"$staging"/}
-    if cmp -s "$file" "$site/$relative" && [[ -f $site/$relative.gz && -f $site/$relative.br ]]; then
-      cp "$site/$relative.gz" "$site/$relative.br" "$(dirname "$file")/"
-    else
-      gzip -9 -n -k -f "$file"
-      brotli -q 11 -k -f "$file"
-    fi
-  done < <(find "$staging" -type f ! -name '*.gz' ! -name '*.br')
+  precompress "$staging" "$site"
   rm -rf "$site"
   mv "$staging" "$site"
   local zip=$web_build/exterior-angles-web-$version.zip
@@ -259,12 +281,13 @@ port=8080
 case "${1:-}" in
   "") ;;
   --qt) mode=qt ;;
+  --bench) mode=bench ;;
   --serve)
     mode=serve
     port=${2:-8080}
     ;;
   *)
-    echo "usage: $0 [--qt | --serve [PORT]]" >&2
+    echo "usage: $0 [--qt | --bench | --serve [PORT]]" >&2
     exit 2
     ;;
 esac
@@ -274,5 +297,6 @@ build_qt
 [[ $mode == qt ]] && exit 0
 build_program
 make_site
+[[ $mode == bench ]] && make_bare_site
 [[ $mode == serve ]] && serve
 exit 0

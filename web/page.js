@@ -73,9 +73,13 @@ const exteriorAngles = (() => {
     // into the program.
     window.moduleConfig.preRun = [(module) => { program = module; }];
     loader.loadEmscriptenModule(name);
-    if ("serviceWorker" in navigator) {
-      window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
-    }
+  }
+
+  // Once the program is on the screen: the service worker then stores the page's files for offline
+  // use, the whole face among them, without taking the line from the program's first download.
+  function keepForOffline() {
+    if (!("serviceWorker" in navigator)) return;
+    requestAnimationFrame(() => setTimeout(() => navigator.serviceWorker.register("sw.js").catch(() => {}), 0));
   }
 
   // ---- Calls from the program ----
@@ -85,6 +89,7 @@ const exteriorAngles = (() => {
     state.scale = scale;
     state.factor = factor;
     state.fits += 1;
+    if (state.fits === 1) keepForOffline();
   }
 
   // Lays the page's field over the box's: (x, y, width, height) in the window's pixels, `device`
