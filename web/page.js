@@ -160,6 +160,9 @@ const exteriorAngles = (() => {
     restart.focus();
   }
 
+  // The right button is the program's (it clears the drawing area), not the browser's menu.
+  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+
   // A finger on the page outside the canvas neither scrolls nor zooms it.
   document.addEventListener("touchmove", (event) => {
     if (event.target !== field) event.preventDefault();

@@ -136,9 +136,9 @@ async function drag(page, x, y, dx, dy, moves = 10) {
   await page.mouse.up();
 }
 
-async function click(page, x, y) {
+async function click(page, x, y, button = "left") {
   const place = await windowPlace(page);
-  await page.mouse.click(place.left + x * place.scale, place.top + y * place.scale);
+  await page.mouse.click(place.left + x * place.scale, place.top + y * place.scale, { button });
 }
 
 // One finger, over a DevTools session, from (x, y) through `moves` moves of (dx, dy).
@@ -257,6 +257,10 @@ async function perform(page, step) {
     await click(page, x, y);
     await sleep(100);
   }
+  for (const [x, y] of step.rightClicks || []) {
+    await click(page, x, y, "right");
+    await sleep(100);
+  }
   if (step.drag) await drag(page, ...step.drag);
 }
 
@@ -272,7 +276,7 @@ for (const ratio of [1, 2]) {
     for (const step of steps) {
       await perform(page, step);
       const shot = await settle(page);
-      save(shot, `${step.name}@${ratio}.png`);
+      save(shot, `${step.name.replace(/ /g, "-")}@${ratio}.png`);
       const desktop = desktopPicture(ratio, step.name);
       assert.equal(shot.width, WINDOW.width * ratio);
       assertDrawingAreaLikeDesktop(shot, desktop, ratio, `${step.name} at ${ratio}`);
