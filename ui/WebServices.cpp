@@ -44,6 +44,23 @@ void placeTextField(QLineEdit* field) {
                       field->maxLength(), field->text().toStdString());
 }
 
+// Keeps the page's field over the box's while the box is moved (by its title bar) or refitted.
+class FieldFollower : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+            event->type() == QEvent::ScreenChangeInternal) {
+            if (auto* box = qobject_cast<QWidget*>(watched)) {
+                QTimer::singleShot(0, box, [box] { placeTextField(box->findChild<QLineEdit*>()); });
+            }
+        }
+        return false;
+    }
+};
+
 // Loads `face` into the font database in place of the cut gothic face, under the same family, so
 // that every widget now finds every character in it.
 void takeWholeGothic(const QByteArray& face) {
@@ -102,6 +119,7 @@ void WebServices::askText(QWidget* owner, const QString& prompt, const QString& 
         answerPending_ = true;
         finishWhenFaceIsIn();
     });
+    box->installEventFilter(new FieldFollower(box));
     box->open();
     // Once the box stands where the compositor puts it: the page's field goes over the box's.
     QTimer::singleShot(0, box, [box] { placeTextField(box->findChild<QLineEdit*>()); });

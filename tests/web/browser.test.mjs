@@ -261,6 +261,12 @@ async function perform(page, step) {
     await click(page, x, y, "right");
     await sleep(100);
   }
+  // The browser's names of the X11 keys steps.json uses.
+  const keyNames = { Right: "ArrowRight", Left: "ArrowLeft", Up: "ArrowUp", Down: "ArrowDown", space: "Space" };
+  for (const key of step.keys || []) {
+    await page.keyboard.press(keyNames[key] || key);
+    await sleep(100);
+  }
   if (step.drag) await drag(page, ...step.drag);
 }
 
@@ -283,7 +289,8 @@ for (const ratio of [1, 2]) {
       const text = shapeDifference(shot, desktop, scaled({ left: 0, top: 0, ...WINDOW }, ratio));
       console.log(`${step.name} at ${ratio}: ${text} pixels of text shapes differ in the whole window`);
       assert.ok(text <= 40 * ratio * ratio, `${step.name} at ${ratio}: the window's text differs (${text})`);
-      if (previous) assert.ok(differing(previous, shot, scaled(AREA, ratio)).length > 0, `${step.name} changed nothing`);
+      const window = scaled({ left: 0, top: 0, ...WINDOW }, ratio);
+      if (previous) assert.ok(differing(previous, shot, window).length > 0, `${step.name} changed nothing`);
       previous = shot;
     }
     assert.deepEqual(page.errors, []);
@@ -406,7 +413,7 @@ test("after the first visit the page starts without a network", async () => {
   await page.close();
 });
 
-test("a browser without WebGL is told so in Japanese", async () => {
+test("a browser without WebGL, and a page opened as a file, say so in Japanese", async () => {
   const profile2 = fs.mkdtempSync(path.join(scratch, "chromium-nowebgl-"));
   // No WebGL at all: as on a machine whose graphics the browser refuses.
   const args = ["--headless", "--disable-gpu", "--disable-3d-apis", "--disable-webgl", "--disable-quic", "--no-first-run",
@@ -421,6 +428,10 @@ test("a browser without WebGL is told so in Japanese", async () => {
     assert.equal(webgl, false, "this browser has WebGL after all: the test shows nothing");
     const text = await page.evaluate(() => document.getElementById("message-text").textContent);
     assert.match(text, /WebGL.*使えないため/);
+    // Opened as a file, from a USB stick say, the page says why it cannot start there.
+    await page.goto(`file://${process.env.SITE_DIR}/index.html`, { waitUntil: "load" });
+    const asFile = await page.evaluate(() => document.getElementById("message-text").textContent);
+    assert.match(asFile, /ファイルを直接開いても動きません/);
   } finally {
     await plain.close();
     fs.rmSync(profile2, { recursive: true, force: true });

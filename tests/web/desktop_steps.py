@@ -39,6 +39,9 @@ def main():
         for x, y in step.get("rightClicks", []):
             xdotool("mousemove", "--window", window, at(x), at(y), "click", 3)
             time.sleep(0.1)
+        for key in step.get("keys", []):
+            xdotool("key", "--window", window, key)
+            time.sleep(0.1)
         if "drag" in step:
             x, y, dx, dy, moves = step["drag"]
             xdotool("mousemove", "--window", window, at(x), at(y), "mousedown", 1)

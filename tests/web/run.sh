@@ -63,5 +63,5 @@ done
 [[ -n $url ]] || fail "the web server gave no address"
 
 export NODE_PATH=$modules/node_modules
-SITE_URL=$url DESKTOP_PICTURES=$tmp/desktop STEPS=$here/steps.json SCRATCH=$tmp \
+SITE_URL=$url SITE_DIR=$(cd "$site" && pwd) DESKTOP_PICTURES=$tmp/desktop STEPS=$here/steps.json SCRATCH=$tmp \
   node --test --test-reporter=spec "$here/browser.test.mjs"
