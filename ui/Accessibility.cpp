@@ -141,6 +141,14 @@ void installAccessibility() {
     (void)installed;
 }
 
+void refreshAccessibleInterface(QWidget* widget) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    if (iface != nullptr && dynamic_cast<ModeButtonAccessible*>(iface) == nullptr &&
+        iface->role() != QAccessible::Heading) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    }
+}
+
 void notifyModeButtonChanged(QPushButton* button) {
     if (!QAccessible::isActive() || !isModeButton(button)) {
         return;

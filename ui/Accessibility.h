@@ -18,6 +18,10 @@ namespace ui {
 // buttons their checked state, and the announcements the notification role.
 void installAccessibility();
 
+// Makes the accessible interface of `widget` anew, so that the factory sees it as it is now (its
+// object name); call before the window is first shown.
+void refreshAccessibleInterface(QWidget* widget);
+
 // Tells assistive technology that the checked state of a mode button (its bold face) changed.
 void notifyModeButtonChanged(QPushButton* button);
 

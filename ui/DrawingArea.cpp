@@ -237,7 +237,7 @@ void DrawingArea::paintEvent(QPaintEvent* event) {
     for (const auto& shape : shapes_) {
         shape->paint(painter);
     }
-    if (markShown_ && hasFocus()) {
+    if (markShown_ && !markHidden_ && hasFocus()) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(FocusRing::color(), 3));

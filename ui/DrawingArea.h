@@ -73,6 +73,27 @@ public:
     void setKeyboardMark(const QPointF& centre);
     void clearKeyboardMark();
     static constexpr double kMarkRadius = 14;
+    // While one exists, the mark is left out of every paint of the area: for a grab or a render of
+    // the picture (a print, a copy), which must hold what the picture shows and nothing else.
+    class WithoutMark {
+    public:
+        explicit WithoutMark(DrawingArea* area) : area_(area), was_(area != nullptr && area->markHidden_) {
+            if (area_ != nullptr) {
+                area_->markHidden_ = true;
+            }
+        }
+        ~WithoutMark() {
+            if (area_ != nullptr) {
+                area_->markHidden_ = was_;
+            }
+        }
+        WithoutMark(const WithoutMark&) = delete;
+        WithoutMark& operator=(const WithoutMark&) = delete;
+
+    private:
+        DrawingArea* area_;
+        bool was_;
+    };
 
     // Qt button to the drawing area's code: 1 left, 2 right, 4 middle, 0 any other.
     static int buttonCode(Qt::MouseButton button);
@@ -109,6 +130,7 @@ private:
     PointerHandler* handler_ = nullptr;
     bool flushPending_ = false;
     bool markShown_ = false;
+    bool markHidden_ = false;
     QPointF markCentre_;
     QRectF markArea() const;
 };

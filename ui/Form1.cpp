@@ -100,7 +100,11 @@ Form1::Form1(std::unique_ptr<PlatformServices> services, QWidget* parent)
     keyboard_ = new KeyboardAccess(this);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // The drawing area outlives this part of the window by a little: the focus it loses while
+    // the widgets go must not reach handlers that are gone.
+    gamen->setPointerHandler(nullptr);
+}
 
 void Form1::buildControls() {
     setObjectName(QStringLiteral("Form1"));

@@ -55,11 +55,17 @@ void Form1::nameControls() {
     Command6->setAccessibleDescription(QStringLiteral("名前を入れて画面を印刷する"));
     Command2->setAccessibleDescription(QStringLiteral("終了する"));
     // On Linux a list's accessible name is its current entry; its name proper comes from a label
-    // for it. This one is never shown: the window's design has no label there.
-    auto* comboLabel = new QLabel(QStringLiteral("多角形の種類"), this);
+    // for it. This one is never shown (the window's design has no label there) and says the entry
+    // too, which a screen reader does not read from Qt's list by itself.
+    auto* comboLabel = new QLabel(this);
     comboLabel->setObjectName(QStringLiteral("polygonListLabel"));
     comboLabel->setBuddy(Combo1);
     comboLabel->hide();
+    const auto nameList = [this, comboLabel] {
+        comboLabel->setText(QStringLiteral("多角形の種類、%1").arg(Combo1->currentText()));
+    };
+    nameList();
+    connect(Combo1, &QComboBox::currentTextChanged, comboLabel, nameList);
     Combo1->setAccessibleDescription(QStringLiteral("三角形から八角形まで。選ぶとその多角形の初めの形になる"));
     // Names that are told apart by ear; the captions stay as they are.
     Check2[0]->setAccessibleName(QStringLiteral("外角を表示 (angle)"));
@@ -69,9 +75,18 @@ void Form1::nameControls() {
     for (std::size_t row = 0; row < 9; ++row) {
         Label3[row]->setAccessibleName(readoutSentence(static_cast<int>(row), Label5[row]->text()));
         Label6[row]->setAccessibleName(QStringLiteral("度"));
+        // The row's sentence says the value; the value label, left out of what assistive technology
+        // reads, keeps a fixed name, so that a new value sends no second name change beside the
+        // sentence's (a label with a name of its own sends none when its text changes).
+        Label5[row]->setAccessibleName(row == 8 ? QStringLiteral("外角の合計の値") : QStringLiteral("外角の値"));
     }
     gamen->setAccessibleName(QStringLiteral("多角形の図"));
     describeDrawingArea();
+    // The interfaces of the title and the mode buttons depend on their names, which they did not
+    // have yet when they were made; one made before (by an event while they were built) goes.
+    for (QWidget* widget : std::initializer_list<QWidget*>{Label1, Command3, Command4, Command5, Command7}) {
+        refreshAccessibleInterface(widget);
+    }
 }
 
 void Form1::describeDrawingArea() { gamen->setAccessibleDescription(drawingAreaDescription(state_.VertexCount)); }

@@ -1,5 +1,7 @@
 #include "ui/PagePainting.h"
 
+#include "ui/DrawingArea.h"
+
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPicture>
@@ -28,6 +30,7 @@ bool renderWindowOnPage(QWidget* window, QPagedPaintDevice& device, int resoluti
     // window; recorded into a picture first, the widgets' text and lines reach the page as text and
     // lines. A picture plays itself enlarged by the ratio of the device's resolution to its own.
     QPicture picture;
+    const DrawingArea::WithoutMark pictureOnly(window->findChild<DrawingArea*>());
     window->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     painter.scale(scale * picture.logicalDpiX() / device.logicalDpiX(),
                   scale * picture.logicalDpiY() / device.logicalDpiY());

@@ -3,7 +3,8 @@
 
     accessibility_bus.py WINDOW_ID
 
-Checks the window's name and role, the reading order of the readout rows, their sentences, and
+Checks the window's name and role, the title's heading role, the mode buttons' checked state, the
+reading order of the readout rows (each once, as its sentence, hidden ones left out), and
 that a vertex drag (driven with xdotool in the window WINDOW_ID) changes the sentences and sends
 the change events. Exits 0 when every check holds, 1 with a message on the first that does not.
 """
@@ -52,16 +53,10 @@ def showing(node):
 
 
 def readout_rows(frame):
-    """Each shown readout row as the names of its labels, in the order the bus gives them."""
-    rows = []
-    for node in children(frame):
-        if node.getRoleName() != "label" or not showing(node):
-            continue
-        if node.name.startswith("∠") or node.name == "外角の":
-            rows.append([node.name])
-        elif rows and len(rows[-1]) < 4:
-            rows[-1].append(node.name)
-    return rows
+    """The names of the shown labels of the readout column, in the order the bus gives them."""
+    return [node.name for node in children(frame)
+            if node.getRoleName() == "label" and showing(node) and node.name.startswith(("∠", "外角の", "の外角"))
+            or node.name.strip().isdigit() or node.name == "度"]
 
 
 def run_loop(seconds, *actions):
@@ -91,17 +86,35 @@ for name in ("直線の色 赤", "太字 赤", "細字 赤", "細字 消しゴ�
     if options.count(name) != 1:
         fail(f"option buttons: {name!r} found {options.count(name)} times in {options}")
 
-# 'angle' and 'ANGLE' on: the readout rows appear.
+# The title is a heading; the mode buttons are checkable, checked while on.
+heading = [node for node in children(frame) if node.name == "多角形の外角"]
+if not heading or heading[0].getRoleName() != "heading":
+    fail("the title 多角形の外角 is not a heading on the bus")
+grid = [node for node in children(frame) if node.name == "方眼"]
+if not grid or grid[0].getState().contains(pyatspi.STATE_CHECKED):
+    fail("the grid button 方眼 is missing, or checked while the grid is off")
+checked = []
+pyatspi.Registry.registerEventListener(lambda event: checked.append((event.source.name, event.detail1)),
+                                       "object:state-changed:checked")
+run_loop(1.5, lambda: xdotool("mousemove", "--window", WINDOW, "976", "80", "click", "1"))
+if not grid[0].getState().contains(pyatspi.STATE_CHECKED) or ("方眼", 1) not in checked:
+    fail(f"方眼 pressed: not checked on the bus (events {checked})")
+run_loop(1.5, lambda: xdotool("mousemove", "--window", WINDOW, "976", "80", "click", "1"))
+if grid[0].getState().contains(pyatspi.STATE_CHECKED) or ("方眼", 0) not in checked:
+    fail(f"方眼 pressed again: still checked on the bus (events {checked})")
+print("accessibility_bus: the title is a heading; 方眼 checked while on, with its events:", checked)
+
+# 'angle' and 'ANGLE' on: the readout rows appear, each once as its sentence, nothing else of them.
+if readout_rows(frame):
+    fail(f"hidden readout rows on the bus: {readout_rows(frame)}")
 xdotool("mousemove", "--window", WINDOW, "908", "548", "click", "1")
 xdotool("mousemove", "--window", WINDOW, "984", "548", "click", "1")
 run_loop(1.0)
 rows = readout_rows(frame)
-expected = [[f"∠{LETTERS[i]}の外角 {v}度", "の外角", f" {v}" if i < 4 else str(v), "度"]
-            for i, v in enumerate((82, 65, 63, 68, 82))]
-expected.append(["外角の", "外角の合計 360度", "360", "度"])
+expected = [f"∠{LETTERS[i]}の外角 {v}度" for i, v in enumerate((82, 65, 63, 68, 82))] + ["外角の合計 360度"]
 if rows != expected:
     fail(f"readout rows read as {rows}, expected {expected}")
-print("accessibility_bus: rows before the drag:", [row[0] for row in rows[:5]] + [rows[5][1]])
+print("accessibility_bus: rows before the drag:", rows)
 
 # A drag of vertex A (drawing-area point (400, 100), the area at (8, 48) in the window).
 changed = []
@@ -112,15 +125,21 @@ run_loop(2.0,
          lambda: xdotool("mousemove", "--window", WINDOW, "358", "178"),
          lambda: xdotool("mousemove", "--window", WINDOW, "308", "208"),
          lambda: xdotool("mouseup", "1"))
-rows = readout_rows(frame)
-values = [row[2].strip() for row in rows]
-sentences = [row[0] if i < 5 else row[1] for i, row in enumerate(rows)]
-expected = [f"∠{LETTERS[i]}の外角 {values[i]}度" for i in range(5)] + ["外角の合計 360度"]
-if sentences != expected:
-    fail(f"after the drag the rows read {sentences}, expected {expected}")
-if values[0] == "82":
+sentences = readout_rows(frame)
+if len(sentences) != 6 or not all(row.startswith(f"∠{LETTERS[i]}の外角 ") for i, row in enumerate(sentences[:5])) \
+        or sentences[5] != "外角の合計 360度":
+    fail(f"after the drag the rows read {sentences}")
+if sentences[0] == expected[0]:
     fail("the drag did not change the angle at A")
+# One name change per changed sentence and move: the sentence labels send them, nothing else twice.
+sentence_events = [name for name in changed if name.startswith("∠")]
 if sentences[0] not in changed:
     fail(f"no name-change event for {sentences[0]!r}; events: {changed}")
+duplicates = [name for i, name in enumerate(sentence_events) if i > 0 and sentence_events[i - 1] == name]
+if duplicates:
+    fail(f"name-change events sent twice in a row for {duplicates}; events: {changed}")
+others = [name for name in changed if name.strip().isdigit() or name.startswith("外角の値")]
+if others:
+    fail(f"name-change events of the value labels beside the sentences: {others}")
 print("accessibility_bus: rows after the drag:", sentences)
 print("accessibility_bus: name-change events:", len(changed))

@@ -29,14 +29,6 @@ fi
 
 bus_pid=
 launcher_pid=
-# stop_tree PID: stops PID's descendants, deepest first, then PID itself.
-stop_tree() {
-  local child
-  for child in $(pgrep -P "$1" 2>/dev/null || true); do
-    stop_tree "$child"
-  done
-  stop_process "$1"
-}
 # The launcher starts the accessibility bus, which starts the registry: all of them go.
 cleanup_after_stop() {
   [[ -n $launcher_pid ]] && stop_tree "$launcher_pid"

@@ -60,6 +60,15 @@ stop_process() {
   wait "$pid" 2>/dev/null || true
 }
 
+# stop_tree PID: stops PID's descendants, deepest first, then PID itself.
+stop_tree() {
+  local child
+  for child in $(pgrep -P "$1" 2>/dev/null || true); do
+    stop_tree "$child"
+  done
+  stop_process "$1"
+}
+
 # cleanup: the EXIT trap. Runs cleanup_before_stop, stops the program and Xvfb, runs
 # cleanup_after_stop, copies the failure screenshot ($failed_shot) to ./$failure_shot_name when the
 # script fails and both are set, removes $tmp and exits with the script's status.

@@ -1,11 +1,17 @@
 // What assistive technology finds through Qt's accessibility interface: the role, name and
-// description of the controls, the readout sentences after a drag, and
-// the reading order of the window's children.
+// description of the controls, the readout sentences after a drag, the reading order of the
+// window's children, the mode buttons' checked state, and the sentences the window announces.
 #include "tests/support/TestSupport.h"
+
+#include "ui/Announcer.h"
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -16,6 +22,14 @@ QAccessibleInterface* Interface(testing::Form1Access form, const QString& name) 
     return object == nullptr ? nullptr : QAccessible::queryAccessibleInterface(object);
 }
 
+// The polygon chosen as a user chooses it: the entry becomes current, then the list is activated.
+void ChoosePolygon(testing::Form1Access form, const QString& name) {
+    const int index = form.Combo1->findText(name);
+    QVERIFY(index >= 0);
+    form.Combo1->setCurrentIndex(index);
+    emit form.Combo1->activated(index);
+}
+
 }  // namespace
 
 class AccessibilityTest : public QObject {
@@ -24,7 +38,14 @@ private slots:
     void controls_data();
     void controls();
     void readoutSentencesFollowADrag();
+    void readingOrder_data();
     void readingOrder();
+    void modeButtonsAreCheckedWhileOn_data();
+    void modeButtonsAreCheckedWhileOn();
+    void thePolygonListIsLabelled();
+    void announcements_data();
+    void announcements();
+    void gatheredFiguresCloseToAFullTurn();
 };
 
 void AccessibilityTest::controls_data() {
@@ -58,18 +79,24 @@ void AccessibilityTest::controls_data() {
                                    << "直線を引く";
     QTest::newRow("exit") << "Command2" << int(QAccessible::Button) << "終了"
                           << "終了する";
-    // On Linux Qt names a list by its current entry.
+    // On Linux Qt names a list by its current entry; its label says what it is (polygonList).
     QTest::newRow("polygon list") << "Combo1" << int(QAccessible::ComboBox) << "五角形"
-                                  << "多角形の種類";
-    QTest::newRow("angle") << "Check2_0" << int(QAccessible::CheckBox) << "angle"
-                           << "各頂点の外角を表示する";
+                                  << "三角形から八角形まで";
+    QTest::newRow("angle") << "Check2_0" << int(QAccessible::CheckBox) << "外角を表示 (angle)"
+                           << "";
+    QTest::newRow("ANGLE") << "Check2_1" << int(QAccessible::CheckBox) << "外角の合計を表示 (ANGLE)"
+                           << "";
+    QTest::newRow("nonClear") << "Check3" << int(QAccessible::CheckBox) << "動かした跡を残す (nonClear)"
+                              << "";
+    QTest::newRow("title") << "Label1" << int(QAccessible::Heading) << "多角形の外角"
+                           << "";
     QTest::newRow("row A name") << "Label3_0" << int(QAccessible::StaticText) << "∠Ａの外角 82度"
                                 << "";
     QTest::newRow("row E name") << "Label3_4" << int(QAccessible::StaticText) << "∠Ｅの外角 82度"
                                 << "";
     QTest::newRow("total name") << "Label3_8" << int(QAccessible::StaticText) << "外角の合計 360度"
                                 << "";
-    QTest::newRow("row A value") << "Label5_0" << int(QAccessible::StaticText) << " 82"
+    QTest::newRow("row A value") << "Label5_0" << int(QAccessible::StaticText) << "外角の値"
                                  << "";
     QTest::newRow("degree sign") << "Label6_0" << int(QAccessible::StaticText) << "度"
                                  << "";
@@ -122,8 +149,31 @@ void AccessibilityTest::readoutSentencesFollowADrag() {
     // real bus (tests/system/accessibility_bus.sh).
 }
 
+void AccessibilityTest::readingOrder_data() {
+    QTest::addColumn<QString>("polygon");
+    QTest::addColumn<bool>("angle");
+    QTest::addColumn<bool>("total");
+    QTest::addColumn<QStringList>("readouts");  // what the right column holds
+    QTest::newRow("no readouts") << "五角形" << false << false << QStringList{};
+    QTest::newRow("angle") << "五角形" << true << false
+                           << QStringList{"Label3_0", "Label3_1", "Label3_2", "Label3_3", "Label3_4"};
+    QTest::newRow("ANGLE") << "五角形" << false << true << QStringList{"Label3_8"};
+    QTest::newRow("both, triangle") << "三角形" << true << true
+                                    << QStringList{"Label3_0", "Label3_1", "Label3_2", "Label3_8"};
+}
+
 void AccessibilityTest::readingOrder() {
+    QFETCH(QString, polygon);
+    QFETCH(bool, angle);
+    QFETCH(bool, total);
+    QFETCH(QStringList, readouts);
     testing::TestWindow window;
+    window->Check2[0]->setChecked(angle);
+    window->Check2[1]->setChecked(total);
+    ChoosePolygon(*window.form, polygon);
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+
     QAccessibleInterface* iface = Interface(*window.form, QStringLiteral("Form1"));
     QStringList names;
     for (int i = 0; i < iface->childCount(); ++i) {
@@ -133,34 +183,143 @@ void AccessibilityTest::readingOrder() {
         QCOMPARE(child->parent()->object(), static_cast<QObject*>(window.form.get()));
         names << child->object()->objectName();
     }
-    // Every child widget of the window is there once.
-    int widgets = 0;
-    for (QObject* object : window.form->children()) {
-        widgets += object->isWidgetType() && object->objectName() != QStringLiteral("focusRing") ? 1 : 0;
-    }
-    QCOMPARE(names.size(), widgets);
-    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
-
     const QStringList head = {"Label1",    "Command5",  "Option2_0",  "Option2_4",  "Option2_2", "Option2_1",
                               "Option2_3", "Check1_0",  "Check1_1",   "Check1_2",   "Check1_3",  "Check1_4",
                               "Check1_5",  "Check1_6",  "Check1_7",   "Command3",   "Label4_0",  "Option1_4",
                               "Option1_5", "Option1_6", "Option1_10", "Option1_11", "Option1_7", "Label4_1",
                               "Option1_0", "Option1_1", "Option1_2",  "Option1_8",  "Option1_9", "Option1_3",
                               "Command1",  "Command7",  "Command4",   "Combo1"};
-    QCOMPARE(names.mid(0, head.size()), head);
-    QStringList column;
-    for (int row = 0; row < 8; ++row) {
-        for (const char* label : {"Label3_%1", "Label8_%1", "Label5_%1", "Label6_%1"}) {
-            column << QString::fromLatin1(label).arg(row);
+    const QStringList tail = {"Check2_0", "Check2_1", "Check3", "Command6", "Command2", "gamen"};
+    // Each row once, by its sentence, only while it is shown; the shown children the order does not
+    // name (the overlay-free window has none) come last.
+    QCOMPARE(names, head + readouts + tail);
+    for (const QString& row : readouts) {
+        const QString sentence = Interface(*window.form, row)->text(QAccessible::Name);
+        QVERIFY2(sentence.startsWith(row == "Label3_8" ? QStringLiteral("外角の合計 ") : QStringLiteral("∠")),
+                 qPrintable(sentence));
+        QVERIFY2(sentence.endsWith(QStringLiteral("度")), qPrintable(sentence));
+    }
+}
+
+void AccessibilityTest::modeButtonsAreCheckedWhileOn_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("直線") << "Command5";
+    QTest::newRow("メモ") << "Command3";
+    QTest::newRow("外角") << "Command7";
+    QTest::newRow("方眼") << "Command4";
+}
+
+void AccessibilityTest::modeButtonsAreCheckedWhileOn() {
+    QFETCH(QString, button);
+    testing::TestWindow window;
+    auto* control = window.form->findChild<QPushButton*>(button);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+    QCOMPARE(int(iface->role()), int(QAccessible::Button));
+    QCOMPARE(iface->text(QAccessible::Name), control->text());
+    QVERIFY(iface->state().checkable);
+    QVERIFY(!iface->state().checked);
+    // Pressed through its accessible action, as assistive technology presses it.
+    QVERIFY(iface->actionInterface() != nullptr);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(ui::isBold(control));
+    QVERIFY(iface->state().checked);
+    testing::click(control);
+    QVERIFY(!ui::isBold(control));
+    QVERIFY(!iface->state().checked);
+    // The other buttons are plain buttons.
+    QVERIFY(!QAccessible::queryAccessibleInterface(window->Command1)->state().checkable);
+}
+
+void AccessibilityTest::thePolygonListIsLabelled() {
+    testing::TestWindow window;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window->Combo1);
+    const auto labels = list->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("多角形の種類、五角形"));
+    ChoosePolygon(*window.form, QStringLiteral("八角形"));
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("多角形の種類、八角形"));
+}
+
+// What the window announces, each change by the user's own way of making it.
+void AccessibilityTest::announcements_data() {
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QStringList>("expected");  // the sentences, as regular expressions, in order
+    QTest::newRow("digit") << "1" << QStringList{"^頂点Ａ、外角 82度$"};
+    QTest::newRow("key move") << "1 shift+Down"
+                              << QStringList{"^頂点Ａ、外角 82度$",
+                                             "^頂点Ａ、外角 \\d+度。ほかに変わった外角：∠Ｂ \\d+度、∠Ｅ \\d+度$"};
+    QTest::newRow("let go") << "2 Escape" << QStringList{"^頂点Ｂ、外角 65度$", "^頂点Ｂを放した$"};
+    QTest::newRow("total") << "T" << QStringList{"^外角の合計 360度$"};
+    QTest::newRow("mouse drag") << "drag"
+                                << QStringList{"^頂点Ａ、外角 \\d+度。ほかに変わった外角：∠Ｂ \\d+度、∠Ｅ \\d+度$"};
+    QTest::newRow("angle") << "Check2_0"
+                           << QStringList{
+                                  "^∠Ａの外角 82度、∠Ｂの外角 65度、∠Ｃの外角 63度、∠Ｄの外角 68度、∠Ｅの外角 82度$"};
+    QTest::newRow("ANGLE") << "Check2_1" << QStringList{"^外角の合計 360度$"};
+    QTest::newRow("grid") << "Command4 Command4" << QStringList{"^方眼 オン$", "^方眼 オフ$"};
+    QTest::newRow("memo, then lines") << "Command3 Command5" << QStringList{"^メモ オン$", "^直線 オン$"};
+    QTest::newRow("list") << "八角形" << QStringList{"^八角形、頂点 8 個$"};
+    QTest::newRow("figure carried and dropped")
+        << "Command7 1 Right Return"
+        << QStringList{"^外角 オン$", "^頂点Ａの外角の図。", "^x 401、y 100$", "^∠Ａの外角を x 401、y 100 に置いた$"};
+}
+
+void AccessibilityTest::announcements() {
+    QFETCH(QString, gesture);
+    QFETCH(QStringList, expected);
+    testing::TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QSignalSpy spy(window->announcer, &ui::Announcer::announced);
+    window->gamen->setFocus(Qt::TabFocusReason);
+    for (const QString& step : gesture.split(' ')) {
+        if (step == QLatin1String("drag")) {
+            testing::press(*window.form, QPoint(400, 100));
+            testing::moveHeld(*window.form, QPoint(350, 130));
+            testing::release(*window.form, QPoint(350, 130));
+        } else if (step.startsWith(QLatin1String("Command")) || step.startsWith(QLatin1String("Check"))) {
+            testing::click(window.form->findChild<QAbstractButton*>(step));
+        } else if (step.endsWith(QStringLiteral("角形"))) {
+            QTest::keyClick(window->Combo1, Qt::Key_End);  // the list by the keyboard: its last entry
+        } else {
+            const bool shift = step.startsWith(QLatin1String("shift+"));
+            const QKeySequence key(shift ? step.mid(6) : step);
+            QTest::keyClick(window->gamen, Qt::Key(key[0].key()), shift ? Qt::ShiftModifier : Qt::NoModifier);
         }
     }
-    column << "Label8_8"
-           << "Label3_8"
-           << "Label5_8"
-           << "Label6_8";
-    QCOMPARE(names.mid(head.size(), column.size()), column);
-    const QStringList tail = {"Check2_0", "Check2_1", "Check3", "Command6", "Command2", "gamen"};
-    QCOMPARE(names.mid(head.size() + column.size()), tail);
+    QStringList said;
+    for (const QList<QVariant>& arguments : spy) {
+        said << arguments.at(0).toString();
+    }
+    QCOMPARE(said.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QVERIFY2(QRegularExpression(expected[i]).match(said[i]).hasMatch(), qPrintable(said[i]));
+    }
+}
+
+void AccessibilityTest::gatheredFiguresCloseToAFullTurn() {
+    // Every figure of the triangle carried onto the apex of the first: the last drop says so.
+    testing::TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    ChoosePolygon(*window.form, QStringLiteral("三角形"));
+    testing::click(window->Command7);
+    QSignalSpy spy(window->announcer, &ui::Announcer::announced);
+    const auto& figures = window->state().AngleFigure;
+    const geometry::Point target = figures[0].Apex;
+    for (int k = 1; k < 3; ++k) {
+        const QPoint at(qRound(window->state().VertexX[k]), qRound(window->state().VertexY[k]));
+        const QPoint to(at.x() + qRound(target.x - figures[k].Apex.x), at.y() + qRound(target.y - figures[k].Apex.y));
+        testing::press(*window.form, at);
+        testing::moveHeld(*window.form, to);
+        testing::release(*window.form, to);
+    }
+    QCOMPARE(spy.size(), 2);
+    QVERIFY2(spy.at(0).at(0).toString().endsWith(QStringLiteral("この点に外角が 2 個集まった")),
+             qPrintable(spy.at(0).at(0).toString()));
+    QVERIFY2(spy.at(1).at(0).toString().endsWith(
+                 QStringLiteral("すべての外角が一点に集まり、すき間なく一回りした。外角の和は 360度")),
+             qPrintable(spy.at(1).at(0).toString()));
 }
 
 EXTERIOR_ANGLES_TEST_MAIN(AccessibilityTest)

@@ -62,6 +62,37 @@ Snapshot Take(testing::Form1Access form) {
     return s;
 }
 
+// The pointer's way from `start` for each key (Qt::Key, kShift added for Shift).
+QList<QPoint> PointerPath(QPoint start, const QList<int>& keys) {
+    QList<QPoint> path;
+    QPoint pointer = start;
+    for (const int key : keys) {
+        const int step = (key & kShift) != 0 ? 25 : 1;
+        switch (key & ~kShift) {
+        case Qt::Key_Left:
+            pointer.rx() -= step;
+            break;
+        case Qt::Key_Right:
+            pointer.rx() += step;
+            break;
+        case Qt::Key_Up:
+            pointer.ry() -= step;
+            break;
+        default:
+            pointer.ry() += step;
+            break;
+        }
+        path << pointer;
+    }
+    return path;
+}
+
+void PressKeys(QWidget* target, const QList<int>& keys) {
+    for (const int key : keys) {
+        QTest::keyClick(target, Qt::Key(key & ~kShift), (key & kShift) != 0 ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+}
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -269,34 +300,18 @@ void KeyboardTest::arrowKeysMoveAVertexAsTheMouseDoes() {
     // The mouse: one press on the vertex, one move per step, one release.
     const QPoint at(qRound(byMouse->state().VertexX[vertex - 1]), qRound(byMouse->state().VertexY[vertex - 1]));
     testing::press(*byMouse.form, at);
-    QPoint pointer = at;
-    for (const int key : keys) {
-        const int step = (key & kShift) != 0 ? 25 : 1;
-        switch (key & ~kShift) {
-        case Qt::Key_Left:
-            pointer.rx() -= step;
-            break;
-        case Qt::Key_Right:
-            pointer.rx() += step;
-            break;
-        case Qt::Key_Up:
-            pointer.ry() -= step;
-            break;
-        default:
-            pointer.ry() += step;
-            break;
-        }
+    const QList<QPoint> path = PointerPath(at, keys);
+    for (const QPoint& pointer : path) {
         testing::moveHeld(*byMouse.form, pointer);
     }
-    testing::release(*byMouse.form, pointer);
+    testing::release(*byMouse.form, path.last());
 
     // The keyboard: Tab to the drawing area, the digit, the arrows, Escape.
     byKeys->gamen->setFocus(Qt::TabFocusReason);
     QTest::keyClick(byKeys->gamen, char('0' + vertex));
     QCOMPARE(byKeys->keyboardVertex(), vertex);
     for (const int key : keys) {
-        QTest::keyClick(byKeys->gamen, Qt::Key(key & ~kShift),
-                        (key & kShift) != 0 ? Qt::ShiftModifier : Qt::NoModifier);
+        PressKeys(byKeys->gamen, {key});
         QCOMPARE(int(byKeys->state().GrabbedVertex), 0);  // no drag is left open between keys
     }
     QTest::keyClick(byKeys->gamen, Qt::Key_Escape);
@@ -350,37 +365,6 @@ void KeyboardTest::noVertexMoveInATool() {
     const Snapshot after = Take(*window.form);
     QCOMPARE(after.vertices, before.vertices);
     QVERIFY(after.image == before.image);
-}
-
-// The pointer's way from `start` for each key (Qt::Key, kShift added for Shift).
-QList<QPoint> PointerPath(QPoint start, const QList<int>& keys) {
-    QList<QPoint> path;
-    QPoint pointer = start;
-    for (const int key : keys) {
-        const int step = (key & kShift) != 0 ? 25 : 1;
-        switch (key & ~kShift) {
-        case Qt::Key_Left:
-            pointer.rx() -= step;
-            break;
-        case Qt::Key_Right:
-            pointer.rx() += step;
-            break;
-        case Qt::Key_Up:
-            pointer.ry() -= step;
-            break;
-        default:
-            pointer.ry() += step;
-            break;
-        }
-        path << pointer;
-    }
-    return path;
-}
-
-void PressKeys(QWidget* target, const QList<int>& keys) {
-    for (const int key : keys) {
-        QTest::keyClick(target, Qt::Key(key & ~kShift), (key & kShift) != 0 ? Qt::ShiftModifier : Qt::NoModifier);
-    }
 }
 
 void KeyboardTest::arrowKeysCarryAFigureAsTheMouseDoes_data() {
@@ -514,8 +498,14 @@ void KeyboardTest::theMarkShowsTheChoiceOnlyWithTheFocus() {
     QTest::keyClick(window->gamen, Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(ringNear(400, 100), 0);
     QVERIFY(ringNear(400, 150) > 20);
-    // Not in the picture, and gone from the screen with the focus.
+    // Not in the picture, nor in a grab of the picture (as a print takes it), and gone from the
+    // screen with the focus.
     QVERIFY(RingPixels(window->surface().image()) == RingPixels(image));
+    {
+        const ui::DrawingArea::WithoutMark pictureOnly(window->gamen);
+        QCOMPARE(ringNear(400, 150), 0);
+    }
+    QVERIFY(ringNear(400, 150) > 20);
     window->Command4->setFocus(Qt::TabFocusReason);
     QCOMPARE(ringNear(400, 150), 0);
     window->gamen->setFocus(Qt::TabFocusReason);

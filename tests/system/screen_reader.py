@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""Drives the real window with keys, as a blind pupil would, and checks what Orca says.
+
+    screen_reader.py ORCA_LOG WINDOW
+
+ORCA_LOG is Orca's debug log as it is written; WINDOW the X window id of the program. Every check
+waits for the SPEECH OUTPUT line it expects among the lines Orca speaks after the keys were sent.
+"""
+import re
+import subprocess
+import sys
+import time
+
+log_path, window = sys.argv[1], sys.argv[2]
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{")
+failures = []
+
+
+def spoken():
+    with open(log_path, encoding="utf-8", errors="replace") as log:
+        return [m.group(1) for m in map(SPEECH.search, log) if m]
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--delay", "120", *names], check=True)
+
+
+def expect(what, pattern, start, timeout=10.0):
+    """Waits for a line matching `pattern` among those spoken after index `start`; returns it."""
+    deadline = time.monotonic() + timeout
+    regex = re.compile(pattern)
+    while time.monotonic() < deadline:
+        for line in spoken()[start:]:
+            if regex.search(line):
+                print(f"screen_reader: {what}: heard '{line}'")
+                return line
+        time.sleep(0.2)
+    failures.append(f"{what}: nothing like /{pattern}/ was said; after the keys Orca said: {spoken()[start:]}")
+    print(f"screen_reader: FAILED: {failures[-1]}", file=sys.stderr)
+    return None
+
+
+def step(what, key_names, pattern, timeout=10.0):
+    start = len(spoken())
+    keys(*key_names)
+    return expect(what, pattern, start, timeout)
+
+
+def settle(seconds=1.0):
+    """Waits until Orca has said nothing new for `seconds`."""
+    count, quiet_since = len(spoken()), time.monotonic()
+    while time.monotonic() - quiet_since < seconds:
+        time.sleep(0.2)
+        now = len(spoken())
+        if now != count:
+            count, quiet_since = now, time.monotonic()
+
+
+# Orca is up and has found the window.
+expect("Orca started", r"多角形と角", 0, timeout=40)
+subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False)
+settle()
+
+# The drawing area, then a vertex chosen by its digit and moved by the arrows: each move says the
+# vertex, its exterior angle and the others that changed with it.
+step("the drawing area", ["shift+Tab"], r"^多角形の図")
+settle()
+step("vertex A chosen", ["1"], r"頂点Ａ、外角 82度$|頂点Ａ、外角 82度\.")
+settle()
+start = len(spoken())
+keys("Right", "Right", "Right", "Right", "Right", "shift+Down", "shift+Down")
+expect("vertex A moved", r"頂点Ａ、外角 \d+度。ほかに変わった外角：∠Ｂ \d+度、∠Ｅ \d+度", start)
+settle()
+moves = [line for line in spoken()[start:] if "頂点Ａ、外角" in line]
+if len(moves) != 7:
+    failures.append(f"7 moves, {len(moves)} sentences about them: {moves}")
+step("the total on demand", ["t"], r"外角の合計 360度")
+settle()
+
+# The readout boxes: ticking them says the readouts now shown.
+step("the angle box by its name", ["shift+Tab"] * 5, r"外角を表示 \(angle\)")
+settle()
+step("angle ticked", ["space"], r"∠Ａの外角 \d+度、∠Ｂの外角 \d+度、∠Ｃの外角 \d+度、∠Ｄの外角 \d+度、∠Ｅの外角 \d+度")
+settle()
+step("the total box by its name", ["Tab"], r"外角の合計を表示 \(ANGLE\)")
+settle()
+step("ANGLE ticked", ["space"], r"外角の合計 360度")
+settle()
+
+# The polygon list by its name and entry; the new entry as it changes.
+step("the polygon list", ["shift+Tab", "shift+Tab"], r"多角形の種類、五角形")
+settle()
+step("the list changed", ["Up", "Up"], r"三角形、頂点 3 個")
+settle()
+
+# A mode button's new state.
+step("the grid button", ["shift+Tab"], r"^方眼")
+settle()
+step("the grid on", ["Return"], r"方眼 オン")
+settle()
+step("the grid off", ["Return"], r"方眼 オフ")
+settle()
+step("exterior-angle mode on", ["shift+Tab", "Return"], r"外角 オン")
+settle()
+step("back to the drawing area", ["Tab"] * 8, r"^多角形の図")
+settle()
+
+# Exterior-angle mode by keyboard: each figure taken by its digit, carried by the arrows to the
+# point where the first was put down, put down by Return. The positions come from what Orca says.
+POSITION = re.compile(r"x (-?\d+)、y (-?\d+)")
+target = None
+for figure in range(3):
+    letter = "ＡＢＣ"[figure]
+    step(f"figure {letter} taken", [str(figure + 1)], rf"頂点{letter}の外角の図")
+    settle()
+    line = step(f"figure {letter} carried", ["Right"], POSITION.pattern)
+    settle()
+    if line is None:
+        break
+    x, y = map(int, POSITION.search(line).groups())
+    if target is None:
+        target = (x + 40, y + 60)
+    dx, dy = target[0] - x, target[1] - y
+    moves = []
+    for amount, positive, negative in ((dx, "Right", "Left"), (dy, "Down", "Up")):
+        name = positive if amount > 0 else negative
+        moves += [f"shift+{name}"] * (abs(amount) // 25) + [name] * (abs(amount) % 25)
+    if moves:
+        keys(*moves)
+        expect(f"figure {letter} at the point", rf"x {target[0]}、y {target[1]}", len(spoken()) - 1, timeout=20)
+        settle()
+    if figure < 2:
+        step(f"figure {letter} put down", ["Return"], rf"∠{letter}の外角を x {target[0]}、y {target[1]} に置いた")
+    else:
+        step("all figures at one point", ["Return"], r"すべての外角が一点に集まり、すき間なく一回りした。外角の和は 360度")
+    settle()
+
+if failures:
+    print("screen_reader: FAILED:\n  " + "\n  ".join(failures), file=sys.stderr)
+    sys.exit(1)
+print("screen_reader: Orca said every change")
