@@ -344,6 +344,11 @@ test("印刷: a name composed through the input method arrives whole, and a land
   await page.setViewport({ width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: 1 });
   await page.goto(siteUrl, { waitUntil: "load" });
   await waitRunning(page);
+  // A memo stroke, which the printed picture keeps as the background.
+  await click(page, 572, 24); // メモ
+  await drag(page, 300, 300, 10, 5, 12);
+  await click(page, 572, 24);
+  const beforePrint = await settle(page);
   await click(page, 976, 608); // 印刷
   await page.waitForFunction(() => !document.getElementById("textfield").hidden, { timeout: 10000 });
   const session = await page.createCDPSession();
@@ -373,6 +378,15 @@ test("印刷: a name composed through the input method arrives whole, and a land
   assert.doesNotMatch(fonts, /DejaVu|Vera/);
   const shot = await settle(page);
   save(shot, "printed@1.png");
+  // The notice that the browser has the page closes with Return; the right button then clears the
+  // drawing area down to the printed picture, memo stroke and all.
+  await page.keyboard.press("Enter");
+  await click(page, 500, 200, "right");
+  const cleared = await settle(page);
+  save(cleared, "printed-cleared@1.png");
+  const belowName = { left: AREA.left, top: AREA.top + 40, width: AREA.width, height: AREA.height - 40 };
+  assert.deepEqual(differing(cleared, beforePrint, belowName).length, 0,
+                   "after 印刷 the right button does not clear down to the printed picture");
   assert.deepEqual(page.errors, []);
   await page.close();
   await browserSession.detach();
