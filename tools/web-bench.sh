@@ -29,7 +29,7 @@ trap stop_servers EXIT
 
 # serve NAME FOLDER: a server of its own for FOLDER; its address in the variable NAME.
 serve() {
-  local name=$1 folder=$2 address= i
+  local name=$1 folder=$2 address='' i
   /usr/bin/python3 "$repo/web/serve.py" "$folder" 0 >"$tmp/$name.log" 2>&1 </dev/null &
   servers+=($!)
   for ((i = 0; i < 50; i++)); do
@@ -40,6 +40,8 @@ serve() {
   [[ -n $address ]] || { echo "web-bench.sh: no server for $folder" >&2; exit 1; }
   printf -v "$name" '%s' "$address"
 }
+site_url=''
+bare_url=''
 serve site_url "$web_build/site"
 serve bare_url "$web_build/bare-site"
 

@@ -24,7 +24,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 web_build=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}
-cache_root=${EXTERIOR_ANGLES_QT_WASM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/exterior-angles}
+home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+cache_root=${EXTERIOR_ANGLES_QT_WASM_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/exterior-angles}
 jobs=$(nproc 2>/dev/null || echo 2)
 ((jobs > 8)) && jobs=8
 
@@ -254,11 +255,10 @@ make_site() {
   cp /usr/share/doc/fonts-ipafont-mincho/copyright "$staging/licenses/ipafont-mincho.txt"
   cp /usr/share/doc/qt6-base-dev/copyright "$staging/licenses/qt6-base.txt"
   # The service worker stores every file of the page under a name that changes with any of them.
-  local files key
-  files=$(cd "$staging" && find . -type f ! -name sw.js | sed 's|^\./||' | sort)
-  key=$(cd "$staging" && sha256sum $files | sha256sum | cut -c1-16)
-  local list
-  list=$(printf '"./",' && printf '"%s",' $files)
+  local files key list
+  mapfile -t files < <(cd "$staging" && find . -type f ! -name sw.js | sed 's|^\./||' | sort)
+  key=$(cd "$staging" && sha256sum "${files[@]}" | sha256sum | cut -c1-16)
+  list=$(printf '"./",' && printf '"%s",' "${files[@]}")
   fill "$repo/web/sw.js.in" CACHE_KEY="$version-$key" FILES="${list%,}" >"$staging/sw.js"
   precompress "$staging" "$site"
   rm -rf "$site"

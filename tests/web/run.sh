@@ -39,12 +39,12 @@ fi
 # ---- The desktop program's pictures: each step of the lesson in steps.json, at ratios 1 and 2 ----
 mkdir -p "$tmp/desktop/1" "$tmp/desktop/2"
 start_xvfb
-LANG=ja_JP.UTF-8 LC_ALL= start_program 20 || fail "the desktop program showed no window within 20 s"
+LANG=ja_JP.UTF-8 LC_ALL='' start_program 20 || fail "the desktop program showed no window within 20 s"
 /usr/bin/python3 "$here/desktop_steps.py" "$window" "$here/steps.json" "$tmp/desktop/1"
 stop_xvfb_and_program
 xvfb_screen=2400x1600x24
 start_xvfb
-LANG=ja_JP.UTF-8 LC_ALL= QT_SCALE_FACTOR=2 start_program 20 || fail "the desktop program at ratio 2 showed no window"
+LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=2 start_program 20 || fail "the desktop program at ratio 2 showed no window"
 /usr/bin/python3 "$here/desktop_steps.py" "$window" "$here/steps.json" "$tmp/desktop/2" 2
 stop_xvfb_and_program
 # The browser is headless: nothing of that X server's settings reaches it.
