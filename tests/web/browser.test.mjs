@@ -45,9 +45,10 @@ after(async () => {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// A page of its own at the viewport and ratio given, started and fitted.
-async function openPage({ width = WINDOW.width, height = WINDOW.height, ratio = 1, url = siteUrl } = {}) {
-  const context = await browser.createBrowserContext();
+// A page of its own at the viewport and ratio given, started and fitted: in a fresh incognito
+// context, or in the browser's own profile (`ownProfile`), where downloads and installing go.
+async function openPage({ width = WINDOW.width, height = WINDOW.height, ratio = 1, url = siteUrl, ownProfile = false } = {}) {
+  const context = ownProfile ? browser.defaultBrowserContext() : await browser.createBrowserContext();
   const page = await context.newPage();
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(error.message));
@@ -336,14 +337,9 @@ test("a resized or turned viewport refits the window, centred on the page", asyn
 
 test("印刷: a name composed through the input method arrives whole, and a landscape PDF with it is downloaded", async () => {
   const downloads = fs.mkdtempSync(path.join(scratch, "downloads-"));
-  const page = await browser.defaultBrowserContext().newPage();
-  page.errors = [];
-  page.on("pageerror", (error) => page.errors.push(error.message));
   const browserSession = await browser.target().createCDPSession();
   await browserSession.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
-  await page.setViewport({ width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: 1 });
-  await page.goto(siteUrl, { waitUntil: "load" });
-  await waitRunning(page);
+  const page = await openPage({ ownProfile: true });
   // A memo stroke, which the printed picture keeps as the background.
   await click(page, 572, 24); // メモ
   await drag(page, 300, 300, 10, 5, 12);
@@ -450,4 +446,22 @@ test("a browser without WebGL, and a page opened as a file, say so in Japanese",
     await plain.close();
     fs.rmSync(profile2, { recursive: true, force: true });
   }
+});
+
+test("the page can be added to the home screen: its manifest and icons are whole, nothing stops installing it", async () => {
+  const page = await openPage({ ownProfile: true });
+  await page.waitForFunction(async () => !!(await navigator.serviceWorker.ready).active, { timeout: 60000 });
+  const session = await page.createCDPSession();
+  const manifest = await session.send("Page.getAppManifest");
+  assert.deepEqual(manifest.errors, []);
+  const parsed = JSON.parse(manifest.data);
+  assert.equal(parsed.lang, "ja");
+  for (const icon of parsed.icons) {
+    const response = await page.evaluate(async (src) => (await fetch(src)).status, icon.src);
+    assert.equal(response, 200, icon.src);
+  }
+  const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+  assert.deepEqual(installabilityErrors, []);
+  await session.detach();
+  await page.close();
 });
