@@ -19,6 +19,15 @@
 
 namespace {
 
+// QWidget::destroy, which is protected: what a top-level's native window and backing store go with.
+class NativeWindow : public QWidget {
+public:
+    static void destroyOf(QWidget& window) {
+        void (QWidget::*destroyNative)(bool, bool) = &NativeWindow::destroy;
+        (window.*destroyNative)(true, true);
+    }
+};
+
 // Fits `window` to its screen, the page's canvas, which fills the browser's viewport: the same
 // rule as --fit on a desktop (the largest multiple of 0.05 at which the window fits the screen's
 // own pixels, here with no decorations), except that a small viewport shrinks the window instead of
@@ -33,20 +42,32 @@ void FitToViewport(QWidget& window) {
     const double scale =
         app::FitScale(device(css.width()), device(css.height()), window.width(), window.height(), 0, 0, 1);
     const double factor = scale / ratio;
-    if (std::abs(QHighDpiScaling::factor(screen) - factor) > 1e-6) {
+    const bool rescaled = std::abs(QHighDpiScaling::factor(screen) - factor) > 1e-6;
+    if (rescaled) {
         QHighDpiScaling::setScreenFactor(screen, factor);
     }
     // The screen's size in the window's pixels at the new factor.
     const QSizeF room = QSizeF(css.size()) / factor;
     const QPoint corner(static_cast<int>(std::max(0.0, (room.width() - window.width()) / 2)),
                         static_cast<int>(std::max(0.0, (room.height() - window.height()) / 2)));
+    if (rescaled && window.isVisible()) {
+        // Qt's backing store follows a new factor by itself only when one other than 1 was in force
+        // at its first paint: the shown window is made anew, with a backing store at the new
+        // factor. Its widgets and what they hold stay as they are.
+        window.hide();
+        NativeWindow::destroyOf(window);
+        window.winId();
+        // Frameless again: a window made anew gets a title bar unless told otherwise.
+        window.windowHandle()->setFlags(Qt::Window | Qt::FramelessWindowHint);
+        window.show();
+    }
+    window.move(corner);  // the widget's own idea of its place, which show() hands to the window
     if (QWindow* handle = window.windowHandle()) {
+        // The same place in the window's pixels may be another in the canvas's.
         handle->setGeometry(QRect(corner, window.size()));
         // The window and its widgets learn the new ratio as if moved to another screen.
         QEvent changed(QEvent::ScreenChangeInternal);
         QCoreApplication::sendEvent(handle, &changed);
-    } else {
-        window.move(corner);
     }
     emscripten::val::global("exteriorAngles").call<void>("fitted", scale, factor);
 }
@@ -68,6 +89,7 @@ int main(int argc, char* argv[]) {
     window.winId();  // the native window exists before the first fit
     FitToViewport(window);
     window.show();
+    FitToViewport(window);  // the place again: the window's first showing puts it where it likes
     QObject::connect(window.screen(), &QScreen::geometryChanged, &window, [&window] { FitToViewport(window); });
     return QApplication::exec();
 }

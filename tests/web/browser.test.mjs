@@ -156,8 +156,13 @@ async function touchDrag(page, x, y, dx, dy, moves) {
   await session.detach();
 }
 
-const scaled = (rect, ratio) => ({ left: rect.left * ratio, top: rect.top * ratio,
-                                   width: rect.width * ratio, height: rect.height * ratio });
+// A rectangle of window pixels in device pixels at `ratio`: the device pixels it covers wholly.
+const scaled = (rect, ratio) => {
+  const left = Math.ceil(rect.left * ratio);
+  const top = Math.ceil(rect.top * ratio);
+  return { left, top, width: Math.floor((rect.left + rect.width) * ratio) - left,
+           height: Math.floor((rect.top + rect.height) * ratio) - top };
+};
 
 // The drawing area of the page's picture against the desktop's, both with the window at the top
 // left corner at `ratio` device pixels per window pixel. The picture itself (wedges, lines, grid,
@@ -167,13 +172,14 @@ const scaled = (rect, ratio) => ({ left: rect.left * ratio, top: rect.top * rati
 // there. A differing pixel therefore must be grey in both pictures and a half-tone in at least one
 // (a glyph's edge, never a line's or a wedge's pixel), and the differing pixels must lie in
 // clusters no larger than a letter.
-function compareDrawingArea(web, desktop, ratio) {
+// `corner` is where the window's top left corner is in the page's picture, in device pixels.
+function compareDrawingArea(web, desktop, ratio, corner = [0, 0]) {
   const hard = [];
   const shading = [];
   const grey = (c) => c[0] === c[1] && c[1] === c[2];
   const halfTone = (c) => c[0] !== 0 && c[0] !== 255;
-  for (const [x, y] of differing(web, desktop, scaled(AREA, ratio))) {
-    const p = pixel(web, x, y);
+  for (const [x, y] of differing(web, desktop, scaled(AREA, ratio), { offsetA: corner })) {
+    const p = pixel(web, x + corner[0], y + corner[1]);
     const q = pixel(desktop, x, y);
     if (grey(p) && grey(q) && (halfTone(p) || halfTone(q))) shading.push([x, y]);
     else hard.push({ x, y, web: p, desktop: q });
@@ -207,8 +213,8 @@ function compareDrawingArea(web, desktop, ratio) {
   return { hard, shading: shading.length, clusters: clusters.length, large };
 }
 
-function assertDrawingAreaLikeDesktop(web, desktop, ratio, what) {
-  const result = compareDrawingArea(web, desktop, ratio);
+function assertDrawingAreaLikeDesktop(web, desktop, ratio, what, corner = [0, 0]) {
+  const result = compareDrawingArea(web, desktop, ratio, corner);
   console.log(`${what}: drawing area: ${result.shading} pixels of letter shading differ in ${result.clusters} ` +
               `clusters, ${result.hard.length} other pixels`);
   assert.deepEqual(result.hard.slice(0, 5), [], `${what}: pixels of the picture differ from the desktop's`);
@@ -327,6 +333,16 @@ test("a resized or turned viewport refits the window, centred on the page", asyn
     assert.deepEqual(pixel(shot, corner[0] + 2, corner[1] + Math.round(40 * scale)), [192, 255, 192]);
     assert.deepEqual(pixel(shot, corner[0] + Math.round(300 * scale), corner[1] + Math.round(300 * scale)),
                      [255, 255, 255]);
+    // Fitted to 1366 x 768: what was drawn at the old ratio is resampled, as when a desktop window
+    // moves to another screen; the right button's repaint draws it anew at the device's pixels,
+    // the desktop's start-up picture at that scale (QT_SCALE_FACTOR=1.1).
+    if (width === 1366) {
+      await click(page, 500, 200, "right");
+      const repainted = await settle(page);
+      save(repainted, "fit-1366x768-repainted.png");
+      assertDrawingAreaLikeDesktop(repainted, readPng(path.join(process.env.DESKTOP_PICTURES, "1.1", "start.png")),
+                                   1.1, "fitted to 1366 x 768", corner);
+    }
     // The window's right edge ends inside the viewport.
     assert.ok(corner[0] + WINDOW.width * scale <= width + 1);
     assert.ok(corner[1] + WINDOW.height * scale <= height + 1);

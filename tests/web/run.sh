@@ -2,7 +2,7 @@
 # The web page's tests in a real browser: Debian's chromium, headless, driven over the DevTools
 # protocol (puppeteer-core) by browser.test.mjs under node's test runner. First the desktop
 # program's own window is captured in Xvfb (under a Japanese locale) at each step of one lesson
-# (steps.json), at ratios 1 and 2, as the pictures the page must match.
+# (steps.json), at ratios 1 and 2 (and its start at 1.1), as the pictures the page must match.
 #
 #   tests/web/run.sh SITE DESKTOP_PROGRAM
 #
@@ -46,6 +46,13 @@ xvfb_screen=2400x1600x24
 start_xvfb
 LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=2 start_program 20 || fail "the desktop program at ratio 2 showed no window"
 /usr/bin/python3 "$here/desktop_steps.py" "$window" "$here/steps.json" "$tmp/desktop/2" 2
+stop_xvfb_and_program
+# And the start at the scale the page fits the window to in a 1366 x 768 viewport.
+mkdir -p "$tmp/desktop/1.1"
+echo '{ "steps": [{ "name": "start" }] }' >"$tmp/start-only.json"
+start_xvfb
+LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=1.1 start_program 20 || fail "the desktop program at 1.1 showed no window"
+/usr/bin/python3 "$here/desktop_steps.py" "$window" "$tmp/start-only.json" "$tmp/desktop/1.1"
 stop_xvfb_and_program
 # The browser is headless: nothing of that X server's settings reaches it.
 unset DISPLAY XAUTHORITY QT_QPA_PLATFORM
