@@ -65,7 +65,9 @@ void installJapaneseTranslations() {
     // qtbase holds every standard dialog and button text the window uses (Debian's
     // qt6-translations-l10n); the meta catalogue qt_ja would only pull it in again with others.
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    // A program without Qt's translations installed beside it (the web page's) carries them in.
+    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        translator->load(QStringLiteral("qtbase_ja"), QStringLiteral(":/i18n"))) {
         QCoreApplication::installTranslator(translator);
     } else {
         delete translator;
