@@ -20,10 +20,10 @@ int CentredStart(int start, int room, int size) { return size >= room ? start : 
 }  // namespace
 
 double FitScale(int availableWidth, int availableHeight, int innerWidth, int innerHeight, int decorationWidth,
-                int decorationHeight) {
+                int decorationHeight, int minimumSteps) {
     const int steps = std::min(StepsThatFit(availableWidth - decorationWidth, innerWidth),
                                StepsThatFit(availableHeight - decorationHeight, innerHeight));
-    return static_cast<double>(std::max(steps, kFitSteps)) / kFitSteps;
+    return static_cast<double>(std::max({steps, minimumSteps, 1})) / kFitSteps;
 }
 
 Point CentredFrame(const Rect& available, int frameWidth, int frameHeight) {

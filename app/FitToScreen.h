@@ -22,10 +22,12 @@ constexpr int kFitSteps = 20;
 
 // The largest multiple of 0.05 at which an inner area of innerWidth x innerHeight, grown by the
 // window manager's decorations (decorationWidth x decorationHeight, which do not scale), fits in an
-// available area of availableWidth x availableHeight; never below 1, the size the window was
-// designed at: a screen too small for it gets the window at that size.
+// available area of availableWidth x availableHeight; never below `minimumSteps` steps: 1, the size
+// the window was designed at, for a desktop, where a screen too small for it gets the window at that
+// size. A browser's page, which cannot be moved about like a window, may shrink the window as far
+// as to one step.
 double FitScale(int availableWidth, int availableHeight, int innerWidth, int innerHeight, int decorationWidth,
-                int decorationHeight);
+                int decorationHeight, int minimumSteps = kFitSteps);
 
 // The top-left corner of a frame of frameWidth x frameHeight centred in `available`; along a side
 // where the frame is larger, the frame starts at the available area's edge, so that the title bar

@@ -14,6 +14,9 @@
 #                           keeps it silent; script from bsdutils reads its log), and the users'
 #                           locale ja_JP.UTF-8 (locales), which it generates; with CI=true also
 #                           CUPS, its PDF printer and ghostscript
+#   tools/setup.sh web      the run set, plus what tools/web.sh and the browser tests use:
+#                           emscripten, Debian's chromium, fontTools (pyftsubset), brotli, zip,
+#                           and node's npm when there is no npm yet
 #
 # Only what is missing is installed, so a second run costs one dpkg-query. apt-get runs as root
 # (through sudo for anyone else), never asks anything and reads no standard input.
@@ -75,8 +78,21 @@ ci_test_packages=(
   ghostscript
 )
 
+# The page's build (Debian's emscripten and a wasm Qt built from Debian's own source package), its
+# fonts cut to the characters it shows, its files precompressed and zipped, and the browser its
+# tests drive. Node's npm comes with some builds of nodejs; Debian's own is a package of its own.
+web_packages=(
+  emscripten
+  chromium
+  python3-fonttools
+  brotli
+  zip
+  xz-utils
+)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+
 usage() {
-  echo "usage: $0 run|package|test" >&2
+  echo "usage: $0 run|package|test|web" >&2
   exit 2
 }
 
@@ -84,6 +100,7 @@ usage() {
 case "$1" in
   run) wanted=("${run_packages[@]}") ;;
   package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
+  web) wanted=("${run_packages[@]}" "${web_packages[@]}") ;;
   test)
     wanted=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}")
     if [[ "${CI:-}" == "true" ]]; then

@@ -71,6 +71,14 @@ phase_package() {
   return "$status"
 }
 
+# The program as a web page (tools/web.sh: the wasm Qt from the cache, built once per machine,
+# then the page in build-web/) and its tests in Debian's chromium against the desktop program's
+# own window (tests/web/run.sh).
+phase_web() {
+  "$repo/tools/web.sh"
+  bash "$repo/tests/web/run.sh" "${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}/site" "$build/app/exterior-angles"
+}
+
 phase_sanitize() {
   (cd "$repo" && cmake --preset asan)
   cmake --build "$repo/build-asan" --parallel "$jobs"
@@ -85,6 +93,7 @@ phases=(
   tests
   package
   benchmarks
+  web
   sanitize
 )
 

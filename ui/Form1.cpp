@@ -90,7 +90,7 @@ bool isBold(const QPushButton* button) { return button->font().bold(); }
 // --- Form1 -----------------------------------------------------------------------------------------
 
 Form1::Form1(std::unique_ptr<PlatformServices> services, QWidget* parent)
-    : QWidget(parent), services_(services ? std::move(services) : std::make_unique<DesktopServices>()) {
+    : QWidget(parent), services_(services ? std::move(services) : platformServices()) {
     installAccessibility();
     buildControls();
     announcer_ = new Announcer(this);

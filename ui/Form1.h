@@ -231,6 +231,8 @@ private:
     void Command4_Click();
     void Command5_Click();
     void Command6_Click();
+    // The rest of 印刷 once the name box has answered ("" when cancelled or left empty).
+    void printWithName(const QString& answer);
     void Command7_Click();
     void Combo1_Click();
     void Option1_Click(int Index);

@@ -8,7 +8,10 @@ void Form1::Command6_Click() {
     const QString prompt =
         tr("名前を入力してください。") + QChar(13) + QChar(13) + tr("名前を入力しないと印刷できません。");
     endGesture();  // the box takes the pointer: a release would not come back here
-    const QString answer = services_->inputBox(this, prompt, tr("印刷"));
+    services_->askText(this, prompt, tr("印刷"), [this](const QString& answer) { printWithName(answer); });
+}
+
+void Form1::printWithName(const QString& answer) {
     if (answer.isEmpty()) {
         return;
     }

@@ -25,7 +25,9 @@ QTranslator* englishCatalogue() {
 QTranslator* qtJapanese() {
     static QTranslator* translator = [] {
         auto* catalogue = new QTranslator(QCoreApplication::instance());
-        if (!catalogue->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        // A program without Qt's translations installed beside it (the web page's) carries them in.
+        if (!catalogue->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+            !catalogue->load(QStringLiteral("qtbase_ja"), QStringLiteral(":/i18n"))) {
             delete catalogue;
             return static_cast<QTranslator*>(nullptr);
         }

@@ -1,8 +1,5 @@
 #include "ui/PlatformServices.h"
 
-#include "ui/WindowPrinting.h"
-
-#include <QApplication>
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -46,12 +43,7 @@ QString oneLineName(const QString& name) {
     return line;
 }
 
-DesktopServices::DesktopServices() : printing_(std::make_unique<WindowPrinting>()) {}
-
-DesktopServices::~DesktopServices() = default;
-
-QString DesktopServices::inputBox(QWidget* owner, const QString& prompt, const QString& title) {
-    QInputDialog dialog(owner);
+void setUpInputBox(QInputDialog& dialog, const QString& prompt, const QString& title) {
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(title);
     // The box's label turns "&" into a mnemonic; a prompt shows its ampersands as typed.
@@ -65,21 +57,9 @@ QString DesktopServices::inputBox(QWidget* owner, const QString& prompt, const Q
     if (auto* field = dialog.findChild<QLineEdit*>()) {
         field->setMaxLength(kNameMaxLength);
     }
-    if (dialog.exec() != QDialog::Accepted) {
-        return QString();
-    }
-    return dialog.textValue();
 }
 
-PrintOutcome DesktopServices::printWindow(QWidget* window) { return printing_->printWindow(window); }
-
-void DesktopServices::endProgram() { QCoreApplication::exit(0); }
-
-}  // namespace ui
-
-namespace ui {
-
-void DesktopServices::showNotice(QWidget* owner, const QString& title, const QString& text) {
+void showNoticeBox(QWidget* owner, const QString& title, const QString& text) {
     auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::NonModal);

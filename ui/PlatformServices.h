@@ -10,6 +10,7 @@
 #include <memory>
 
 class QImage;
+class QInputDialog;
 class QWidget;
 
 namespace ui {
@@ -27,6 +28,7 @@ enum class PrintOutcome {
     Printed,     // the page went to the printer
     Queued,      // the print service took the page, but holds it: the printer is paused
     SavedAsPdf,  // no printer could take it; the user saved it as a PDF file instead
+    HandedOver,  // a browser has the page as a PDF file, to print or save as it allows
     NotPrinted,  // nothing went out (the user was told why)
 };
 
@@ -37,6 +39,13 @@ public:
     // Modal box with the prompt and title; returns the typed text, "" when cancelled. A carriage
     // return in the prompt starts a new line.
     virtual QString inputBox(QWidget* owner, const QString& prompt, const QString& title) = 0;
+
+    // The same box, its answer handed to `answered`. A desktop's box is modal and answers before
+    // this returns; a browser has no nested event loop, so its box answers later.
+    virtual void askText(QWidget* owner, const QString& prompt, const QString& title,
+                         std::function<void(const QString&)> answered) {
+        answered(inputBox(owner, prompt, title));
+    }
 
     // One landscape page showing `window` as it is on the screen, to the default printer.
     virtual PrintOutcome printWindow(QWidget* window) = 0;
@@ -69,6 +78,10 @@ bool writeWholeFile(const QString& path, const QByteArray& contents, QString* er
 // Reads the file at `path`, at most kMaxOpenedFileBytes; false with `error` set when it cannot.
 bool readWholeFile(const QString& path, QByteArray* contents, QString* error);
 
+// The services of the platform the program is built for: DesktopServices, or a web page's
+// (ui/WebServices.h).
+std::unique_ptr<PlatformServices> platformServices();
+
 class WindowPrinting;
 
 // The real services: QInputDialog, the system's default printer (CUPS through Qt PrintSupport), and
@@ -94,6 +107,13 @@ public:
 private:
     std::unique_ptr<WindowPrinting> printing_;
 };
+
+// Sets `dialog` up as the text-input box: its title, the prompt (its line breaks and ampersands as
+// written) with the longest answer it takes, and an empty field that stops there.
+void setUpInputBox(QInputDialog& dialog, const QString& prompt, const QString& title);
+
+// A non-modal warning box over `owner`, plain text, deleted when closed.
+void showNoticeBox(QWidget* owner, const QString& title, const QString& text);
 
 // The longest name the name box takes. "名前：" and this many of the widest characters (full-width
 // ones) fit on one line across the drawing area in the name label's font.

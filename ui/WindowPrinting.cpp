@@ -1,7 +1,5 @@
 #include "ui/WindowPrinting.h"
 
-#include "ui/DrawingArea.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -116,33 +114,6 @@ void showPlainMessage(QWidget* window, QMessageBox::Icon icon, const QString& me
 }
 
 }  // namespace
-
-bool renderWindowOnPage(QWidget* window, QPagedPaintDevice& device, int resolution) {
-    device.setPageOrientation(QPageLayout::Landscape);
-    QPainter painter;
-    if (!painter.begin(&device)) {
-        return false;
-    }
-    // The drawing area's picture is exact pixels: JPEG would smear its one-pixel lines and colours.
-    painter.setRenderHint(QPainter::LosslessImageRendering);
-    // The painter's origin is the top-left corner of the printable area.
-    const QRect printable = device.pageLayout().paintRectPixels(resolution);
-    const QSize size = window->size();
-    const double scale = std::min(static_cast<double>(printable.width()) / size.width(),
-                                  static_cast<double>(printable.height()) / size.height());
-    painter.translate((printable.width() - size.width() * scale) / 2.0,
-                      (printable.height() - size.height() * scale) / 2.0);
-    // QWidget::render straight onto a printer goes through one device-resolution bitmap of the whole
-    // window; recorded into a picture first, the widgets' text and lines reach the page as text and
-    // lines. A picture plays itself enlarged by the ratio of the device's resolution to its own.
-    QPicture picture;
-    const DrawingArea::WithoutMark pictureOnly(window->findChild<DrawingArea*>());
-    window->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    painter.scale(scale * picture.logicalDpiX() / device.logicalDpiX(),
-                  scale * picture.logicalDpiY() / device.logicalDpiY());
-    painter.drawPicture(0, 0, picture);
-    return painter.end();
-}
 
 bool renderWindowOnPage(QWidget* window, QPrinter& printer) {
     return renderWindowOnPage(window, printer, printer.resolution()) && printer.printerState() != QPrinter::Error;

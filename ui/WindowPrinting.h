@@ -2,6 +2,7 @@
 // Printing the whole window on one landscape page of the system's default printer, and what the
 // user is told and offered when the page cannot go out.
 
+#include "ui/PagePainting.h"
 #include "ui/PlatformServices.h"
 #include "ui/PrintService.h"
 
@@ -9,19 +10,14 @@
 
 #include <functional>
 
-class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
 namespace ui {
 
-// Renders `window` with all its children onto one page of `printer`, landscape, scaled to fit the
-// printable area with its aspect kept and centred. The widgets paint themselves onto the printer's
-// painter, so text and lines stay vector instead of becoming a screen-resolution bitmap. Ends the
-// document. False when the page could not be started or finished.
+// renderWindowOnPage onto one page of `printer`, at its resolution; false also when the printer
+// reports an error.
 bool renderWindowOnPage(QWidget* window, QPrinter& printer);
-// The same onto any paged device (a PDF writer), whose resolution is `resolution` dots per inch.
-bool renderWindowOnPage(QWidget* window, QPagedPaintDevice& device, int resolution);
 
 // Writes one landscape page showing `window` into the PDF file `fileName`, through a temporary file
 // that replaces it only once the whole page is written: a file system that is full or read-only

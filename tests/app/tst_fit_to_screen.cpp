@@ -17,22 +17,30 @@ void FitToScreenTest::scale_data() {
     QTest::addColumn<int>("availableHeight");
     QTest::addColumn<int>("decorationWidth");
     QTest::addColumn<int>("decorationHeight");
+    QTest::addColumn<int>("minimumSteps");
     QTest::addColumn<double>("expected");
     // The height decides on every usual screen: 687 / 1024 is flatter than 9 / 16.
-    QTest::newRow("1024x768") << 1024 << 768 << 0 << 0 << 1.00;
-    QTest::newRow("1280x1024") << 1280 << 1024 << 0 << 0 << 1.25;                        // width: 1280 / 1024
-    QTest::newRow("1920x1080") << 1920 << 1080 << 0 << 0 << 1.55;                        // 1080 / 687 = 1.572
-    QTest::newRow("1920x1080, panel and title bar") << 1920 << 1053 << 2 << 37 << 1.45;  // 1016 / 687
-    QTest::newRow("2560x1440") << 2560 << 1440 << 0 << 0 << 2.05;                        // 1440 / 687 = 2.096
-    QTest::newRow("3840x2160") << 3840 << 2160 << 0 << 0 << 3.10;                        // 2160 / 687 = 3.144
-    QTest::newRow("3840x2160, title bar") << 3840 << 2160 << 0 << 30 << 3.10;            // 2130 / 687 = 3.100
-    QTest::newRow("3840x2160, title bar 31") << 3840 << 2160 << 0 << 31 << 3.05;         // 3.0990: one pixel short
-    QTest::newRow("exactly twice the frame") << 2048 + 4 << 1374 + 30 << 4 << 30 << 2.00;
-    QTest::newRow("one pixel short of twice") << 2048 + 3 << 1374 + 30 << 4 << 30 << 1.95;
-    QTest::newRow("portrait 1080x1920") << 1080 << 1920 << 0 << 0 << 1.05;  // width: 1080 / 1024
+    QTest::newRow("1024x768") << 1024 << 768 << 0 << 0 << 20 << 1.00;
+    QTest::newRow("1280x1024") << 1280 << 1024 << 0 << 0 << 20 << 1.25;                        // width: 1280 / 1024
+    QTest::newRow("1920x1080") << 1920 << 1080 << 0 << 0 << 20 << 1.55;                        // 1080 / 687 = 1.572
+    QTest::newRow("1920x1080, panel and title bar") << 1920 << 1053 << 2 << 37 << 20 << 1.45;  // 1016 / 687
+    QTest::newRow("2560x1440") << 2560 << 1440 << 0 << 0 << 20 << 2.05;                        // 1440 / 687 = 2.096
+    QTest::newRow("3840x2160") << 3840 << 2160 << 0 << 0 << 20 << 3.10;                        // 2160 / 687 = 3.144
+    QTest::newRow("3840x2160, title bar") << 3840 << 2160 << 0 << 30 << 20 << 3.10;            // 2130 / 687 = 3.100
+    QTest::newRow("3840x2160, title bar 31") << 3840 << 2160 << 0 << 31 << 20 << 3.05;  // 3.0990: one pixel short
+    QTest::newRow("exactly twice the frame") << 2048 + 4 << 1374 + 30 << 4 << 30 << 20 << 2.00;
+    QTest::newRow("one pixel short of twice") << 2048 + 3 << 1374 + 30 << 4 << 30 << 20 << 1.95;
+    QTest::newRow("portrait 1080x1920") << 1080 << 1920 << 0 << 0 << 20 << 1.05;  // width: 1080 / 1024
     // Smaller than the design: the window keeps its designed size rather than shrinking.
-    QTest::newRow("800x600") << 800 << 600 << 0 << 0 << 1.00;
-    QTest::newRow("decorations larger than the screen") << 640 << 480 << 800 << 600 << 1.00;
+    QTest::newRow("800x600") << 800 << 600 << 0 << 0 << 20 << 1.00;
+    QTest::newRow("decorations larger than the screen") << 640 << 480 << 800 << 600 << 20 << 1.00;
+    // A browser's page may shrink the window, down to one step; above the design size it fits as a
+    // screen does.
+    QTest::newRow("page 800x600") << 800 << 600 << 0 << 0 << 1 << 0.75;  // 800 / 1024 = 0.78
+    QTest::newRow("page 810x1080 (portrait tablet)") << 810 << 1080 << 0 << 0 << 1 << 0.75;
+    QTest::newRow("page 1366x768") << 1366 << 768 << 0 << 0 << 1 << 1.10;  // 768 / 687 = 1.118
+    QTest::newRow("page 20x20") << 20 << 20 << 0 << 0 << 1 << 0.05;
+    QTest::newRow("page 0x0") << 0 << 0 << 0 << 0 << 1 << 0.05;
 }
 
 void FitToScreenTest::scale() {
@@ -40,10 +48,12 @@ void FitToScreenTest::scale() {
     QFETCH(int, availableHeight);
     QFETCH(int, decorationWidth);
     QFETCH(int, decorationHeight);
+    QFETCH(int, minimumSteps);
     QFETCH(double, expected);
-    const double scale = app::FitScale(availableWidth, availableHeight, 1024, 687, decorationWidth, decorationHeight);
+    const double scale =
+        app::FitScale(availableWidth, availableHeight, 1024, 687, decorationWidth, decorationHeight, minimumSteps);
     QCOMPARE(scale, expected);
-    if (scale > 1.0) {
+    if (scale > minimumSteps / 20.0) {
         // It fits, and the next step would not.
         QVERIFY(1024 * scale + decorationWidth <= availableWidth + 1e-9);
         QVERIFY(687 * scale + decorationHeight <= availableHeight + 1e-9);

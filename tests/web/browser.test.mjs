@@ -1,0 +1,483 @@
+// The web page in Debian's chromium (headless, software WebGL), driven over the DevTools protocol.
+// Run by tests/web/run.sh, which serves the site (SITE_URL) and captures the desktop program's
+// window at each step of steps.json at ratios 1 and 2 (DESKTOP_PICTURES/RATIO/STEP.png).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { createRequire } from "node:module";
+
+const require = createRequire(path.join(process.env.NODE_PATH, "/"));
+const puppeteer = require("puppeteer-core");
+const { PNG } = require("pngjs");
+
+const siteUrl = process.env.SITE_URL;
+const scratch = process.env.SCRATCH || os.tmpdir();
+
+// The window's design size and where its drawing area lies in it.
+const WINDOW = { width: 1024, height: 687 };
+const AREA = { left: 8, top: 48, width: 846, height: 630 };
+
+let browser;
+let profile;
+
+before(async () => {
+  profile = fs.mkdtempSync(path.join(scratch, "chromium-"));
+  const args = ["--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                `--user-data-dir=${profile}`, "about:blank"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", ignoreDefaultArgs: true, pipe: true,
+                                     args, protocolTimeout: 60000 });
+});
+
+after(async () => {
+  if (browser) {
+    const process_ = browser.process();
+    await browser.close().catch(() => {});
+    if (process_ && process_.exitCode === null) process_.kill("SIGKILL");
+  }
+  fs.rmSync(profile, { recursive: true, force: true });
+});
+
+// ---- Helpers ----
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// A page of its own at the viewport and ratio given, started and fitted: in a fresh incognito
+// context, or in the browser's own profile (`ownProfile`), where downloads and installing go.
+async function openPage({ width = WINDOW.width, height = WINDOW.height, ratio = 1, url = siteUrl, ownProfile = false } = {}) {
+  const context = ownProfile ? browser.defaultBrowserContext() : await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(error.message));
+  await page.setViewport({ width, height, deviceScaleFactor: ratio });
+  await page.goto(url, { waitUntil: "load" });
+  await waitRunning(page);
+  return page;
+}
+
+async function waitRunning(page) {
+  await page.waitForFunction(() => window.exteriorAngles && exteriorAngles.state.running, { timeout: 60000 });
+  await settle(page);
+}
+
+// The page's picture once two screenshots in a row are alike.
+async function settle(page) {
+  let previous = null;
+  for (let attempt = 0; attempt < 40; attempt++) {
+    await sleep(150);
+    const shot = await page.screenshot({ type: "png" });
+    if (previous && shot.equals(previous)) return decode(shot);
+    previous = shot;
+  }
+  throw new Error("the page's picture did not settle");
+}
+
+function decode(buffer) {
+  return PNG.sync.read(buffer);
+}
+
+function readPng(file) {
+  return decode(fs.readFileSync(file));
+}
+
+function pixel(image, x, y) {
+  const i = (y * image.width + x) * 4;
+  return [image.data[i], image.data[i + 1], image.data[i + 2]];
+}
+
+// The pixels of `rect` (x, y, width, height in each image's own pixels, after `scale`) that differ.
+function differing(a, b, rect, { offsetA = [0, 0], offsetB = [0, 0] } = {}) {
+  const points = [];
+  for (let y = rect.top; y < rect.top + rect.height; y++) {
+    for (let x = rect.left; x < rect.left + rect.width; x++) {
+      const p = pixel(a, x + offsetA[0], y + offsetA[1]);
+      const q = pixel(b, x + offsetB[0], y + offsetB[1]);
+      if (p[0] !== q[0] || p[1] !== q[1] || p[2] !== q[2]) points.push([x, y]);
+    }
+  }
+  return points;
+}
+
+function boundingBox(points) {
+  if (points.length === 0) return null;
+  const xs = points.map((p) => p[0]);
+  const ys = points.map((p) => p[1]);
+  return { left: Math.min(...xs), top: Math.min(...ys), right: Math.max(...xs), bottom: Math.max(...ys) };
+}
+function save(image, name) {
+  fs.mkdirSync(path.join(scratch, "web"), { recursive: true });
+  fs.writeFileSync(path.join(scratch, "web", name), PNG.sync.write(image));
+}
+
+// Where the window stands in the viewport, in CSS pixels, and its scale.
+async function windowPlace(page) {
+  const state = await page.evaluate(() => exteriorAngles.state);
+  const viewport = page.viewport();
+  const scale = state.scale / viewport.deviceScaleFactor; // CSS pixels per window pixel
+  return {
+    scale,
+    left: Math.floor(Math.max(0, (viewport.width / scale - WINDOW.width) / 2)) * scale,
+    top: Math.floor(Math.max(0, (viewport.height / scale - WINDOW.height) / 2)) * scale,
+  };
+}
+
+// Drags with the left button from (x, y) through `moves` moves of (dx, dy), in window pixels.
+async function drag(page, x, y, dx, dy, moves = 10) {
+  const place = await windowPlace(page);
+  const at = (wx, wy) => [place.left + wx * place.scale, place.top + wy * place.scale];
+  await page.mouse.move(...at(x, y));
+  await page.mouse.down();
+  for (let move = 1; move <= moves; move++) {
+    await page.mouse.move(...at(x + move * dx, y + move * dy));
+    await sleep(20);
+  }
+  await page.mouse.up();
+}
+
+async function click(page, x, y, button = "left") {
+  const place = await windowPlace(page);
+  await page.mouse.click(place.left + x * place.scale, place.top + y * place.scale, { button });
+}
+
+// One finger, over a DevTools session, from (x, y) through `moves` moves of (dx, dy).
+async function touchDrag(page, x, y, dx, dy, moves) {
+  const place = await windowPlace(page);
+  const at = (wx, wy) => ({ x: place.left + wx * place.scale, y: place.top + wy * place.scale, id: 1 });
+  const session = await page.createCDPSession();
+  await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(x, y)] });
+  for (let move = 1; move <= moves; move++) {
+    await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(x + move * dx, y + move * dy)] });
+    await sleep(20);
+  }
+  await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await session.detach();
+}
+
+// A rectangle of window pixels in device pixels at `ratio`: the device pixels it covers wholly.
+const scaled = (rect, ratio) => {
+  const left = Math.ceil(rect.left * ratio);
+  const top = Math.ceil(rect.top * ratio);
+  return { left, top, width: Math.floor((rect.left + rect.width) * ratio) - left,
+           height: Math.floor((rect.top + rect.height) * ratio) - top };
+};
+
+// The drawing area of the page's picture against the desktop's, both with the window at the top
+// left corner at `ratio` device pixels per window pixel. The picture itself (wedges, lines, grid,
+// memo strokes) is drawn by the same code into the same kind of image and must be equal pixel for
+// pixel. The vertex letters are text over it: the page's FreeType shades a glyph's edges without
+// the desktop's fontconfig settings, so their edge pixels may differ in grey level, and only
+// there. A differing pixel therefore must be grey in both pictures and a half-tone in at least one
+// (a glyph's edge, never a line's or a wedge's pixel), and the differing pixels must lie in
+// clusters no larger than a letter.
+// `corner` is where the window's top left corner is in the page's picture, in device pixels.
+function compareDrawingArea(web, desktop, ratio, corner = [0, 0]) {
+  const hard = [];
+  const shading = [];
+  const grey = (c) => c[0] === c[1] && c[1] === c[2];
+  const halfTone = (c) => c[0] !== 0 && c[0] !== 255;
+  for (const [x, y] of differing(web, desktop, scaled(AREA, ratio), { offsetA: corner })) {
+    const p = pixel(web, x + corner[0], y + corner[1]);
+    const q = pixel(desktop, x, y);
+    if (grey(p) && grey(q) && (halfTone(p) || halfTone(q))) shading.push([x, y]);
+    else hard.push({ x, y, web: p, desktop: q });
+  }
+  // Clusters of shading differences: pixels within 3 device pixels of each other.
+  const reach = 3 * ratio;
+  const left = new Set(shading.map(([x, y]) => `${x},${y}`));
+  const clusters = [];
+  for (const [x0, y0] of shading) {
+    if (!left.delete(`${x0},${y0}`)) continue;
+    const queue = [[x0, y0]];
+    const box = { left: x0, top: y0, right: x0, bottom: y0 };
+    while (queue.length) {
+      const [x, y] = queue.pop();
+      for (let dy = -reach; dy <= reach; dy++) {
+        for (let dx = -reach; dx <= reach; dx++) {
+          if (left.delete(`${x + dx},${y + dy}`)) {
+            queue.push([x + dx, y + dy]);
+            box.left = Math.min(box.left, x + dx);
+            box.right = Math.max(box.right, x + dx);
+            box.top = Math.min(box.top, y + dy);
+            box.bottom = Math.max(box.bottom, y + dy);
+          }
+        }
+      }
+    }
+    clusters.push(box);
+  }
+  const letter = 40 * ratio;
+  const large = clusters.filter((b) => b.right - b.left >= letter || b.bottom - b.top >= letter);
+  return { hard, shading: shading.length, clusters: clusters.length, large };
+}
+
+function assertDrawingAreaLikeDesktop(web, desktop, ratio, what, corner = [0, 0]) {
+  const result = compareDrawingArea(web, desktop, ratio, corner);
+  console.log(`${what}: drawing area: ${result.shading} pixels of letter shading differ in ${result.clusters} ` +
+              `clusters, ${result.hard.length} other pixels`);
+  assert.deepEqual(result.hard.slice(0, 5), [], `${what}: pixels of the picture differ from the desktop's`);
+  assert.deepEqual(result.large, [], `${what}: shading differences larger than a letter`);
+}
+
+// Text elsewhere in the window (readouts, buttons, labels) compared as shapes: both pictures cut at
+// half brightness, and a dark pixel of one counts as differing only when the other has no dark pixel
+// within one pixel of it (the two rasterizers move a glyph's edge by a pixel here and there). A
+// readout showing another number leaves hundreds of such pixels.
+function shapeDifference(web, desktop, rect) {
+  const darkMap = (image) => {
+    const map = new Uint8Array(image.width * image.height);
+    for (let i = 0; i < map.length; i++) {
+      const [r, g, b] = [image.data[i * 4], image.data[i * 4 + 1], image.data[i * 4 + 2]];
+      map[i] = r * 0.299 + g * 0.587 + b * 0.114 < 128 ? 1 : 0;
+    }
+    return map;
+  };
+  const a = darkMap(web);
+  const b = darkMap(desktop);
+  const width = web.width;
+  const near = (map, x, y) => {
+    for (let dy = -1; dy <= 1; dy++) {
+      for (let dx = -1; dx <= 1; dx++) {
+        if (map[(y + dy) * width + x + dx]) return true;
+      }
+    }
+    return false;
+  };
+  let count = 0;
+  for (let y = rect.top + 1; y < rect.top + rect.height - 1; y++) {
+    for (let x = rect.left + 1; x < rect.left + rect.width - 1; x++) {
+      const i = y * width + x;
+      if ((a[i] && !near(b, x, y)) || (b[i] && !near(a, x, y))) count++;
+    }
+  }
+  return count;
+}
+
+const steps = JSON.parse(fs.readFileSync(process.env.STEPS, "utf-8")).steps;
+const desktopPicture = (ratio, name) =>
+  readPng(path.join(process.env.DESKTOP_PICTURES, String(ratio), `${name}.png`));
+
+async function perform(page, step) {
+  for (const [x, y] of step.clicks || []) {
+    await click(page, x, y);
+    await sleep(100);
+  }
+  for (const [x, y] of step.rightClicks || []) {
+    await click(page, x, y, "right");
+    await sleep(100);
+  }
+  // The browser's names of the X11 keys steps.json uses.
+  const keyNames = { Right: "ArrowRight", Left: "ArrowLeft", Up: "ArrowUp", Down: "ArrowDown", space: "Space" };
+  for (const key of step.keys || []) {
+    await page.keyboard.press(keyNames[key] || key);
+    await sleep(100);
+  }
+  if (step.drag) await drag(page, ...step.drag);
+}
+
+// ---- Tests ----
+
+for (const ratio of [1, 2]) {
+  test(`at ratio ${ratio}, each step of a lesson looks as on the desktop`, async () => {
+    const page = await openPage({ ratio });
+    if (ratio === 1) assert.equal(await page.evaluate(() => document.documentElement.lang), "ja");
+    const state = await page.evaluate(() => exteriorAngles.state);
+    assert.equal(state.scale, ratio, "the window fills the viewport, drawn at the device pixel ratio");
+    let previous = null;
+    for (const step of steps) {
+      await perform(page, step);
+      const shot = await settle(page);
+      save(shot, `${step.name.replace(/ /g, "-")}@${ratio}.png`);
+      const desktop = desktopPicture(ratio, step.name);
+      assert.equal(shot.width, WINDOW.width * ratio);
+      assertDrawingAreaLikeDesktop(shot, desktop, ratio, `${step.name} at ${ratio}`);
+      const text = shapeDifference(shot, desktop, scaled({ left: 0, top: 0, ...WINDOW }, ratio));
+      console.log(`${step.name} at ${ratio}: ${text} pixels of text shapes differ in the whole window`);
+      assert.ok(text <= 40 * ratio * ratio, `${step.name} at ${ratio}: the window's text differs (${text})`);
+      const window = scaled({ left: 0, top: 0, ...WINDOW }, ratio);
+      if (previous) assert.ok(differing(previous, shot, window).length > 0, `${step.name} changed nothing`);
+      previous = shot;
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test("a finger drags a vertex as the left button does, and the page neither scrolls nor zooms", async () => {
+  const page = await openPage();
+  const drag = steps.find((step) => step.name === "drag").drag;
+  await touchDrag(page, ...drag);
+  const shot = await settle(page);
+  save(shot, "touch@1.png");
+  assertDrawingAreaLikeDesktop(shot, desktopPicture(1, "drag"), 1, "touch drag");
+  const view = await page.evaluate(() => ({ x: scrollX, y: scrollY, zoom: visualViewport.scale }));
+  assert.deepEqual(view, { x: 0, y: 0, zoom: 1 });
+  await page.close();
+});
+
+test("a resized or turned viewport refits the window, centred on the page", async () => {
+  const page = await openPage();
+  for (const [width, height, scale] of [[1366, 768, 1.1], [810, 1080, 0.75], [1920, 1080, 1.55]]) {
+    await page.setViewport({ width, height, deviceScaleFactor: 1 });
+    await page.waitForFunction((s) => exteriorAngles.state.scale === s, { timeout: 10000 }, scale);
+    const shot = await settle(page);
+    save(shot, `fit-${width}x${height}.png`);
+    const place = await windowPlace(page);
+    const corner = [Math.round(place.left), Math.round(place.top)];
+    // The page's background left and above the window when there is room, the window's own green
+    // just inside its corner, the drawing area's white in it.
+    if (corner[0] > 0) assert.deepEqual(pixel(shot, corner[0] - 1, corner[1] + 5), [51, 51, 51]);
+    if (corner[1] > 0) assert.deepEqual(pixel(shot, corner[0] + 5, corner[1] - 1), [51, 51, 51]);
+    assert.deepEqual(pixel(shot, corner[0] + 2, corner[1] + Math.round(40 * scale)), [192, 255, 192]);
+    assert.deepEqual(pixel(shot, corner[0] + Math.round(300 * scale), corner[1] + Math.round(300 * scale)),
+                     [255, 255, 255]);
+    // Fitted to 1366 x 768: what was drawn at the old ratio is resampled, as when a desktop window
+    // moves to another screen; the right button's repaint draws it anew at the device's pixels,
+    // the desktop's start-up picture at that scale (QT_SCALE_FACTOR=1.1).
+    if (width === 1366) {
+      await click(page, 500, 200, "right");
+      const repainted = await settle(page);
+      save(repainted, "fit-1366x768-repainted.png");
+      assertDrawingAreaLikeDesktop(repainted, readPng(path.join(process.env.DESKTOP_PICTURES, "1.1", "start.png")),
+                                   1.1, "fitted to 1366 x 768", corner);
+    }
+    // The window's right edge ends inside the viewport.
+    assert.ok(corner[0] + WINDOW.width * scale <= width + 1);
+    assert.ok(corner[1] + WINDOW.height * scale <= height + 1);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("印刷: a name composed through the input method arrives whole, and a landscape PDF with it is downloaded", async () => {
+  const downloads = fs.mkdtempSync(path.join(scratch, "downloads-"));
+  const browserSession = await browser.target().createCDPSession();
+  await browserSession.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  const page = await openPage({ ownProfile: true });
+  // A memo stroke, which the printed picture keeps as the background.
+  await click(page, 572, 24); // メモ
+  await drag(page, 300, 300, 10, 5, 12);
+  await click(page, 572, 24);
+  const beforePrint = await settle(page);
+  await click(page, 976, 608); // 印刷
+  await page.waitForFunction(() => !document.getElementById("textfield").hidden, { timeout: 10000 });
+  const session = await page.createCDPSession();
+  await session.send("Input.imeSetComposition", { text: "てすと", selectionStart: 3, selectionEnd: 3 });
+  await session.send("Input.insertText", { text: "テスト髙太郎" });
+  await session.send("Input.insertText", { text: "山田" });
+  await page.waitForFunction(() => exteriorAngles.state.faceLoaded, { timeout: 30000 });
+  await settle(page);
+  await page.keyboard.press("Enter");
+  let pdf = null;
+  for (let attempt = 0; attempt < 100 && !pdf; attempt++) {
+    await sleep(100);
+    pdf = fs.readdirSync(downloads).find((name) => name.endsWith(".pdf"));
+  }
+  assert.ok(pdf, "no PDF was downloaded");
+  const file = path.join(downloads, pdf);
+  const { execFileSync } = await import("node:child_process");
+  const text = execFileSync("pdftotext", [file, "-"], { encoding: "utf-8" });
+  assert.ok(text.includes("名前：テスト髙太郎山田"), `the PDF's text: ${text.slice(0, 200)}`);
+  const info = execFileSync("pdfinfo", [file], { encoding: "utf-8" });
+  assert.match(info, /^Pages:\s+1$/m);
+  const [, width, height] = info.match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m);
+  assert.ok(Number(width) > Number(height), `the page is not landscape: ${width} x ${height}`);
+  // Every character of the name in the whole gothic face: no other face is embedded for it.
+  const fonts = execFileSync("pdffonts", [file], { encoding: "utf-8" });
+  console.log(fonts);
+  assert.doesNotMatch(fonts, /DejaVu|Vera/);
+  const shot = await settle(page);
+  save(shot, "printed@1.png");
+  // The notice that the browser has the page closes with Return; the right button then clears the
+  // drawing area down to the printed picture, memo stroke and all.
+  await page.keyboard.press("Enter");
+  await click(page, 500, 200, "right");
+  const cleared = await settle(page);
+  save(cleared, "printed-cleared@1.png");
+  const belowName = { left: AREA.left, top: AREA.top + 40, width: AREA.width, height: AREA.height - 40 };
+  assert.deepEqual(differing(cleared, beforePrint, belowName).length, 0,
+                   "after 印刷 the right button does not clear down to the printed picture");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  await browserSession.detach();
+});
+
+test("終了: the page says the program has ended and starts it again on request", async () => {
+  const page = await openPage();
+  await click(page, 964, 656); // 終了
+  await page.waitForFunction(() => exteriorAngles.state.ended, { timeout: 10000 });
+  const message = await page.evaluate(() => ({
+    text: document.getElementById("message-text").textContent,
+    restart: !document.getElementById("restart").hidden,
+    canvas: getComputedStyle(document.getElementById("qtcanvas")).visibility,
+  }));
+  assert.deepEqual(message, { text: "「多角形の外角」を終了しました。", restart: true, canvas: "hidden" });
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#restart")]);
+  await waitRunning(page);
+  await page.close();
+});
+
+test("after the first visit the page starts without a network", async () => {
+  const page = await openPage();
+  // The service worker has stored every file of the page.
+  await page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    if (!registration.active || names.length === 0) return false;
+    const stored = await (await caches.open(names[0])).keys();
+    return stored.some((request) => request.url.endsWith(".wasm")) &&
+           stored.some((request) => request.url.endsWith("ipagp.ttf"));
+  }, { timeout: 60000, polling: 500 });
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: "load" });
+  await waitRunning(page);
+  const shot = await settle(page);
+  assertDrawingAreaLikeDesktop(shot, desktopPicture(1, "start"), 1, "offline start");
+  await page.setOfflineMode(false);
+  await page.close();
+});
+
+test("a browser without WebGL, and a page opened as a file, say so in Japanese", async () => {
+  const profile2 = fs.mkdtempSync(path.join(scratch, "chromium-nowebgl-"));
+  // No WebGL at all: as on a machine whose graphics the browser refuses.
+  const args = ["--headless", "--disable-gpu", "--disable-3d-apis", "--disable-webgl", "--disable-quic", "--no-first-run",
+                "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", `--user-data-dir=${profile2}`, "about:blank"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const plain = await puppeteer.launch({ executablePath: "/usr/bin/chromium", ignoreDefaultArgs: true, pipe: true, args });
+  try {
+    const page = await plain.newPage();
+    await page.goto(siteUrl, { waitUntil: "load" });
+    const webgl = await page.evaluate(() => !!document.createElement("canvas").getContext("webgl"));
+    assert.equal(webgl, false, "this browser has WebGL after all: the test shows nothing");
+    const text = await page.evaluate(() => document.getElementById("message-text").textContent);
+    assert.match(text, /WebGL.*使えないため/);
+    // Opened as a file, from a USB stick say, the page says why it cannot start there.
+    await page.goto(`file://${process.env.SITE_DIR}/index.html`, { waitUntil: "load" });
+    const asFile = await page.evaluate(() => document.getElementById("message-text").textContent);
+    assert.match(asFile, /ファイルを直接開いても動きません/);
+  } finally {
+    await plain.close();
+    fs.rmSync(profile2, { recursive: true, force: true });
+  }
+});
+
+test("the page can be added to the home screen: its manifest and icons are whole, nothing stops installing it", async () => {
+  const page = await openPage({ ownProfile: true });
+  await page.waitForFunction(async () => !!(await navigator.serviceWorker.ready).active, { timeout: 60000 });
+  const session = await page.createCDPSession();
+  const manifest = await session.send("Page.getAppManifest");
+  assert.deepEqual(manifest.errors, []);
+  const parsed = JSON.parse(manifest.data);
+  assert.equal(parsed.lang, "ja");
+  for (const icon of parsed.icons) {
+    const response = await page.evaluate(async (src) => (await fetch(src)).status, icon.src);
+    assert.equal(response, 200, icon.src);
+  }
+  const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+  assert.deepEqual(installabilityErrors, []);
+  await session.detach();
+  await page.close();
+});

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The web page's tests in a real browser: Debian's chromium, headless, driven over the DevTools
+# protocol (puppeteer-core) by browser.test.mjs under node's test runner. First the desktop
+# program's own window is captured in Xvfb (under a Japanese locale) at each step of one lesson
+# (steps.json), at ratios 1 and 2 (and its start at 1.1), as the pictures the page must match.
+#
+#   tests/web/run.sh SITE DESKTOP_PROGRAM
+#
+# Needs tools/setup.sh test and web (Xvfb, xdotool, ImageMagick, chromium, node and npm); the npm
+# packages go into build-web/browser-tests/. Exits 0 when every test passes.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+source "$repo/tests/system/lib.sh"
+test_name=web_tests
+site=${1:?usage: run.sh SITE DESKTOP_PROGRAM}
+program=${2:?usage: run.sh SITE DESKTOP_PROGRAM}
+require_executable "$program"
+require_tools "tools/setup.sh test and web install it" Xvfb xdotool import node npm chromium pdftotext pdfinfo
+[[ -f $site/index.html ]] || fail "no site in $site (tools/web.sh builds it)"
+
+server_pid=
+cleanup_before_stop() {
+  [[ -n $server_pid ]] && stop_process "$server_pid"
+  # KEEP_SHOTS=FOLDER keeps the pictures compared, to look at.
+  if [[ -n ${KEEP_SHOTS:-} ]]; then cp -r "$tmp/desktop" "$tmp/web" "$KEEP_SHOTS"/ 2>/dev/null || true; fi
+}
+begin_test
+
+# ---- The npm packages, installed as the lock file has them, once per change of it ----
+modules=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}/browser-tests
+mkdir -p "$modules"
+if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json" || [[ ! -d $modules/node_modules ]]; then
+  cp "$here/package.json" "$here/package-lock.json" "$modules/"
+  (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error </dev/null)
+fi
+
+# ---- The desktop program's pictures: each step of the lesson in steps.json, at ratios 1 and 2 ----
+mkdir -p "$tmp/desktop/1" "$tmp/desktop/2"
+start_xvfb
+LANG=ja_JP.UTF-8 LC_ALL='' start_program 20 || fail "the desktop program showed no window within 20 s"
+/usr/bin/python3 "$here/desktop_steps.py" "$window" "$here/steps.json" "$tmp/desktop/1"
+stop_xvfb_and_program
+xvfb_screen=2400x1600x24
+start_xvfb
+LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=2 start_program 20 || fail "the desktop program at ratio 2 showed no window"
+/usr/bin/python3 "$here/desktop_steps.py" "$window" "$here/steps.json" "$tmp/desktop/2" 2
+stop_xvfb_and_program
+# And the start at the scale the page fits the window to in a 1366 x 768 viewport.
+mkdir -p "$tmp/desktop/1.1"
+echo '{ "steps": [{ "name": "start" }] }' >"$tmp/start-only.json"
+start_xvfb
+LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=1.1 start_program 20 || fail "the desktop program at 1.1 showed no window"
+/usr/bin/python3 "$here/desktop_steps.py" "$window" "$tmp/start-only.json" "$tmp/desktop/1.1"
+stop_xvfb_and_program
+# The browser is headless: nothing of that X server's settings reaches it.
+unset DISPLAY XAUTHORITY QT_QPA_PLATFORM
+
+# ---- The page, served on loopback with compression ----
+/usr/bin/python3 "$repo/web/serve.py" "$site" 0 >"$tmp/server.log" 2>&1 </dev/null &
+server_pid=$!
+url=
+for ((i = 0; i < 50; i++)); do
+  url=$(sed -nE 's/^serving .* on (http:[^ ]*)$/\1/p' "$tmp/server.log")
+  [[ -n $url ]] && break
+  kill -0 "$server_pid" 2>/dev/null || fail "the web server ended: $(cat "$tmp/server.log")"
+  sleep 0.1
+done
+[[ -n $url ]] || fail "the web server gave no address"
+
+export NODE_PATH=$modules/node_modules
+SITE_URL=$url SITE_DIR=$(cd "$site" && pwd) DESKTOP_PICTURES=$tmp/desktop STEPS=$here/steps.json SCRATCH=$tmp \
+  node --test --test-reporter=spec "$here/browser.test.mjs"

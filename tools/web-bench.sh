@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The web page's benchmarks in one run: tools/web.sh --bench builds the page and, beside it, a bare
+# Qt window built the same way (web/bench/BareWidget.cpp); both are served on loopback with
+# compression and measured alternately in Debian's chromium (tests/web/bench.mjs), then the desktop
+# program's own drag on a real X server (tools/bench-x.sh) in the same run. Prints the rows of
+# bench/RESULTS.md's web table; the raw figures go to build-web/bench-output.json.
+#
+#   tools/web-bench.sh [ROUNDS]     rounds of each page (default 5; the rows give medians)
+set -euo pipefail
+
+# shellcheck source=tools/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+web_build=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}
+rounds=${1:-5}
+
+"$repo/tools/web.sh" --bench >/dev/null
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/web-bench.XXXXXX")
+servers=()
+stop_servers() {
+  local pid
+  for pid in "${servers[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$tmp"
+}
+trap stop_servers EXIT
+
+# serve NAME FOLDER: a server of its own for FOLDER; its address in the variable NAME.
+serve() {
+  local name=$1 folder=$2 address='' i
+  /usr/bin/python3 "$repo/web/serve.py" "$folder" 0 >"$tmp/$name.log" 2>&1 </dev/null &
+  servers+=($!)
+  for ((i = 0; i < 50; i++)); do
+    address=$(sed -nE 's/^serving .* on (http:[^ ]*)$/\1/p' "$tmp/$name.log")
+    [[ -n $address ]] && break
+    sleep 0.1
+  done
+  [[ -n $address ]] || { echo "web-bench.sh: no server for $folder" >&2; exit 1; }
+  printf -v "$name" '%s' "$address"
+}
+site_url=''
+bare_url=''
+serve site_url "$web_build/site"
+serve bare_url "$web_build/bare-site"
+
+modules=$web_build/browser-tests
+if ! cmp -s "$repo/tests/web/package-lock.json" "$modules/package-lock.json" || [[ ! -d $modules/node_modules ]]; then
+  mkdir -p "$modules"
+  cp "$repo/tests/web/package.json" "$repo/tests/web/package-lock.json" "$modules/"
+  (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error </dev/null)
+fi
+NODE_PATH=$modules/node_modules SITE_URL=$site_url BARE_URL=$bare_url ROUNDS=$rounds \
+  node "$repo/tests/web/bench.mjs" >"$web_build/bench-output.json"
+
+# The desktop program's drag move on a real X server, the same run: its CPU per move.
+"$repo/tools/bench-x.sh" --rounds 1 >"$tmp/x-row.txt" 2>"$tmp/x-rounds.txt"
+native=$(sed -nE 's/.*program ([0-9.]+) µs.*/\1/p' "$tmp/x-rounds.txt" | head -n 1)
+
+/usr/bin/python3 - "$web_build/bench-output.json" "${native:-0}" <<'EOF'
+import json
+import sys
+
+result = json.load(open(sys.argv[1]))
+native = float(sys.argv[2])
+rows = []
+mb = result["bytes"] / 1e6
+rows.append(("compressed bytes fetched before the first paint", f"{mb:.2f} MB", "6 MB, a 6 Mbit/s line in 8 s",
+             mb / 6, "≤ 1.0"))
+fp = result["firstPaint"]
+rows.append(("first paint after the page opens, loopback", f"{fp['program']:.0f} ms",
+             f"{fp['bare']:.0f} ms, bare Qt wasm window page", fp["program"] / fp["bare"], "≤ 1.5"))
+for ratio in ("1", "2"):
+    move = result["move"][ratio]
+    rows.append((f"drag move in the page, main-thread CPU, ratio {ratio}", f"{move['program']:.0f} µs",
+                 f"{move['bare']:.0f} µs, bare wasm widget, full repaint", move["program"] / move["bare"], "≤ 1.2"))
+if native > 0:
+    move = result["move"]["1"]
+    rows.append(("drag move in the page, ratio 1, against the desktop program", f"{move['program']:.0f} µs",
+                 f"{native:.0f} µs, desktop program on Xvfb (bench-x.sh)", move["program"] / native, "—"))
+print("| Measurement | Subject | Floor (same run) | Ratio | Target | Met |")
+print("|---|---|---|---|---|---|")
+for what, subject, floor, ratio, target in rows:
+    met = "—" if target == "—" else ("yes" if ratio <= float(target.split()[-1]) else "NO")
+    print(f"| {what} | {subject} | {floor} | {ratio:.3f} | {target} | {met} |")
+print(f"\n{result['rounds']} rounds of each page, {result['moves']} moves a drag; medians.")
+EOF

@@ -1,0 +1,302 @@
+#!/usr/bin/env bash
+# Builds the program as a web page (WebAssembly) from the same sources as the desktop program.
+#
+#   tools/web.sh            installs what is missing (tools/setup.sh web), builds Qt's qtbase for
+#                           WebAssembly once per machine into a cache folder outside the clone, then
+#                           builds the page: build-web/site/ and build-web/exterior-angles-web-<version>.zip
+#   tools/web.sh --qt       only the first two steps (the Qt for WebAssembly in the cache)
+#   tools/web.sh --bench    the page, and beside it the benchmarks' bare Qt window in a page of its
+#                           own (build-web/bare-site/)
+#   tools/web.sh --serve [PORT]
+#                           builds, then serves build-web/site/ on http://127.0.0.1:PORT/ (8080),
+#                           compressed, until interrupted
+#
+#   EXTERIOR_ANGLES_WEB_BUILD_DIR   build directory (default: build-web/ in the repository)
+#   EXTERIOR_ANGLES_QT_WASM_CACHE   the cache folder (default: ${XDG_CACHE_HOME:-~/.cache}/exterior-angles)
+#
+# Qt for WebAssembly comes from Debian's own source package of the Qt installed here (qt6-base, its
+# version checked equal to qt6-base-dev's), built with Debian's emscripten: static, without threads.
+# The folder it goes to is named after both versions, so a new Qt or emscripten gets a new build,
+# and a finished one is taken as it is. Building it takes some 17 CPU-minutes.
+set -euo pipefail
+
+# shellcheck source=tools/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+web_build=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}
+home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+cache_root=${EXTERIOR_ANGLES_QT_WASM_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/exterior-angles}
+jobs=$(nproc 2>/dev/null || echo 2)
+((jobs > 8)) && jobs=8
+
+say() { echo "web.sh: $*"; }
+fail() {
+  echo "web.sh: $*" >&2
+  exit 1
+}
+
+package_version() { dpkg-query -W -f='${Version}' "$1"; }
+
+# ---- emscripten as Qt's build expects it ----
+
+# Qt's wasm toolchain reads $EMSDK/.emscripten and runs $EMSDK/upstream/emscripten/emcc. Debian's
+# emscripten lives in /usr/share/emscripten with its drivers in /usr/bin: a folder of links in that
+# shape serves.
+make_emsdk() {
+  local emsdk=$1
+  [[ -f $emsdk/.emscripten ]] && return 0
+  local staging=$emsdk.tmp.$$
+  rm -rf "$staging"
+  mkdir -p "$staging/upstream/emscripten"
+  local entry
+  for entry in /usr/share/emscripten/*; do
+    ln -s "$entry" "$staging/upstream/emscripten/"
+  done
+  for entry in emcc em++ emar emranlib em-config; do
+    ln -sf "/usr/bin/$entry" "$staging/upstream/emscripten/$entry"
+  done
+  # Debian's own configuration (its tools, and its prebuilt system libraries in a frozen cache),
+  # with the root in the form Qt reads: a path below $EMSDK, in quotes, after "EMSCRIPTEN_ROOT".
+  {
+    echo "emsdk_path = '$emsdk'"
+    echo "EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten'"
+    grep -v '^EMSCRIPTEN_ROOT' /usr/share/emscripten/.emscripten
+  } >"$staging/.emscripten"
+  rm -rf "$emsdk"
+  mv "$staging" "$emsdk"
+}
+
+# The environment emscripten needs here: node finds Debian's JavaScript modules (acorn), and Node's
+# own fetch stays off (emscripten's loader takes it for a browser and fails to parse its URLs).
+emscripten_environment() {
+  export EMSDK=$1
+  export EM_CONFIG=$EMSDK/.emscripten
+  export NODE_PATH=/usr/share/nodejs
+  export NODE_OPTIONS=--no-experimental-fetch
+}
+
+# ---- Qt's source from Debian ----
+
+# Writes into $1 a source list with a deb-src entry beside every deb entry of the machine's own
+# Debian source list, in both of apt's formats.
+deb_src_twin() {
+  local parts=$1 file
+  mkdir -p "$parts"
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [[ -f $file ]] || continue
+    sed -E 's/^Types:[[:space:]]*deb[[:space:]]*$/Types: deb deb-src/' "$file" >"$parts/$(basename "$file")"
+  done
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [[ -f $file ]] || continue
+    sed -nE 's/^[[:space:]]*deb[[:space:]]/&/p; s/^[[:space:]]*deb([[:space:]])/deb-src\1/p' "$file" \
+      >"$parts/$(basename "$file")"
+  done
+}
+
+# Fetches qt6-base's source package of the version installed here into $1; prints the orig tarball.
+fetch_qt_source() {
+  local dir=$1 version
+  version=$(package_version qt6-base-dev)
+  local work=$dir/apt
+  mkdir -p "$work/parts" "$work/lists/partial" "$work/cache/archives/partial"
+  deb_src_twin "$work/parts"
+  # Lists and caches of its own: the machine's apt state is neither read for sources nor changed.
+  local apt_options=(-q -o "Dir::Etc::SourceParts=$work/parts" -o "Dir::Etc::SourceList=/dev/null"
+                     -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache"
+                     -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
+  apt-get "${apt_options[@]}" update </dev/null >"$work/update.log" 2>&1 ||
+    fail "apt-get update with deb-src entries failed: $(tail -3 "$work/update.log")"
+  (cd "$dir" && apt-get "${apt_options[@]}" source --download-only "qt6-base=$version" </dev/null \
+    >"$work/source.log" 2>&1) ||
+    fail "apt-get source qt6-base=$version failed: $(tail -3 "$work/source.log")"
+  local dsc
+  dsc=$(ls "$dir"/qt6-base_*.dsc)
+  local got
+  got=$(sed -n 's/^Version: //p' "$dsc")
+  [[ $got == "$version" ]] || fail "Qt's source package is $got, the installed qt6-base-dev is $version"
+  ls "$dir"/qt6-base_*.orig.tar.*
+}
+
+# ---- Qt for WebAssembly ----
+
+qt_version=
+emscripten_version=
+qt_prefix=
+
+set_versions() {
+  qt_version=$(package_version qt6-base-dev)
+  emscripten_version=$(package_version emscripten)
+  local key="qt-${qt_version}_emscripten-${emscripten_version}"
+  key=${key//[^A-Za-z0-9._+-]/_}
+  qt_prefix=$cache_root/qt-wasm/$key
+}
+
+build_qt() {
+  set_versions
+  local emsdk=$cache_root/emsdk-$emscripten_version
+  make_emsdk "$emsdk"
+  emscripten_environment "$emsdk"
+  # A finished build leaves its stamp last; anything without one is a build that was cut off.
+  [[ -f $qt_prefix/.complete ]] && return 0
+  mkdir -p "$cache_root/qt-wasm"
+  # One build at a time: a second run waits for the first and then takes its result.
+  exec 9>"$qt_prefix.lock"
+  flock 9
+  [[ -f $qt_prefix/.complete ]] && return 0
+  local work=$qt_prefix.build
+  rm -rf "$work" "$qt_prefix"
+  mkdir -p "$work"
+  say "building Qt $qt_version for WebAssembly with emscripten $emscripten_version into $qt_prefix" \
+      "(log: $work/build.log)"
+  local tarball
+  tarball=$(fetch_qt_source "$work")
+  mkdir -p "$work/src"
+  tar -xf "$tarball" -C "$work/src" --strip-components=1
+  mkdir -p "$work/build"
+  local started=$SECONDS
+  # Debian's "+dfsg" source has no bundled SQLite: the feature goes off in both of its forms (the
+  # CMake cache would turn it on again otherwise).
+  (
+    cd "$work/build"
+    "$work/src/configure" -platform wasm-emscripten -qt-host-path /usr -prefix "$qt_prefix" \
+      -static -no-feature-thread -no-feature-sql-sqlite -nomake examples -nomake tests -release \
+      -opensource -confirm-license -- -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+      -DFEATURE_sql_sqlite=OFF
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+  ) </dev/null >"$work/build.log" 2>&1 || fail "building Qt for WebAssembly failed: see $work/build.log"
+  echo "qt6-base $qt_version, emscripten $emscripten_version" >"$qt_prefix/.complete"
+  say "Qt for WebAssembly built in $((SECONDS - started)) s"
+  rm -rf "$work"
+}
+
+# ---- the program for WebAssembly ----
+
+program_build=$web_build/program
+
+build_program() {
+  local settings=(-DCMAKE_BUILD_TYPE=Release -DEXTERIOR_ANGLES_BUILD_TESTS=OFF
+                  -DEXTERIOR_ANGLES_BUILD_BENCHMARKS=OFF)
+  # A build folder configured with another Qt (a new version in the cache) starts afresh.
+  if [[ -f $program_build/CMakeCache.txt ]] && ! grep -qF "$qt_prefix" "$program_build/CMakeCache.txt"; then
+    rm -rf "$program_build"
+  fi
+  if [[ ! -f $program_build/build.ninja ]]; then
+    "$qt_prefix/bin/qt-cmake" -S "$repo" -B "$program_build" -G Ninja "${settings[@]}" >/dev/null
+  fi
+  cmake --build "$program_build" --parallel "$jobs" --target exterior-angles
+}
+
+# ---- the site ----
+
+site=$web_build/site
+version=$(sed -nE 's/^project\(ExteriorAngles VERSION ([0-9.]+).*/\1/p' "$repo/CMakeLists.txt")
+
+# Fills @NAME@ in template $1 with the values NAME=VALUE that follow; writes the result to stdout.
+fill() {
+  local template=$1 text setting
+  shift
+  text=$(<"$template")
+  for setting in "$@"; do
+    text=${text//@${setting%%=*}@/${setting#*=}}
+  done
+  printf '%s\n' "$text"
+}
+
+# Each file of folder $1 also precompressed, for servers that send those (and for --serve). A file
+# the same as in the folder $2 (the last site) keeps its compressed forms from there: brotli's best
+# takes a while.
+precompress() {
+  local staging=$1 last=$2 file relative
+  while IFS= read -r file; do
+    relative=${file#"$staging"/}
+    if cmp -s "$file" "$last/$relative" && [[ -f $last/$relative.gz && -f $last/$relative.br ]]; then
+      cp "$last/$relative.gz" "$last/$relative.br" "$(dirname "$file")/"
+    else
+      gzip -9 -n -k -f "$file"
+      brotli -q 11 -k -f "$file"
+    fi
+  done < <(find "$staging" -type f ! -name '*.gz' ! -name '*.br')
+}
+
+# The benchmarks' floor (web/bench/BareWidget.cpp) in a page of its own, build-web/bare-site/: the
+# same page, loader and compression as the program's.
+make_bare_site() {
+  cmake --build "$program_build" --parallel "$jobs" --target bare-widget
+  local bare=$web_build/bare-site staging=$web_build/bare-site.tmp
+  rm -rf "$staging"
+  mkdir -p "$staging"
+  cp "$program_build/web/bare-widget.js" "$program_build/web/bare-widget.wasm" "$program_build/web/qtloader.js" \
+     "$repo/web/page.js" "$repo/web/page.css" "$staging/"
+  fill "$repo/web/index.html.in" PROGRAM=bare-widget >"$staging/index.html"
+  precompress "$staging" "$bare"
+  rm -rf "$bare"
+  mv "$staging" "$bare"
+}
+
+make_site() {
+  local staging=$web_build/site.tmp
+  rm -rf "$staging"
+  mkdir -p "$staging/icons" "$staging/fonts" "$staging/licenses"
+  local app=$program_build/app
+  cp "$app/exterior-angles.js" "$app/exterior-angles.wasm" "$app/qtloader.js" "$staging/"
+  cp "$repo/web/page.js" "$repo/web/page.css" "$staging/"
+  fill "$repo/web/index.html.in" PROGRAM=exterior-angles >"$staging/index.html"
+  fill "$repo/web/manifest.webmanifest.in" VERSION="$version" >"$staging/manifest.webmanifest"
+  local size
+  for size in 32 128 256; do
+    cp "$repo/data/icons/hicolor/${size}x${size}/apps/exterior-angles.png" "$staging/icons/icon-$size.png"
+  done
+  cp "$repo/data/exterior-angles.svg" "$staging/icons/icon.svg"
+  # The whole gothic face, fetched when the name box opens; the licences of what the page carries.
+  cp /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf "$staging/fonts/ipagp.ttf"
+  cp "$repo/LICENSE" "$staging/licenses/exterior-angles.txt"
+  cp /usr/share/doc/fonts-ipafont-gothic/copyright "$staging/licenses/ipafont-gothic.txt"
+  cp /usr/share/doc/fonts-ipafont-mincho/copyright "$staging/licenses/ipafont-mincho.txt"
+  cp /usr/share/doc/qt6-base-dev/copyright "$staging/licenses/qt6-base.txt"
+  # The service worker stores every file of the page under a name that changes with any of them.
+  local files key list
+  mapfile -t files < <(cd "$staging" && find . -type f ! -name sw.js | sed 's|^\./||' | sort)
+  key=$(cd "$staging" && sha256sum "${files[@]}" | sha256sum | cut -c1-16)
+  list=$(printf '"./",' && printf '"%s",' "${files[@]}")
+  fill "$repo/web/sw.js.in" CACHE_KEY="$version-$key" FILES="${list%,}" >"$staging/sw.js"
+  precompress "$staging" "$site"
+  rm -rf "$site"
+  mv "$staging" "$site"
+  local zip=$web_build/exterior-angles-web-$version.zip
+  rm -f "$zip"
+  (cd "$site" && zip -q -r -X "$zip" .)
+  say "site in $site, $(du -sb "$site/exterior-angles.wasm.br" | cut -f1) bytes of .wasm (brotli); zip: $zip"
+}
+
+serve() {
+  say "serving $site on http://127.0.0.1:$port/ (Ctrl+C ends)"
+  exec /usr/bin/python3 "$repo/web/serve.py" "$site" "$port"
+}
+
+# ---- main ----
+
+mode=build
+port=8080
+case "${1:-}" in
+  "") ;;
+  --qt) mode=qt ;;
+  --bench) mode=bench ;;
+  --serve)
+    mode=serve
+    port=${2:-8080}
+    ;;
+  *)
+    echo "usage: $0 [--qt | --bench | --serve [PORT]]" >&2
+    exit 2
+    ;;
+esac
+
+"$repo/tools/setup.sh" web
+build_qt
+[[ $mode == qt ]] && exit 0
+build_program
+make_site
+[[ $mode == bench ]] && make_bare_site
+[[ $mode == serve ]] && serve
+exit 0
