@@ -179,55 +179,33 @@ void EnglishTest::languageOfTheLocale() {
 }
 
 void EnglishTest::languageOfTheEnvironment_data() {
-    QTest::addColumn<QString>("lcAll");
-    QTest::addColumn<QString>("lcMessages");
-    QTest::addColumn<QString>("lang");
-    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("settings");  // LC_ALL, LC_MESSAGES, LANG, LANGUAGE
     QTest::addColumn<QString>("expected");
-    QTest::newRow("LANG") << ""
-                          << ""
-                          << "en_US.UTF-8"
-                          << ""
-                          << "en_US.UTF-8";
-    QTest::newRow("LC_MESSAGES over LANG") << ""
-                                           << "ja_JP.UTF-8"
-                                           << "en_US.UTF-8"
-                                           << ""
-                                           << "ja_JP.UTF-8";
-    QTest::newRow("LC_ALL over all") << "en_GB.UTF-8"
-                                     << "ja_JP.UTF-8"
-                                     << "de_DE.UTF-8"
-                                     << ""
-                                     << "en_GB.UTF-8";
-    QTest::newRow("LANGUAGE's first entry") << ""
-                                            << ""
-                                            << "ja_JP.UTF-8"
-                                            << "en_GB:ja"
-                                            << "en_GB";
-    QTest::newRow("LANGUAGE is ignored under C") << ""
-                                                 << ""
-                                                 << "C.UTF-8"
-                                                 << "en"
-                                                 << "C.UTF-8";
-    QTest::newRow("nothing set") << ""
-                                 << ""
-                                 << ""
-                                 << "en"
-                                 << "";
+    const struct {
+        const char* row;
+        QStringList settings;
+        const char* expected;
+    } rows[] = {
+        {"LANG", {"", "", "en_US.UTF-8", ""}, "en_US.UTF-8"},
+        {"LC_MESSAGES over LANG", {"", "ja_JP.UTF-8", "en_US.UTF-8", ""}, "ja_JP.UTF-8"},
+        {"LC_ALL over all", {"en_GB.UTF-8", "ja_JP.UTF-8", "de_DE.UTF-8", ""}, "en_GB.UTF-8"},
+        {"LANGUAGE's first entry", {"", "", "ja_JP.UTF-8", "en_GB:ja"}, "en_GB"},
+        {"LANGUAGE is ignored under C", {"", "", "C.UTF-8", "en"}, "C.UTF-8"},
+        {"nothing set", {"", "", "", "en"}, ""},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(row.row) << row.settings << QString::fromLatin1(row.expected);
+    }
 }
 
 void EnglishTest::languageOfTheEnvironment() {
-    QFETCH(QString, lcAll);
-    QFETCH(QString, lcMessages);
-    QFETCH(QString, lang);
-    QFETCH(QString, language);
+    QFETCH(QStringList, settings);
     QFETCH(QString, expected);
     const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
-    const QString values[] = {lcAll, lcMessages, lang, language};
     QByteArray saved[4];
     for (int i = 0; i < 4; ++i) {
         saved[i] = qgetenv(names[i]);
-        qputenv(names[i], values[i].toLocal8Bit());
+        qputenv(names[i], settings[i].toLocal8Bit());
     }
     const QString name = ui::environmentLocaleName();
     for (int i = 0; i < 4; ++i) {
