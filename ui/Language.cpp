@@ -53,6 +53,11 @@ Language interfaceLanguage(const QString& localeName) {
 }
 
 QString environmentLocaleName() {
+#ifdef Q_OS_WASM
+    // In the browser the environment is made up by the runtime (LANG from navigator.languages[0]);
+    // the page chooses its language itself, with interfaceLanguage and setInterfaceLanguage.
+    return QString();
+#else
     QString locale;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         locale = qEnvironmentVariable(variable);
@@ -70,6 +75,7 @@ QString environmentLocaleName() {
         }
     }
     return locale;
+#endif
 }
 
 Language currentLanguage() { return gLanguage; }

@@ -15,6 +15,7 @@ Language interfaceLanguage(const QString& localeName);
 
 // The locale the desktop asks for messages, as gettext reads it: the first set of LC_ALL,
 // LC_MESSAGES and LANG, and then LANGUAGE's first entry, if set, unless that locale is C or POSIX.
+// Empty in the browser, whose page passes navigator.language to interfaceLanguage itself.
 QString environmentLocaleName();
 
 Language currentLanguage();
