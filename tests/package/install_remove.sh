@@ -102,8 +102,11 @@ mapfile -t execs < <(sed -n 's/^Exec=//p' "$entry")
 start_xvfb
 launched=0
 for exec_line in "${execs[@]}"; do
-  [[ $exec_line != *[\"\'\\%]* ]] || fail "unexpected quoting in Exec=$exec_line"
-  read -r -a command <<<"$exec_line"
+  # The main entry ends in the field code %f (a lesson file opened from the file manager), which a
+  # launcher drops when it starts the program from the menu with no file; nothing else is quoted.
+  started_line=${exec_line% %f}
+  [[ $started_line != *[\"\'\\%]* ]] || fail "unexpected quoting in Exec=$exec_line"
+  read -r -a command <<<"$started_line"
   [[ ${command[0]} == /* && -x ${command[0]} ]] || fail "Exec=$exec_line names no installed program"
   printf '%s\n' "${files[@]}" | grep -qxF "${command[0]}" || fail "Exec=$exec_line: not a file of $package"
   (cd / && exec env PATH=/usr/bin:/bin "${command[@]}") >"$tmp/program.log" 2>&1 </dev/null &

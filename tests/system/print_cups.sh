@@ -64,15 +64,15 @@ cupsd_pid=$!
 export CUPS_SERVER=$spool/cups.sock
 unset PRINTER LPDEST
 for ((i = 0; i < 100; i++)); do
-  lpstat -r 2>/dev/null | grep -q 'is running' && break
+  LC_ALL=C lpstat -r 2>/dev/null | grep -q 'is running' && break
   kill -0 "$cupsd_pid" 2>/dev/null || fail "cupsd ended at once"
   sleep 0.1
 done
-lpstat -r 2>/dev/null | grep -q 'is running' || fail "cupsd did not answer within 10 s"
+LC_ALL=C lpstat -r 2>/dev/null | grep -q 'is running' || fail "cupsd did not answer within 10 s"
 
 lpadmin -p "$queue" -v testfile:/ -E -P "$ppd" 2>"$tmp/lpadmin.log" || fail "lpadmin could not add the queue: $(cat "$tmp/lpadmin.log")"
 lpadmin -d "$queue" || fail "lpadmin could not make $queue the default printer"
-[[ $(lpstat -d) == *": $queue" ]] || fail "the default printer is not $queue: $(lpstat -d)"
+[[ $(LC_ALL=C lpstat -d) == *": $queue" ]] || fail "the default printer is not $queue: $(LC_ALL=C lpstat -d)"
 search=("$spool/out")
 
 # --- The program in its own X server.
