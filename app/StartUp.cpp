@@ -223,13 +223,7 @@ void WarnAboutMissingFonts(QWidget& window, ui::PlatformServices& services, bool
                                    "not look as designed. Install them with: ") +
                                    install;
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    services.showNotice(
-        &window, QCoreApplication::translate("app::StartUp", "日本語フォントがありません"),
-        QCoreApplication::translate("app::StartUp",
-                                    "日本語のゴシック体または明朝体のフォントが見つからないため、"
-                                    "文字が正しい大きさや形で表示されません。\n\n"
-                                    "次のコマンドでインストールしてから、もう一度起動してください。\n\n") +
-            install);
+    services.showNotice(&window, ui::missingFontsTitle(), ui::missingFontsText(install));
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "ui/Language.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -73,6 +74,16 @@ QStringList missingJapaneseFontPackages() {
         packages << QStringLiteral("fonts-ipafont-mincho");
     }
     return packages;
+}
+
+QString missingFontsTitle() { return QCoreApplication::translate("ui::Fonts", "日本語フォントがありません"); }
+
+QString missingFontsText(const QString& install) {
+    return QCoreApplication::translate("ui::Fonts",
+                                       "日本語のゴシック体または明朝体のフォントが見つからないため、"
+                                       "文字が正しい大きさや形で表示されません。\n\n"
+                                       "次のコマンドでインストールしてから、もう一度起動してください。\n\n") +
+           install;
 }
 
 void prepareApplication() {

@@ -30,6 +30,11 @@ void installTranslations();
 // fonts-ipafont-mincho for the mincho); empty when both have one. Needs the application object.
 QStringList missingJapaneseFontPackages();
 
+// The notice of missing Japanese fonts, in the interface's language; `install` is the command that
+// installs them.
+QString missingFontsTitle();
+QString missingFontsText(const QString& install);
+
 // Everything the program sets up on its application object before the main window exists: its
 // names, the Fusion style, the interface fonts and the translations, and a left-to-right layout
 // whatever a translation asks for. The program, its tests and its benchmarks all start this way.

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
-    <name>app::StartUp</name>
+    <name>ui::Fonts</name>
     <message>
         <source>日本語フォントがありません</source>
         <translation>No Japanese font</translation>
@@ -80,7 +80,7 @@ Install them with the command below, then start the program again.
     </message>
     <message>
         <source>三角形から八角形まで。選ぶとその多角形の初めの形になる</source>
-        <translation>Triangle to octagon. Choosing one starts that polygon's first shape</translation>
+        <translation>Triangle to octagon. Choosing one starts that polygon&apos;s first shape</translation>
     </message>
     <message>
         <source>外角を表示 (angle)</source>
@@ -383,19 +383,19 @@ Connect the printer, switch it on and check that it is set up on this computer, 
         <source>プリンターは設定されていますが、いつも使うプリンター（既定のプリンター）が決まっていないため、印刷できませんでした。
 システムのプリンターの設定で既定のプリンターを選んでから、もう一度「印刷」を押してください。</source>
         <translation>Nothing was printed: printers are set up, but none is the default printer.
-Choose the default printer in the system's printer settings, then press “Print” again.</translation>
+Choose the default printer in the system&apos;s printer settings, then press “Print” again.</translation>
     </message>
     <message>
         <source>プリンター「%1」は今、印刷を受け付けない設定になっているため、印刷できませんでした。
 システムのプリンターの設定でこのプリンターの受け付けを再開してから、もう一度「印刷」を押してください。</source>
         <translation>Nothing was printed: the printer “%1” is set not to accept jobs now.
-Let it accept jobs again in the system's printer settings, then press “Print” again.</translation>
+Let it accept jobs again in the system&apos;s printer settings, then press “Print” again.</translation>
     </message>
     <message>
         <source>プリンター「%1」を使う準備ができていないため、印刷できませんでした。
 プリンターの設定を確かめてから、もう一度「印刷」を押してください。</source>
         <translation>Nothing was printed: the printer “%1” is not ready.
-Check the printer's settings, then press “Print” again.</translation>
+Check the printer&apos;s settings, then press “Print” again.</translation>
     </message>
     <message>
         <source>プリンター「%1」がページを受け付けなかったため、印刷できませんでした。
@@ -407,13 +407,13 @@ Check that the printer is on and set up, then press “Print” again.</translat
         <source>プリンター「%1」の印刷サービスがページを受け付けなかったため、印刷できませんでした（%2）。
 プリンターの設定を確かめてから、もう一度「印刷」を押してください。</source>
         <translation>Nothing was printed: the print service of the printer “%1” did not take the page (%2).
-Check the printer's settings, then press “Print” again.</translation>
+Check the printer&apos;s settings, then press “Print” again.</translation>
     </message>
     <message>
         <source>ページはプリンター「%1」の順番待ちに入りましたが、プリンターが一時停止しているため、まだ印刷されていません。
 システムのプリンターの設定でこのプリンターを再開すると印刷されます。</source>
         <translation>The page is waiting in the queue of the printer “%1”, which is paused, so it is not printed yet.
-It is printed when the printer is resumed in the system's printer settings.</translation>
+It is printed when the printer is resumed in the system&apos;s printer settings.</translation>
     </message>
     <message>
         <source>PDF ファイル「%1」を書き込めなかったため、ページは保存されていません。
@@ -431,7 +431,7 @@ Choose another place, then press “Print” again.</translation>
     </message>
     <message>
         <source>保存しない</source>
-        <translation>Don't Save</translation>
+        <translation>Don&apos;t Save</translation>
     </message>
     <message>
         <source>PDF ファイルとして保存</source>
