@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -327,6 +328,15 @@ void EnglishTest::sentencesAndMenuInEnglish() {
     }
     QCOMPARE(menu, QStringList({"Undo", "Redo", "Copy Figure", "Copy Window", "Save as Picture…", "Save Lesson…",
                                 "Open Lesson…", "日本語"}));
+    // A notice: a file that is no lesson file, opened.
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("notes.gaikaku")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a lesson");
+    file.close();
+    QVERIFY(!window.form->openLessonFile(file.fileName()));
+    QCOMPARE(window.services->notices.value(0),
+             QStringLiteral("Open Lesson: notes.gaikaku cannot be opened: not a lesson file"));
     // A polygon chosen from the English list is that polygon.
     form.Combo1->setCurrentIndex(0);
     emit form.Combo1->activated(0);
