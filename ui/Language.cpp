@@ -4,6 +4,10 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#ifdef Q_OS_WASM
+#include <emscripten/val.h>
+#endif
+
 namespace ui {
 
 namespace {
@@ -54,9 +58,10 @@ Language interfaceLanguage(const QString& localeName) {
 
 QString environmentLocaleName() {
 #ifdef Q_OS_WASM
-    // In the browser the environment is made up by the runtime (LANG from navigator.languages[0]);
-    // the page chooses its language itself, with interfaceLanguage and setInterfaceLanguage.
-    return QString();
+    // In the browser the language is the browser's own (its first preferred language), which
+    // the page follows as a desktop follows its locale.
+    const emscripten::val language = emscripten::val::global("navigator")["language"];
+    return language.isString() ? QString::fromStdString(language.as<std::string>()) : QString();
 #else
     QString locale;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

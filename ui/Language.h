@@ -10,12 +10,11 @@ enum class Language { Japanese, English };
 
 // English for a locale or language tag that names English ("en", "en_US.UTF-8", "en-GB",
 // "en_GB@euro"); Japanese for every other one and for none ("C", "C.UTF-8", "POSIX", "ja_JP", "de_DE").
-// The browser's page calls it with navigator.language.
 Language interfaceLanguage(const QString& localeName);
 
 // The locale the desktop asks for messages, as gettext reads it: the first set of LC_ALL,
 // LC_MESSAGES and LANG, and then LANGUAGE's first entry, if set, unless that locale is C or POSIX.
-// Empty in the browser, whose page passes navigator.language to interfaceLanguage itself.
+// In the browser: navigator.language, the browser's first preferred language.
 QString environmentLocaleName();
 
 Language currentLanguage();

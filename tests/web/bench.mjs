@@ -36,7 +36,7 @@ function firstDrawHook() {
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "bench-chromium-"));
 const args = ["--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
               "--disable-background-networking", "--disable-component-update", "--disable-sync",
-              `--user-data-dir=${profile}`, "about:blank"];
+              `--user-data-dir=${profile}`, "about:blank", "--accept-lang=ja"];
 if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", ignoreDefaultArgs: true, pipe: true,
                                          args, protocolTimeout: 120000 });

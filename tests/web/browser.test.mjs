@@ -24,13 +24,19 @@ let profile;
 
 before(async () => {
   profile = fs.mkdtempSync(path.join(scratch, "chromium-"));
+  browser = await launchBrowser(profile, "ja");
+});
+
+// Debian's chromium as a pupil's browser set to `language` (the page follows it). Headless,
+// chromium takes its preferred language from --accept-lang, not from --lang.
+async function launchBrowser(profileDir, language) {
   const args = ["--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                `--user-data-dir=${profile}`, "about:blank"];
+                `--accept-lang=${language}`, `--user-data-dir=${profileDir}`, "about:blank"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", ignoreDefaultArgs: true, pipe: true,
-                                     args, protocolTimeout: 60000 });
-});
+  return puppeteer.launch({ executablePath: "/usr/bin/chromium", ignoreDefaultArgs: true, pipe: true,
+                           args, protocolTimeout: 60000 });
+}
 
 after(async () => {
   if (browser) {
@@ -305,6 +311,35 @@ for (const ratio of [1, 2]) {
   });
 }
 
+test("the page follows the browser's language: English in an English browser, the same figure", async () => {
+  const japanese = await openPage();
+  assert.equal(await japanese.evaluate(() => navigator.language), "ja");
+  const japaneseShot = await settle(japanese);
+  await japanese.close();
+  const profile2 = fs.mkdtempSync(path.join(scratch, "chromium-en-"));
+  const english = await launchBrowser(profile2, "en-US");
+  try {
+    const page = await english.newPage();
+    await page.setViewport({ width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: 1 });
+    await page.goto(siteUrl, { waitUntil: "load" });
+    assert.equal(await page.evaluate(() => navigator.language), "en-US");
+    await waitRunning(page);
+    const englishShot = await settle(page);
+    save(englishShot, "english@1.png");
+    const place = await windowPlace(page);
+    const corner = [Math.round(place.left), Math.round(place.top)];
+    // The captions change (the title label "多角形の外角" at 8, 8, 180 × 29 among them) ...
+    const title = { left: 8, top: 8, width: 180, height: 29 };
+    assert.ok(differing(englishShot, japaneseShot, title, { offsetA: corner, offsetB: corner }).length > 200,
+              "the title reads the same in an English browser");
+    // ... the figure does not (the vertex letters Ａ to Ｅ are the same in both languages).
+    const area = { left: AREA.left, top: AREA.top, width: AREA.width, height: AREA.height };
+    assert.equal(differing(englishShot, japaneseShot, area, { offsetA: corner, offsetB: corner }).length, 0);
+  } finally {
+    await english.close().catch(() => {});
+  }
+});
+
 test("a finger drags a vertex as the left button does, and the page neither scrolls nor zooms", async () => {
   const page = await openPage();
   const drag = steps.find((step) => step.name === "drag").drag;
@@ -443,7 +478,7 @@ test("a browser without WebGL, and a page opened as a file, say so in Japanese",
   const profile2 = fs.mkdtempSync(path.join(scratch, "chromium-nowebgl-"));
   // No WebGL at all: as on a machine whose graphics the browser refuses.
   const args = ["--headless", "--disable-gpu", "--disable-3d-apis", "--disable-webgl", "--disable-quic", "--no-first-run",
-                "--disable-background-networking",
+                "--disable-background-networking", "--accept-lang=ja",
                 "--disable-component-update", "--disable-sync", `--user-data-dir=${profile2}`, "about:blank"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const plain = await puppeteer.launch({ executablePath: "/usr/bin/chromium", ignoreDefaultArgs: true, pipe: true, args });
