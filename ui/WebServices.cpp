@@ -33,6 +33,9 @@ bool gFaceRequested = false;
 
 const QString kPdfName = QStringLiteral("多角形の外角.pdf");
 
+// A text of the page's services in the interface's language.
+QString text(const char* japanese) { return QCoreApplication::translate("ui::WebServices", japanese); }
+
 emscripten::val page() { return emscripten::val::global("exteriorAngles"); }
 
 // What the page's script needs to lay its text field over `field`: the field's rectangle in the
@@ -178,9 +181,10 @@ void WebServices::faceFailed() {
         const bool waiting = gServices->answerPending_ && !gServices->answer_.isEmpty();
         gServices->finishWhenFaceIsIn();
         if (waiting) {
-            gServices->showNotice(QApplication::activeWindow(), QStringLiteral("印刷"),
-                                  QStringLiteral("名前の文字のフォントを読み込めませんでした。"
-                                                 "名前の一部の文字が正しく表示されないことがあります。"));
+            gServices->showNotice(QApplication::activeWindow(), text(QT_TRANSLATE_NOOP("ui::WebServices", "印刷")),
+                                  text(QT_TRANSLATE_NOOP("ui::WebServices",
+                                                         "名前の文字のフォントを読み込めませんでした。"
+                                                         "名前の一部の文字が正しく表示されないことがあります。")));
         }
     }
 }
@@ -197,13 +201,15 @@ PrintOutcome WebServices::printWindow(QWidget* window) {
         rendered = renderWindowOnPage(window, writer, writer.resolution());
     }
     if (!rendered || pdf.data().isEmpty()) {
-        showNotice(window, QStringLiteral("印刷"), QStringLiteral("印刷するページを作れませんでした。"));
+        showNotice(window, text(QT_TRANSLATE_NOOP("ui::WebServices", "印刷")),
+                   text(QT_TRANSLATE_NOOP("ui::WebServices", "印刷するページを作れませんでした。")));
         return PrintOutcome::NotPrinted;
     }
     QFileDialog::saveFileContent(pdf.data(), kPdfName);
-    showNotice(window, QStringLiteral("印刷"),
-               QStringLiteral("印刷するページを PDF ファイル「%1」にして、ブラウザーに渡しました。"
-                              "ダウンロードされたファイルを開いて印刷してください。")
+    showNotice(window, text(QT_TRANSLATE_NOOP("ui::WebServices", "印刷")),
+               text(QT_TRANSLATE_NOOP("ui::WebServices",
+                                      "印刷するページを PDF ファイル「%1」にして、ブラウザーに渡しました。"
+                                      "ダウンロードされたファイルを開いて印刷してください。"))
                    .arg(kPdfName));
     return PrintOutcome::HandedOver;
 }

@@ -559,4 +559,23 @@ The same page can be saved as a PDF file instead. Save it?</translation>
         <translation>8 sides</translation>
     </message>
 </context>
+<context>
+    <name>ui::WebServices</name>
+    <message>
+        <source>印刷</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>名前の文字のフォントを読み込めませんでした。名前の一部の文字が正しく表示されないことがあります。</source>
+        <translation>The font for the letters of the name could not be loaded. Some letters of the name may not show correctly.</translation>
+    </message>
+    <message>
+        <source>印刷するページを作れませんでした。</source>
+        <translation>The page to print could not be made.</translation>
+    </message>
+    <message>
+        <source>印刷するページを PDF ファイル「%1」にして、ブラウザーに渡しました。ダウンロードされたファイルを開いて印刷してください。</source>
+        <translation>The page to print was handed to the browser as the PDF file “%1”. Open the downloaded file and print it.</translation>
+    </message>
+</context>
 </TS>
