@@ -27,33 +27,12 @@ if ! "$python" -c 'import pyatspi' 2>/dev/null; then
   exit 77
 fi
 
-bus_pid=
-launcher_pid=
-# The launcher starts the accessibility bus, which starts the registry: all of them go.
-cleanup_after_stop() {
-  [[ -n $launcher_pid ]] && stop_tree "$launcher_pid"
-  [[ -n $bus_pid ]] && stop_tree "$bus_pid"
-}
+cleanup_after_stop() { stop_accessibility_bus; }
 
 begin_test
 start_xvfb
 
-# A session bus of our own: the desktop's bus and its screen reader are left alone.
-dbus-daemon --session --nofork --nosyslog --print-address=3 3>"$tmp/bus" >"$tmp/dbus.log" 2>&1 </dev/null &
-bus_pid=$!
-for ((i = 0; i < 100; i++)); do
-  [[ -s $tmp/bus ]] && break
-  kill -0 "$bus_pid" 2>/dev/null || fail "dbus-daemon did not start: $(cat "$tmp/dbus.log")"
-  sleep 0.1
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus")
-[[ -n $DBUS_SESSION_BUS_ADDRESS ]] || fail "dbus-daemon gave no address"
-export DBUS_SESSION_BUS_ADDRESS
-
-"$launcher" --launch-immediately >"$tmp/atspi.log" 2>&1 </dev/null &
-launcher_pid=$!
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-export NO_AT_BRIDGE=0
+start_accessibility_bus
 
 start_program 20 || fail "the program's window did not appear within 20 s"
 timeout 60 "$python" "$(dirname "${BASH_SOURCE[0]}")/accessibility_bus.py" "$window" >"$tmp/client.log" 2>&1 ||

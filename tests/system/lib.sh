@@ -69,6 +69,36 @@ stop_tree() {
   stop_process "$1"
 }
 
+# start_accessibility_bus: a D-Bus session bus of the test's own (the desktop's bus and its
+# screen reader are left alone) and at-spi2-core's bus launcher on it, with Qt's bridge switched
+# on for the program; DBUS_SESSION_BUS_ADDRESS points at it. Their pids are in bus_pid and
+# launcher_pid; stop_accessibility_bus stops them (the launcher starts the accessibility bus, which
+# starts the registry: all of them go).
+bus_pid=
+launcher_pid=
+start_accessibility_bus() {
+  dbus-daemon --session --nofork --nosyslog --print-address=3 3>"$tmp/bus" >"$tmp/dbus.log" 2>&1 </dev/null &
+  bus_pid=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -s $tmp/bus ]] && break
+    kill -0 "$bus_pid" 2>/dev/null || fail "dbus-daemon did not start: $(cat "$tmp/dbus.log")"
+    sleep 0.1
+  done
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus")
+  [[ -n $DBUS_SESSION_BUS_ADDRESS ]] || fail "dbus-daemon gave no address"
+  export DBUS_SESSION_BUS_ADDRESS
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$tmp/atspi.log" 2>&1 </dev/null &
+  launcher_pid=$!
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  export NO_AT_BRIDGE=0
+}
+stop_accessibility_bus() {
+  [[ -n $launcher_pid ]] && stop_tree "$launcher_pid"
+  [[ -n $bus_pid ]] && stop_tree "$bus_pid"
+  return 0
+}
+
 # cleanup: the EXIT trap. Runs cleanup_before_stop, stops the program and Xvfb, runs
 # cleanup_after_stop, copies the failure screenshot ($failed_shot) to ./$failure_shot_name when the
 # script fails and both are set, removes $tmp and exits with the script's status.

@@ -50,6 +50,7 @@ cleanup_before_stop() {
     [[ -n $pid ]] && stop_tree "$pid"
   done
 }
+cleanup_after_stop() { stop_accessibility_bus; }
 
 begin_test
 start_xvfb
@@ -58,18 +59,7 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher" "$tmp/orca-prefs"
 openbox >"$tmp/openbox.log" 2>&1 </dev/null &
 helper_pids+=($!)
 
-# A session bus of our own: the desktop's bus and its screen reader are left alone.
-dbus-daemon --session --nofork --nosyslog --print-address=3 3>"$tmp/bus" >"$tmp/dbus.log" 2>&1 </dev/null &
-helper_pids+=($!)
-for ((i = 0; i < 100; i++)); do
-  [[ -s $tmp/bus ]] && break
-  sleep 0.1
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus")
-[[ -n $DBUS_SESSION_BUS_ADDRESS ]] || fail "dbus-daemon gave no address"
-export DBUS_SESSION_BUS_ADDRESS
-"$launcher" --launch-immediately >"$tmp/atspi.log" 2>&1 </dev/null &
-helper_pids+=($!)
+start_accessibility_bus
 
 # Speech through espeak-ng into libao's null driver: spoken, logged, never heard.
 echo "default_driver=null" >"$HOME/.libao"
@@ -83,7 +73,6 @@ speech-dispatcher --run-single --timeout 0 --config-dir "$XDG_CONFIG_HOME/speech
   --log-dir "$tmp" --pid-file "$tmp/speechd.pid" >"$tmp/speechd.log" 2>&1 </dev/null &
 helper_pids+=($!)
 
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 export LANG=ja_JP.UTF-8
 unset LC_ALL LC_MESSAGES LANGUAGE
 start_program 20 || fail "the program's window did not appear within 20 s"
