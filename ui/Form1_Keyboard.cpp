@@ -230,9 +230,9 @@ bool Form1::gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) {
     const float x = state_.VertexX[row];
     const float y = state_.VertexY[row];
     gamen_MouseDown(1, x, y);
-    // The press grabs the highest-numbered vertex within its reach; the keyboard named this one.
+    // The press grabs the highest-numbered vertex within its reach (and took the readouts as they
+    // stood); the keyboard named this one, whose place the release compares with.
     state_.GrabbedVertex = static_cast<std::int16_t>(keyboardVertex_);
-    pressCaptions_ = captions_;
     pressX_ = x;
     pressY_ = y;
     gamen_MouseMove(1, x + dx, y + dy);
