@@ -135,6 +135,11 @@ private:
     };
     static constexpr int kArrowKeyStep = 1000;  // + the vertex: arrow-key moves of one vertex merge
     bool gestureInProgress() const;
+    // 元に戻す and やり直す are enabled while there is a step to take, or a gesture that would be one.
+    void enableHistoryActions();
+    // Ends the gesture in progress as its release would, where the pointer (or the keyboard's
+    // figure) last was: a line is drawn, a vertex or a figure put down, a stroke ended.
+    void releaseGesture();
     LessonRecord captureRecord() const override;
     void restoreRecord(const LessonRecord& record) override;
     render::DrawingSurface& lessonSurface() override { return gamen->surface(); }

@@ -3,6 +3,7 @@
 
 #include "ui/Form1.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -216,8 +217,11 @@ bool Form1::restoreLesson(const LessonState& lesson) {
 Form1::StepScope::StepScope(Form1& form, int mergeKey) : form_(form), mergeKey_(mergeKey) { ++form_.stepDepth_; }
 
 Form1::StepScope::~StepScope() {
-    if (--form_.stepDepth_ == 0 && form_.history_ && !form_.gestureInProgress()) {
-        form_.history_->record(mergeKey_);
+    if (--form_.stepDepth_ == 0) {
+        if (form_.history_ && !form_.gestureInProgress()) {
+            form_.history_->record(mergeKey_);
+        }
+        form_.enableHistoryActions();
     }
 }
 
@@ -225,20 +229,48 @@ bool Form1::gestureInProgress() const {
     return state_.GrabbedVertex != 0 || state_.PenDown != 0 || state_.LineDragging != 0;
 }
 
+// A gesture in progress is a step about to be: its keys work even with nothing recorded yet (the
+// first drag of a lesson), so that they can end it.
+void Form1::enableHistoryActions() {
+    if (!history_ || undoAction_ == nullptr) {
+        return;
+    }
+    const bool gesture = gestureInProgress();
+    undoAction_->setEnabled(gesture || history_->canUndo());
+    redoAction_->setEnabled(gesture || history_->canRedo());
+}
+
+void Form1::releaseGesture() {
+    if (keyboardCarry_) {
+        dropKeyboardFigure();
+    } else if (gestureInProgress()) {
+        gamen_MouseUp(1, state_.LastX, state_.LastY);
+        gamen->showImageChanges();  // a dropped figure's wedges, which no pointer event shows here
+    }
+}
+
 void Form1::undo() {
-    endGesture();
+    {
+        const StepScope step(*this);
+        releaseGesture();
+    }
     if (history_) {
         history_->record();
         history_->undo();
     }
+    enableHistoryActions();
 }
 
 void Form1::redo() {
-    endGesture();
+    {
+        const StepScope step(*this);
+        releaseGesture();
+    }
     if (history_) {
         history_->record();
         history_->redo();
     }
+    enableHistoryActions();
 }
 
 }  // namespace ui

@@ -70,10 +70,10 @@ void Form1::buildLessonTools() {
     redoAction_ = addLessonAction(QT_TR_NOOP("やり直す"),
                                   {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
                                   &Form1::redo);
-    undoAction_->setEnabled(false);
-    redoAction_->setEnabled(false);
-    connect(&history_->stack(), &QUndoStack::canUndoChanged, undoAction_, &QAction::setEnabled);
-    connect(&history_->stack(), &QUndoStack::canRedoChanged, redoAction_, &QAction::setEnabled);
+    enableHistoryActions();
+    connect(&history_->stack(), &QUndoStack::indexChanged, this, &Form1::enableHistoryActions);
+    connect(&history_->stack(), &QUndoStack::canUndoChanged, this, &Form1::enableHistoryActions);
+    connect(&history_->stack(), &QUndoStack::canRedoChanged, this, &Form1::enableHistoryActions);
     lessonMenu_->addSeparator();
     // The main window has no text field: Ctrl+C always copies the figure.
     addLessonAction(QT_TR_NOOP("図をコピー"),
@@ -121,6 +121,7 @@ void Form1::showLessonMenu(const QPoint& where) {
     if (history_) {
         history_->record();
     }
+    enableHistoryActions();
     lessonMenu_->popup(where);
 }
 

@@ -110,6 +110,7 @@ void Form1::endGesture() {
     if (painted) {
         gamen->showImageChanges();
     }
+    enableHistoryActions();
 }
 
 void Form1::pointerLost() {

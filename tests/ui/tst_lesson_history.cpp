@@ -112,6 +112,92 @@ const std::vector<StepKind>& stepKinds() {
 
 int countSteps(TestWindow& w) { return w->history().index(); }
 
+// A press-and-drag gesture cut in two: pressed and moved part of the way (shifted by `shift`), then
+// moved on with the button still held. It is let go where the pointer last was (letGo).
+struct HeldGesture {
+    const char* name;
+    Gesture setUp;
+    std::function<void(TestWindow&, testing::Pointer&, QPointF shift)> hold;
+    std::function<void(TestWindow&, testing::Pointer&, QPointF shift)> moveOn;
+};
+
+// A pointer gesture from `from` through `via` (where it is held) to `to`.
+HeldGesture pointerGesture(const char* name, Gesture setUp, std::function<QPointF(TestWindow&)> from, QPointF via,
+                           QPointF to) {
+    return {name, std::move(setUp),
+            [from, via](TestWindow& w, testing::Pointer& p, QPointF shift) {
+                const QPointF start = from(w);
+                p.press(start);
+                p.move((start + via + shift) / 2);
+                p.move(via + shift);
+            },
+            [to](TestWindow&, testing::Pointer& p, QPointF shift) { p.move(to + shift); }};
+}
+
+const std::vector<HeldGesture>& heldGestures() {
+    const auto at = [](QPointF point) { return [point](TestWindow&) { return point; }; };
+    const auto vertex = [](int row) { return [row](TestWindow& w) { return VertexAt(*w.access, row); }; };
+    static const std::vector<HeldGesture> gestures = {
+        pointerGesture("vertex drag", nullptr, vertex(1), {380, 160}, {420, 120}),
+        pointerGesture("memo stroke", [](TestWindow& w) { click(w->Command3); }, at({100, 100}), {250, 160},
+                       {320, 260}),
+        pointerGesture("erase",
+                       [](TestWindow& w) {
+                           click(w->Command3);
+                           Drag(*w.access, {100, 100}, {300, 180});
+                           Drag(*w.access, {60, 220}, {300, 220});
+                           click(w->Option1[7]);
+                       },
+                       at({90, 140}), {200, 150}, {320, 160}),
+        pointerGesture("straight line", [](TestWindow& w) { click(w->Command5); }, at({50, 500}), {400, 300},
+                       {700, 80}),
+        pointerGesture("figure carried", [](TestWindow& w) { click(w->Command7); }, vertex(2), {420, 320}, {500, 380}),
+        {"figure carried by the keyboard",
+         [](TestWindow& w) {
+             click(w->Command7);
+             w->gamen->setFocus();
+             key(w, Qt::Key_2);
+         },
+         [](TestWindow& w, testing::Pointer&, QPointF) {
+             key(w, Qt::Key_Right, Qt::ShiftModifier);
+             key(w, Qt::Key_Down, Qt::ShiftModifier);
+         },
+         [](TestWindow&, testing::Pointer&, QPointF) {}},
+    };
+    return gestures;
+}
+
+// The release where the pointer last was, or Return for the keyboard's figure.
+void letGo(TestWindow& w, testing::Pointer& p) {
+    if (p.held() == Qt::NoButton) {
+        key(w, Qt::Key_Return);
+    } else {
+        p.release(QPointF(w->state().LastX, w->state().LastY));
+    }
+}
+
+// The lessons on both sides of a step, the pointer's last place and the eraser ring aside.
+QString shownDifference(const ui::LessonState& actual, const ui::LessonState& expected) {
+    ui::LessonState same = actual;
+    same.record.figure.LastX = expected.record.figure.LastX;
+    same.record.figure.LastY = expected.record.figure.LastY;
+    same.record.ringLeft = expected.record.ringLeft;
+    same.record.ringTop = expected.record.ringTop;
+    return testing::LessonDifference(same, expected);
+}
+#define COMPARE_SHOWN(actual, expected)                                         \
+    do {                                                                        \
+        const QString difference_ = shownDifference((actual), (expected));      \
+        QVERIFY2(difference_.isEmpty(), qPrintable("differs: " + difference_)); \
+    } while (false)
+
+void showActive(TestWindow& w) {
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    w.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+}
+
 // The offscreen platform leaves a closed popup the active window: the window is made active again.
 void closeMenu(TestWindow& w) {
     w.form->lessonMenu()->hide();
@@ -132,6 +218,8 @@ private slots:
     void restoreGivesBackTheCapture();
     void shortcutsAndMenu();
     void boundedByCountAndBytes();
+    void keysDuringGesture_data();
+    void keysDuringGesture();
 };
 
 void LessonHistoryTest::eachStep_data() {
@@ -355,6 +443,105 @@ void LessonHistoryTest::boundedByCountAndBytes() {
         QCOMPARE(host.surface.image(), pictures[pictures.size() - 2 - static_cast<std::size_t>(i)]);
     }
     QVERIFY(!history.canUndo());
+}
+
+void LessonHistoryTest::keysDuringGesture_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("undoFirst");   // Ctrl+Z in the middle, else Ctrl+Y
+    QTest::addColumn<bool>("stepBefore");  // the same gesture done once before, else an empty history
+    for (std::size_t i = 0; i < heldGestures().size(); ++i) {
+        for (const bool undoFirst : {true, false}) {
+            for (const bool stepBefore : {true, false}) {
+                QTest::addRow("%s, %s, %s", heldGestures()[i].name, undoFirst ? "undo" : "redo",
+                              stepBefore ? "after a step" : "first step")
+                    << static_cast<int>(i) << undoFirst << stepBefore;
+            }
+        }
+    }
+}
+
+// Ctrl+Z or Ctrl+Y while a gesture is held: the gesture ends as a release there would end it and is
+// the step the keys then take back and give again; the release that comes later changes nothing,
+// and every key shows its change.
+void LessonHistoryTest::keysDuringGesture() {
+    QFETCH(int, kind);
+    QFETCH(bool, undoFirst);
+    QFETCH(bool, stepBefore);
+    const HeldGesture& gesture = heldGestures()[static_cast<std::size_t>(kind)];
+    const auto prepare = [&](TestWindow& w) {
+        if (gesture.setUp) {
+            gesture.setUp(w);
+        }
+        if (stepBefore) {
+            testing::Pointer p(*w.access);  // the same gesture once, elsewhere
+            gesture.hold(w, p, QPointF(-30, 40));
+            gesture.moveOn(w, p, QPointF(-30, 40));
+            letGo(w, p);
+        } else {
+            w->history().restart();  // a lesson just begun
+        }
+    };
+    // What a release where the gesture is held gives.
+    TestWindow twin;
+    prepare(twin);
+    {
+        testing::Pointer p(*twin.access);
+        gesture.hold(twin, p, {});
+        letGo(twin, p);
+    }
+    const ui::LessonState ended = twin.form->captureLesson();
+
+    TestWindow w;
+    showActive(w);
+    prepare(w);
+    const ui::LessonState before = w.form->captureLesson();
+    const int steps = countSteps(w);
+    testing::Pointer p(*w.access);
+    gesture.hold(w, p, {});
+    QVERIFY(!shownDifference(w.form->captureLesson(), before).isEmpty());
+    QImage shown = w.form->windowPicture();
+    // A key to the window, and whether the window looks different after it.
+    const auto keyChanges = [&](Qt::Key code) {
+        QTest::keyClick(w.form.get(), code, Qt::ControlModifier);
+        const QImage now = w.form->windowPicture();
+        const bool changed = now != shown;
+        shown = now;
+        return changed;
+    };
+    if (undoFirst) {
+        QVERIFY2(keyChanges(Qt::Key_Z), "Ctrl+Z in the gesture showed no change");
+        COMPARE_SHOWN(w.form->captureLesson(), before);
+        QCOMPARE(countSteps(w), steps);
+    } else {
+        keyChanges(Qt::Key_Y);
+        COMPARE_SHOWN(w.form->captureLesson(), ended);
+        QCOMPARE(countSteps(w), steps + 1);
+        QVERIFY(!w->history().canRedo());
+    }
+    // The button is still held: moving on and letting go change nothing and record nothing.
+    const ui::LessonState afterKey = w.form->captureLesson();
+    const int stepsAfterKey = w->history().count();
+    gesture.moveOn(w, p, {});
+    letGo(w, p);
+    COMPARE_SHOWN(w.form->captureLesson(), afterKey);
+    QCOMPARE(w->history().count(), stepsAfterKey);
+    shown = w.form->windowPicture();
+    if (undoFirst) {
+        QVERIFY2(keyChanges(Qt::Key_Y), "Ctrl+Y showed no change");
+        COMPARE_SHOWN(w.form->captureLesson(), ended);
+    }
+    QVERIFY2(keyChanges(Qt::Key_Z), "Ctrl+Z showed no change");
+    COMPARE_SHOWN(w.form->captureLesson(), before);
+    QCOMPARE(countSteps(w), steps);
+    if (stepBefore) {
+        // The next Ctrl+Z takes back the step before, and shows it.
+        QVERIFY2(keyChanges(Qt::Key_Z), "the step before was taken back unseen");
+        QCOMPARE(countSteps(w), steps - 1);
+    } else {
+        QVERIFY(!w->history().canUndo());
+        QVERIFY(!keyChanges(Qt::Key_Z));
+        COMPARE_SHOWN(w.form->captureLesson(), before);
+    }
 }
 
 EXTERIOR_ANGLES_TEST_MAIN(LessonHistoryTest)
