@@ -499,17 +499,21 @@ ui::PrintOutcome Player::answerPrint(QWidget* printed) {
 void Player::undo(const Action& a) {
     // Undo, then redo and undo again: each must give back the lesson of the other side (the
     // pointer's last place and the eraser ring, which follow the pointer, aside). Undo ends the
-    // gesture in progress first, as a release would. Now and then the step is redone at the end,
-    // so that the run goes on from there too.
+    // gesture in progress first, as a release would: held, Ctrl+Z is pressed on the window, which
+    // must end the gesture and take it back as a step that shows; it is redone, and the protocol
+    // runs from there. Now and then the step is redone at the end, so that the run goes on from
+    // there too.
     const bool redoAtEnd = a.r[0] % 3 == 0;
+    const bool held = form().gestureInProgress();
     SentEvent sent;
     sent.target = SentEvent::Target::History;
     sent.text = redoAtEnd ? QStringLiteral("undo, redo, undo, redo") : QStringLiteral("undo, redo, undo");
+    if (held) {
+        sent.text = QStringLiteral("Ctrl+Z in the gesture, redo, ") + sent.text;
+    }
     perform(
-        [this, redoAtEnd] {
+        [this, redoAtEnd, held] {
             ui::Form1& window = *window_.form;
-            form().endGesture();
-            window_->history().record();  // what the ended gesture changed is a step of its own
             const auto differs = [&window](const ui::LessonState& expected) {
                 const ui::LessonState now = window.captureLesson();
                 const bool same = now.record.sameLesson(expected.record) && now.picture == expected.picture &&
@@ -517,6 +521,33 @@ void Player::undo(const Action& a) {
                                   now.background == expected.background;
                 return same ? QString() : testing::LessonDifference(now, expected);
             };
+            if (held) {
+                ++stats_.undoneMidGesture;
+                const int index = window_->history().index();
+                const int count = window_->history().count();
+                if (!window.isActiveWindow()) {
+                    // A closed popup of the list may keep the activation: the window's keys need it.
+                    QApplication::setActiveWindow(&window);
+                }
+                QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+                if (form().gestureInProgress()) {
+                    historyFailure_ = QStringLiteral("undo: the gesture goes on after Ctrl+Z");
+                    return;
+                }
+                // The ended gesture was a step (unless it changed nothing), and Ctrl+Z took it back;
+                // redone, what it changed of the lesson's objects shows. (Pixels alone may change
+                // unseen: a figure dropped where it was taken repaints its wedge under its lines.)
+                if (window_->history().count() != count || window_->history().index() != index) {
+                    const QImage undone = window.windowPicture();
+                    const ui::LessonRecord undoneRecord = window.captureLesson().record;
+                    window.redo();
+                    if (!window.captureLesson().record.sameLesson(undoneRecord) && window.windowPicture() == undone) {
+                        historyFailure_ = QStringLiteral("undo: the step Ctrl+Z took back in the gesture is unseen");
+                        return;
+                    }
+                }
+            }
+            window_->history().record();  // nothing new: every action ended records itself
             const ui::LessonState before = window.captureLesson();
             const bool could = window_->history().canUndo();
             ++stats_.undoChecks;

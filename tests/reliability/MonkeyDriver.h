@@ -132,9 +132,10 @@ struct Statistics {
     qint64 pdfPages = 0;
     qint64 failedPrinters = 0;
     qint64 polygonChoices = 0;
-    qint64 popupChoices = 0;  // of those, made in the list's popup
-    qint64 undoChecks = 0;    // undo actions
-    qint64 stepsUndone = 0;   // of those, with a step to undo (checked both ways)
+    qint64 popupChoices = 0;      // of those, made in the list's popup
+    qint64 undoChecks = 0;        // undo actions
+    qint64 stepsUndone = 0;       // of those, with a step to undo (checked both ways)
+    qint64 undoneMidGesture = 0;  // of those, Ctrl+Z pressed while a gesture was held
     qint64 slowestEventMs = 0;
     QString slowestEvent;
 };

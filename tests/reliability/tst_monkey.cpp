@@ -41,7 +41,8 @@ QString Figures(const monkey::Statistics& s) {
                "%1 actions, %2 events, %3 events checked, %4 picture comparisons; %5 vertex moves, "
                "%6 figure moves, %7 lines drawn, %8 polygon choices (%14 in the popup), %9 print requests (%10 PDF "
                "pages, "
-               "%11 failing printers), %15 undo checks (%16 undoing a step); slowest event %12 ms (%13)")
+               "%11 failing printers), %15 undo checks (%16 undoing a step, %17 pressed during a gesture); slowest "
+               "event %12 ms (%13)")
         .arg(s.actions)
         .arg(s.events)
         .arg(s.checks)
@@ -57,7 +58,8 @@ QString Figures(const monkey::Statistics& s) {
         .arg(s.slowestEvent.left(80))
         .arg(s.popupChoices)
         .arg(s.undoChecks)
-        .arg(s.stepsUndone);
+        .arg(s.stepsUndone)
+        .arg(s.undoneMidGesture);
 }
 
 // One corruption of a sound window and the rule that must catch it.

@@ -86,6 +86,7 @@ public:
     int keyboardVertex() const { return window.keyboardVertex(); }
     ui::LessonHistory& history() { return *window.history_; }
     void endGesture() { window.endGesture(); }
+    bool gestureInProgress() const { return window.gestureInProgress(); }
     bool keyboardCarry() const { return window.keyboardCarry_; }
     ui::PrintOutcome lastPrintOutcome() const { return window.lastPrintOutcome(); }
 
