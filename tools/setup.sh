@@ -25,13 +25,15 @@ set -euo pipefail
 # qt6-base-dev brings everything find_package(Qt6 COMPONENTS Core Gui Widgets PrintSupport Test)
 # needs: the OpenGL and Vulkan headers, qmake/moc/uic and the platform plugins (xcb, offscreen).
 # qt6-tools-dev has find_package(Qt6 COMPONENTS LinguistTools) and qt6-l10n-tools its lrelease and
-# lupdate, which build the English catalogue.
+# lupdate, which build the English catalogue. zlib1g-dev: the lesson file's pictures are inflated
+# once to find a cut image stream.
 run_packages=(
   g++
   cmake
   ninja-build
   qt6-base-dev
   libcups2-dev
+  zlib1g-dev
   qt6-translations-l10n
   qt6-tools-dev
   qt6-l10n-tools

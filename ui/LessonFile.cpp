@@ -1,5 +1,6 @@
 #include "ui/LessonFile.h"
 
+#include "geometry/ExteriorAngles.h"
 #include "render/DrawingSurface.h"
 
 #include <QBuffer>
@@ -10,11 +11,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -246,6 +253,108 @@ private:
     QJsonObject current_;
 };
 
+bool sameLine(const LineState& line, geometry::Point from, geometry::Point to) {
+    return line.visible && line.x1 == static_cast<double>(from.x) && line.y1 == static_cast<double>(from.y) &&
+           line.x2 == static_cast<double>(to.x) && line.y2 == static_cast<double>(to.y);
+}
+
+// What of a lesson whose every field is in range disagrees with the rest, as the window would never
+// have it: empty when the lesson is one the program could have reached. Each test follows what the
+// handlers keep true: the list's entry names the vertex count; the readouts are those the vertices
+// give (computing them again changes nothing, as a coinciding pair keeps its last direction); the
+// sides join the vertices, or in exterior-angle mode the carried figures; the bold faces follow the
+// modes (the memo mode outlasts its face only under 外角, which takes the face without ending it);
+// no gesture is in progress (saving ends it); the rows past the polygon are hidden.
+QString disagreement(const LessonRecord& r) {
+    const geometry::FigureState& f = r.figure;
+    const int n = f.VertexCount;
+    const auto row = [](int i) { return static_cast<std::size_t>(i); };
+    if (r.polygonIndex != n - geometry::kMinVertexCount || f.VertexX[row(n)] != f.VertexX[0] ||
+        f.VertexY[row(n)] != f.VertexY[0]) {
+        return QCoreApplication::translate("ui::LessonFile", "多角形と頂点の数");
+    }
+    geometry::FigureState computed = f;
+    geometry::ReadoutCaptions captions = r.captions;
+    geometry::ComputeExteriorAngles(computed, captions);
+    if (captions != r.captions) {
+        return QCoreApplication::translate("ui::LessonFile", "角度の表示");
+    }
+    for (int i = 0; i < n; ++i) {
+        if (computed.ForwardAngle[row(i)] != f.ForwardAngle[row(i)] ||
+            computed.BackwardAngle[row(i)] != f.BackwardAngle[row(i)]) {
+            return QCoreApplication::translate("ui::LessonFile", "角度の表示");
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        const LineState& side = r.sides[row(i)];
+        const geometry::AngleFigureRow& figure = f.AngleFigure[row(i)];
+        const bool joins = f.ExteriorMode == 1 ? sameLine(side, figure.Apex, figure.SideEnd)
+                                               : sameLine(side, f.vertex(i), f.vertex(i + 1));
+        if (i < n ? !joins || !r.letters[row(i)].visible : side.visible || r.letters[row(i)].visible) {
+            return QCoreApplication::translate("ui::LessonFile", "頂点と辺");
+        }
+    }
+    const bool memoFace = r.bold[0];
+    const bool modesAgree =
+        !(f.MemoMode == 1 && f.LineMode == 1) && (!memoFace || f.MemoMode == 1) &&
+        (memoFace || f.MemoMode == 0 || f.ExteriorMode == 1) && r.bold[1] == (f.GridShown == 1) &&
+        r.bold[2] == (f.LineMode == 1) && r.bold[3] == (f.ExteriorMode == 1 && f.LineMode == 0 && !memoFace) &&
+        f.PenDown == 0 && f.LineDragging == 0 && f.GrabbedVertex == 0 &&
+        std::all_of(r.gridAcross.begin(), r.gridAcross.end(), [&](bool on) { return on == (f.GridShown == 1); }) &&
+        std::all_of(r.gridDown.begin(), r.gridDown.end(), [&](bool on) { return on == (f.GridShown == 1); });
+    if (!modesAgree) {
+        return QCoreApplication::translate("ui::LessonFile", "モードとボタンの表示");
+    }
+    for (int i = 0; i < 8; ++i) {
+        const std::array<bool, 4>& shown = r.readoutShown[row(i)];
+        const bool rowShown = i < n && f.AngleReadoutShown == 1;
+        if (std::any_of(shown.begin(), shown.end(), [rowShown](bool on) { return on != rowShown; })) {
+            return QCoreApplication::translate("ui::LessonFile", "角度の行");
+        }
+    }
+    return QString();
+}
+
+// The first name that an object of the JSON text (valid JSON) holds twice, or empty: the parser
+// keeps the last of them without a word.
+QString twiceNamed(const QByteArray& json) {
+    struct Frame {
+        bool object;
+        bool nameNext;
+        QSet<QString> names;
+    };
+    std::vector<Frame> open;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json.at(i);
+        if (c == '"') {
+            qsizetype end = i + 1;
+            while (end < json.size() && json.at(end) != '"') {
+                end += json.at(end) == '\\' ? 2 : 1;
+            }
+            if (!open.empty() && open.back().object && open.back().nameNext) {
+                const QByteArray token = json.mid(i, end - i + 1);
+                // Escapes are read as the parser reads them: "\u0061" names "a".
+                const QString name = token.contains('\\')
+                                         ? QJsonDocument::fromJson("[" + token + "]").array().at(0).toString()
+                                         : QString::fromUtf8(token.mid(1, token.size() - 2));
+                if (open.back().names.contains(name)) {
+                    return name;
+                }
+                open.back().names.insert(name);
+                open.back().nameNext = false;
+            }
+            i = end;
+        } else if (c == '{' || c == '[') {
+            open.push_back({c == '{', c == '{', {}});
+        } else if ((c == '}' || c == ']') && !open.empty()) {
+            open.pop_back();
+        } else if (c == ',' && !open.empty() && open.back().object) {
+            open.back().nameNext = true;
+        }
+    }
+    return QString();
+}
+
 QByteArray png(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -255,8 +364,106 @@ QByteArray png(const QImage& image) {
     return bytes;
 }
 
-// A PNG of exactly `size`, decoded only once its header says so.
+// Whether a zlib stream ends after exactly `expected` bytes of output; inflated through a small
+// buffer, so that a stream that would inflate to far more is stopped at `expected`.
+bool inflatesTo(const QByteArray& stream, qint64 expected) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        return false;
+    }
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.constData()));
+    z.avail_in = static_cast<uInt>(stream.size());
+    std::array<Bytef, 1 << 16> buffer{};
+    qint64 produced = 0;
+    int result = Z_OK;
+    while (result == Z_OK && produced <= expected) {
+        z.next_out = buffer.data();
+        z.avail_out = static_cast<uInt>(buffer.size());
+        result = inflate(&z, Z_NO_FLUSH);
+        produced += static_cast<qint64>(buffer.size() - z.avail_out);
+    }
+    inflateEnd(&z);
+    return result == Z_STREAM_END && produced == expected;
+}
+
+quint32 bigEndian(const QByteArray& bytes, qsizetype at) {
+    quint32 value = 0;
+    for (qsizetype i = at; i < at + 4; ++i) {
+        value = (value << 8U) | static_cast<quint8>(bytes.at(i));
+    }
+    return value;
+}
+
+// Whether `bytes` is a PNG of exactly `size` whose image stream is whole: the signature, chunks
+// that end where the next begins up to the closing IEND, and compressed image data that inflates
+// to exactly the rows the header asks for. The decoder takes another format for PNG, and fills
+// what a cut stream lacks, without a word.
+bool wholePng(const QByteArray& bytes, QSize size) {
+    static const char signature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 8 + 25 || std::memcmp(bytes.constData(), signature, 8) != 0) {
+        return false;
+    }
+    QByteArray stream;
+    int channels = 0;
+    int depth = 0;
+    bool interlaced = false;
+    qsizetype at = 8;
+    for (bool first = true;; first = false) {
+        if (bytes.size() - at < 12) {
+            return false;
+        }
+        const qsizetype length = bigEndian(bytes, at);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (length > bytes.size() - at - 12) {
+            return false;
+        }
+        const qsizetype data = at + 8;
+        at = data + length + 4;
+        if (first != (type == "IHDR")) {
+            return false;
+        }
+        if (type == "IHDR") {
+            static const int channelsOf[] = {1, 0, 3, 1, 2, 0, 4};
+            const int colour = static_cast<quint8>(bytes.at(data + 9));
+            if (length != 13 || bigEndian(bytes, data) != static_cast<quint32>(size.width()) ||
+                bigEndian(bytes, data + 4) != static_cast<quint32>(size.height()) || colour > 6) {
+                return false;
+            }
+            depth = static_cast<quint8>(bytes.at(data + 8));
+            channels = channelsOf[colour];
+            interlaced = bytes.at(data + 12) != 0;
+        } else if (type == "IDAT") {
+            stream += bytes.mid(data, length);
+        } else if (type == "IEND") {
+            break;
+        }
+    }
+    if (at != bytes.size() || channels == 0 || depth == 0) {
+        return false;
+    }
+    // The filtered rows: one filter byte before each row, of each of the seven passes when interlaced.
+    const auto rows = [&](qint64 width, qint64 height) {
+        return width == 0 || height == 0 ? 0 : height * (1 + (width * channels * depth + 7) / 8);
+    };
+    qint64 expected = 0;
+    if (interlaced) {
+        static const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        for (const auto& pass : passes) {
+            expected += rows((size.width() - pass[0] + pass[2] - 1) / pass[2],
+                             (size.height() - pass[1] + pass[3] - 1) / pass[3]);
+        }
+    } else {
+        expected = rows(size.width(), size.height());
+    }
+    return inflatesTo(stream, expected);
+}
+
+// A PNG of exactly `size`, decoded only once its header says so and its image stream is whole.
 bool readPng(const QByteArray& bytes, QSize size, QImage* image) {
+    if (!wholePng(bytes, size)) {
+        return false;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -341,8 +548,12 @@ bool decodeLessonFile(const QByteArray& bytes, LessonState* lesson, QString* err
     }
     QJsonParseError parsed{};
     const QJsonDocument document = QJsonDocument::fromJson(chunks[0], &parsed);
-    if (parsed.error != QJsonParseError::NoError || !document.isObject()) {
+    // The record is written without a byte-order mark, which the parser would pass over.
+    if (parsed.error != QJsonParseError::NoError || !document.isObject() || chunks[0].startsWith("\xEF\xBB\xBF")) {
         return fail(damaged);
+    }
+    if (const QString name = twiceNamed(chunks[0]); !name.isEmpty()) {
+        return fail(damaged + QCoreApplication::translate("ui::LessonFile", "（%1）").arg(name.left(40)));
     }
     LessonState result;
     Reader reader(document.object());
@@ -356,6 +567,9 @@ bool decodeLessonFile(const QByteArray& bytes, LessonState* lesson, QString* err
     }
     if (!reader.error.isEmpty()) {
         return fail(damaged + QCoreApplication::translate("ui::LessonFile", "（%1）").arg(reader.error));
+    }
+    if (const QString part = disagreement(result.record); !part.isEmpty()) {
+        return fail(QCoreApplication::translate("ui::LessonFile", "授業の図の中身が食い違っています（%1）").arg(part));
     }
     const QSize size = render::DrawingSurface::deviceSize(result.deviceScale);
     if (!readPng(chunks[1], size, &result.picture) ||

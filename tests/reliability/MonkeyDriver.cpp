@@ -5,6 +5,7 @@
 
 #include "render/DrawingSurface.h"
 #include "render/WedgePainting.h"
+#include "ui/LessonFile.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -584,12 +585,24 @@ void Player::paint(const Action& a) {
     const bool grab = a.r[0] % 8 == 0;
     if (grab)
         sent.text += QStringLiteral(", the window is grabbed");
+    // Now and then, between gestures, the lesson is saved and read back as a lesson file: whatever
+    // the window reaches, the file's checks of a lesson as a whole accept.
+    const bool reread = !grab && a.r[1] % 4 == 0 && !form().gestureInProgress();
+    if (reread)
+        sent.text += QStringLiteral(", the lesson saved and read back");
     QWidget* whole = window_.form.get();
     perform(
-        [whole, grab] {
+        [this, whole, grab, reread] {
             QCoreApplication::processEvents();
             if (grab) {
                 (void)whole->grab();
+            }
+            if (reread) {
+                ui::LessonState read;
+                QString error;
+                if (!ui::decodeLessonFile(ui::encodeLessonFile(window_.form->captureLesson()), &read, &error)) {
+                    historyFailure_ = QStringLiteral("lesson file: a lesson the window reached is refused: ") + error;
+                }
             }
         },
         sent);

@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 #include "ui/Accessibility.h"
 #include "ui/Language.h"
+#include "ui/LessonFile.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -337,6 +338,14 @@ void EnglishTest::sentencesAndMenuInEnglish() {
     QVERIFY(!window.form->openLessonFile(file.fileName()));
     QCOMPARE(window.services->notices.value(0),
              QStringLiteral("Open Lesson: notes.gaikaku cannot be opened: not a lesson file"));
+    // And one that contradicts itself: its vertex count is not the polygon's.
+    ui::LessonState lesson = window.form->captureLesson();
+    lesson.record.figure.VertexCount = 4;
+    QVERIFY(ui::writeWholeFile(file.fileName(), ui::encodeLessonFile(lesson), nullptr));
+    QVERIFY(!window.form->openLessonFile(file.fileName()));
+    QCOMPARE(window.services->notices.value(1),
+             QStringLiteral("Open Lesson: notes.gaikaku cannot be opened: the lesson file contradicts itself (the "
+                            "polygon and the number of vertices)"));
     // A polygon chosen from the English list is that polygon.
     form.Combo1->setCurrentIndex(0);
     emit form.Combo1->activated(0);

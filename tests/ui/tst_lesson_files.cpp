@@ -139,6 +139,57 @@ QJsonObject figureWith(QJsonObject record, const char* field, const QJsonValue& 
     return figure;
 }
 
+// The record's "figure" with every vertex, the closing row too, moved to one point: the sides stay
+// where they were.
+QJsonObject figureAtOnePoint(QJsonObject record) {
+    QJsonObject figure = record[QStringLiteral("figure")].toObject();
+    QJsonArray vertices = figure[QStringLiteral("vertices")].toArray();
+    for (qsizetype i = 0; i < vertices.size(); ++i) {
+        QJsonObject vertex = vertices[i].toObject();
+        vertex[QStringLiteral("x")] = 400;
+        vertex[QStringLiteral("y")] = 300;
+        vertices[i] = vertex;
+    }
+    figure[QStringLiteral("vertices")] = vertices;
+    return figure;
+}
+
+QJsonArray captionsWith(const QJsonObject& record, int row, const char* text) {
+    QJsonArray captions = record[QStringLiteral("captions")].toArray();
+    captions[row] = QJsonObject{{QStringLiteral("text"), QLatin1String(text)}};
+    return captions;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
+    QByteArray chunk;
+    QDataStream out(&chunk, QIODevice::WriteOnly);
+    out << static_cast<quint32>(data.size());
+    out.writeRawData(type.constData(), 4);
+    out.writeRawData(data.constData(), static_cast<int>(data.size()));
+    out << crc32(type + data);
+    return chunk;
+}
+
+// The PNG with its image stream cut in half, the chunks around it whole (lengths and CRCs right).
+QByteArray pngCut(const QByteArray& png) {
+    QByteArray header;
+    QByteArray stream;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        QDataStream in(png.mid(at, 4));
+        quint32 length = 0;
+        in >> length;
+        const QByteArray type = png.mid(at + 4, 4);
+        if (type == "IHDR") {
+            header = png.mid(at + 8, length);
+        } else if (type == "IDAT") {
+            stream += png.mid(at + 8, length);
+        }
+        at += 12 + length;
+    }
+    return png.left(8) + pngChunk("IHDR", header) + pngChunk("IDAT", stream.left(stream.size() / 2)) +
+           pngChunk("IEND", QByteArray());
+}
+
 using Hostile = std::function<QByteArray(const QByteArray& good)>;
 
 }  // namespace
@@ -400,6 +451,82 @@ void LessonFilesTest::hostileFiles_data() {
     QTest::newRow("background not a PNG") << Hostile([](const QByteArray& good) {
         QList<QByteArray> chunks = goodChunks(good);
         chunks[2] = QByteArray(5000, 'z');
+        return container("GAIKAKU\n", 1, chunks);
+    }) << QStringLiteral("画像");
+    QTest::newRow("a name twice in an object, the last one good") << Hostile([](const QByteArray& good) {
+        QList<QByteArray> chunks = goodChunks(good);
+        chunks[0].replace("\"nonClear\":", "\"nonClear\": 7, \"nonClear\":");
+        return container("GAIKAKU\n", 1, chunks);
+    }) << damaged + QStringLiteral("（nonClear）");
+    QTest::newRow("a name twice, once escaped") << Hostile([](const QByteArray& good) {
+        QList<QByteArray> chunks = goodChunks(good);
+        chunks[0].replace("\"nonClear\":", "\"nonClear\": true, \"non\\u0043lear\":");
+        return container("GAIKAKU\n", 1, chunks);
+    }) << damaged + QStringLiteral("（nonClear）");
+    QTest::newRow("a byte-order mark before the record") << Hostile([](const QByteArray& good) {
+        QList<QByteArray> chunks = goodChunks(good);
+        chunks[0].prepend("\xEF\xBB\xBF");
+        return container("GAIKAKU\n", 1, chunks);
+    }) << damaged;
+    // Fields each in range that together describe no lesson the window could have shown.
+    const QString disagrees = QStringLiteral("食い違っています");
+    QTest::newRow("a vertex count the polygon does not have") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) { r[QStringLiteral("figure")] = figureWith(r, "VertexCount", 3); });
+    }) << disagrees + QStringLiteral("（多角形と頂点の数）");
+    QTest::newRow("a polygon the vertex count is not") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) { r[QStringLiteral("polygonIndex")] = 4; });
+    }) << disagrees + QStringLiteral("（多角形と頂点の数）");
+    QTest::newRow("a readout the vertices do not give") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) { r[QStringLiteral("captions")] = captionsWith(r, 0, " 99"); });
+    }) << disagrees + QStringLiteral("（角度の表示）");
+    QTest::newRow("a total the readouts do not give") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) { r[QStringLiteral("captions")] = captionsWith(r, 8, "359"); });
+    }) << disagrees + QStringLiteral("（角度の表示）");
+    QTest::newRow("every vertex at one point, the sides elsewhere") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) { r[QStringLiteral("figure")] = figureAtOnePoint(r); });
+    }) << disagrees;
+    QTest::newRow("memo mode with メモ not bold") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) { r[QStringLiteral("figure")] = figureWith(r, "MemoMode", 1); });
+    }) << disagrees + QStringLiteral("（モードとボタンの表示）");
+    QTest::newRow("a grid button bold with the grid off") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) { r[QStringLiteral("figure")] = figureWith(r, "GridShown", 0); });
+    }) << disagrees + QStringLiteral("（モードとボタンの表示）");
+    QTest::newRow("a vertex held") << Hostile([](const QByteArray& good) {
+        return withRecord(good,
+                          [](QJsonObject& r) { r[QStringLiteral("figure")] = figureWith(r, "GrabbedVertex", 2); });
+    }) << disagrees + QStringLiteral("（モードとボタンの表示）");
+    QTest::newRow("a readout row past the polygon shown") << Hostile([](const QByteArray& good) {
+        return withRecord(good, [](QJsonObject& r) {
+            QJsonArray rows = r[QStringLiteral("readoutShown")].toArray();
+            QJsonObject row = rows[6].toObject();
+            row[QStringLiteral("labels")] =
+                QJsonArray{QJsonObject{{QStringLiteral("on"), true}}, QJsonObject{{QStringLiteral("on"), true}},
+                           QJsonObject{{QStringLiteral("on"), true}}, QJsonObject{{QStringLiteral("on"), true}}};
+            rows[6] = row;
+            r[QStringLiteral("readoutShown")] = rows;
+        });
+    }) << disagrees + QStringLiteral("（角度の行）");
+    // Pictures that are no whole PNG.
+    QTest::newRow("a GIF for the picture") << Hostile([](const QByteArray& good) {
+        QList<QByteArray> chunks = goodChunks(good);
+        // A GIF of the picture's size: two colours, an image stream of one clear code and its end.
+        QImage picture;
+        picture.loadFromData(chunks[1], "PNG");
+        const auto le16 = [](int v) { return QByteArray(1, static_cast<char>(v & 0xFF)) + char((v >> 8) & 0xFF); };
+        const QByteArray size = le16(picture.width()) + le16(picture.height());
+        const QByteArray gif = QByteArray("GIF89a") + size + QByteArray("\x80\0\0\xFF\xFF\xFF\0\0\0", 9) + ',' +
+                               le16(0) + le16(0) + size + QByteArray("\0\x02\x01\x2C\0;", 6);
+        chunks[1] = gif;
+        return container("GAIKAKU\n", 1, chunks);
+    }) << QStringLiteral("画像");
+    QTest::newRow("a picture whose image stream is cut") << Hostile([](const QByteArray& good) {
+        QList<QByteArray> chunks = goodChunks(good);
+        chunks[1] = pngCut(chunks[1]);
+        return container("GAIKAKU\n", 1, chunks);
+    }) << QStringLiteral("画像");
+    QTest::newRow("a picture followed by bytes") << Hostile([](const QByteArray& good) {
+        QList<QByteArray> chunks = goodChunks(good);
+        chunks[1] += QByteArray(40, 'z');
         return container("GAIKAKU\n", 1, chunks);
     }) << QStringLiteral("画像");
 }

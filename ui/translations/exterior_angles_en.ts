@@ -356,6 +356,30 @@ Install them with the command below, then start the program again.
         <source>（画像）</source>
         <translation> (picture)</translation>
     </message>
+    <message>
+        <source>授業の図の中身が食い違っています（%1）</source>
+        <translation>the lesson file contradicts itself (%1)</translation>
+    </message>
+    <message>
+        <source>多角形と頂点の数</source>
+        <translation>the polygon and the number of vertices</translation>
+    </message>
+    <message>
+        <source>角度の表示</source>
+        <translation>the angle readouts</translation>
+    </message>
+    <message>
+        <source>頂点と辺</source>
+        <translation>the vertices and the sides</translation>
+    </message>
+    <message>
+        <source>モードとボタンの表示</source>
+        <translation>the modes and their buttons</translation>
+    </message>
+    <message>
+        <source>角度の行</source>
+        <translation>the rows of readouts</translation>
+    </message>
 </context>
 <context>
     <name>ui::Printing</name>
