@@ -148,6 +148,9 @@ private:
     // `text` is a source text of the catalogue, translated now and at every change of language.
     QAction* addLessonAction(const char* text, const QList<QKeySequence>& keys, void (Form1::*run)());
     void applyLessonMenuTexts();
+    // A notice, shown and announced once, that the history's bound has begun to drop the oldest steps.
+    void tellOfHistoryBound();
+    bool toldOfHistoryBound_ = false;
     void copyDrawingPicture();
     void copyWindowPicture();
     void savePicture();

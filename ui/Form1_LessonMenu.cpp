@@ -64,6 +64,7 @@ QAction* Form1::addLessonAction(const char* text, const QList<QKeySequence>& key
 
 void Form1::buildLessonTools() {
     history_ = std::make_unique<LessonHistory>(static_cast<LessonHost&>(*this));
+    connect(history_.get(), &LessonHistory::oldestDropped, this, &Form1::tellOfHistoryBound);
     lessonMenu_ = std::make_unique<QMenu>();
     lessonMenu_->setObjectName(QStringLiteral("lessonMenu"));
     undoAction_ = addLessonAction(QT_TR_NOOP("元に戻す"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &Form1::undo);
@@ -100,6 +101,18 @@ void Form1::buildLessonTools() {
     connect(opener, &QAction::triggered, this, [this] { showLessonMenuAtFocus(); });
     addAction(opener);
     setAcceptDrops(true);
+}
+
+// Said once in the window's life, the first time the bound drops a step: after that the pupil knows.
+void Form1::tellOfHistoryBound() {
+    if (toldOfHistoryBound_) {
+        return;
+    }
+    toldOfHistoryBound_ = true;
+    const QString text = tr("元に戻せるのは最近の %1 回までです。それより前の操作は、もう元に戻せません。")
+                             .arg(LessonHistory::kMaxSteps);
+    services_->showNotice(this, tr("元に戻す"), text);
+    announce(text);
 }
 
 void Form1::applyLessonMenuTexts() {

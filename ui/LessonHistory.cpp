@@ -194,11 +194,15 @@ void LessonHistory::record(int mergeKey) {
 }
 
 void LessonHistory::push(std::unique_ptr<Step> step) {
+    // A push drops the steps that could be redone; past the count bound the stack drops its oldest.
+    const bool full = stack_.index() >= kMaxSteps;
     stack_.push(step.release());
-    drop();
+    if (drop() || full) {
+        emit oldestDropped();
+    }
 }
 
-void LessonHistory::drop() {
+bool LessonHistory::drop() {
     const auto stepAt = [this](int i) { return static_cast<const Step*>(stack_.command(i)); };
     std::size_t total = 0;
     for (int i = 0; i < stack_.count(); ++i) {
@@ -211,7 +215,7 @@ void LessonHistory::drop() {
     }
     bytes_ = total;
     if (first == 0) {
-        return;
+        return false;
     }
     // QUndoStack drops its oldest steps only by count: the stack is built again without them. The
     // steps dropped come before the current one (a push leaves no step to redo).
@@ -225,6 +229,7 @@ void LessonHistory::drop() {
         stack_.push(step.release());
     }
     replaying_ = false;
+    return true;
 }
 
 }  // namespace ui

@@ -66,6 +66,11 @@ public:
     std::size_t baseBytes() const;
     QUndoStack& stack() { return stack_; }
 
+signals:
+    // A step was recorded and the oldest ones dropped to stay within the bounds: they can no longer
+    // be undone.
+    void oldestDropped();
+
 private:
     class Step;
     struct Change;
@@ -73,7 +78,7 @@ private:
     void take(LessonRecord record);
     void apply(const Change& change, bool forward);
     void push(std::unique_ptr<Step> step);
-    void drop();
+    bool drop();  // true when it dropped steps
 
     LessonHost& host_;
     QUndoStack stack_;

@@ -3,6 +3,7 @@
 // capture and restore of the lesson, and the history's bounds.
 #include "tests/support/TestSupport.h"
 
+#include "ui/Announcer.h"
 #include "ui/LessonHistory.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -416,12 +418,24 @@ public:
 
 void LessonHistoryTest::boundedByCountAndBytes() {
     // 1000 drags of a vertex: at most 100 steps, and well within the bytes.
+    // The first step dropped is said once, shown and announced; none after it.
     {
         TestWindow w;
+        QSignalSpy announced(w->announcer, &ui::Announcer::announced);
+        const QString told =
+            QStringLiteral("元に戻す: 元に戻せるのは最近の 100 回までです。それより前の操作は、もう元に戻せません。");
         for (int i = 0; i < 1000; ++i) {
             const QPointF at = VertexAt(*w.access, i % 5);
             Drag(*w.access, at, at + QPointF(i % 2 == 0 ? 3 : -3, 1));
+            if (i == ui::LessonHistory::kMaxSteps - 1) {
+                QVERIFY(w.services->notices.isEmpty());
+            }
+            if (i == ui::LessonHistory::kMaxSteps) {
+                QCOMPARE(w.services->notices, QStringList{told});
+                QCOMPARE(announced.last().at(0).toString(), told.section(QStringLiteral(": "), 1));
+            }
         }
+        QCOMPARE(w.services->notices.size(), 1);
         QCOMPARE(w->history().count(), ui::LessonHistory::kMaxSteps);
         QVERIFY(w->history().stepBytes() <= ui::LessonHistory::kMaxBytes);
         qInfo("1000 drags: %d steps holding %zu bytes", w->history().count(), w->history().stepBytes());
@@ -429,6 +443,7 @@ void LessonHistoryTest::boundedByCountAndBytes() {
     // Pictures of noise: the bytes bound drops the oldest; what is kept still undoes exactly.
     NoiseHost host;
     ui::LessonHistory history(host);
+    QSignalSpy dropped(&history, &ui::LessonHistory::oldestDropped);
     std::vector<QImage> pictures;
     for (unsigned i = 0; i < 12; ++i) {
         host.paint(i + 1);
@@ -437,6 +452,7 @@ void LessonHistoryTest::boundedByCountAndBytes() {
     }
     QVERIFY2(history.stepBytes() <= ui::LessonHistory::kMaxBytes, qPrintable(QString::number(history.stepBytes())));
     QVERIFY2(history.count() < 12, "no step was dropped");
+    QVERIFY(!dropped.isEmpty());  // the bytes bound says so too
     const int kept = history.count();
     for (int i = 0; i < kept; ++i) {
         history.undo();

@@ -219,6 +219,10 @@ Install them with the command below, then start the program again.
         <translation>Undo</translation>
     </message>
     <message>
+        <source>元に戻せるのは最近の %1 回までです。それより前の操作は、もう元に戻せません。</source>
+        <translation>Only the last %1 steps can be undone. The steps before them can no longer be undone.</translation>
+    </message>
+    <message>
         <source>やり直す</source>
         <translation>Redo</translation>
     </message>
