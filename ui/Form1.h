@@ -14,6 +14,7 @@
 #include "ui/OverlayObjects.h"
 #include "ui/PlatformServices.h"
 
+#include <QColor>
 #include <QHash>
 #include <QKeySequence>
 #include <QList>
@@ -204,7 +205,7 @@ private:
     void LayExteriorRays();
     // Ends the press-and-drag gesture in progress, if any, without the pointer's help: a vertex
     // drag stops where the vertex stands, a figure drag drops its figure as a release would, a pen
-    // stroke stops, and a line still stretching is removed, its slot left free. Runs whenever the
+    // stroke stops, and a line still stretching is removed (dropLine), its slot left free. Runs whenever the
     // release could reach the wrong tool or never arrive: a tool switched on or off, the reset, a
     // modal box, the window deactivated, the pointer lost by the drawing area.
     void endGesture();
@@ -231,6 +232,16 @@ private:
     void lineStart(float X, float Y);
     void lineStretch(float X, float Y);
     void lineEnd(float X, float Y);
+    // A line still stretching is removed: never finished, so never ticked, its slot free for the next
+    // line and its object as it was before the press (parked), so that the lesson is as before.
+    void dropLine();
+    struct LineBeforePress {
+        double x1 = 0;
+        double y1 = 0;
+        double x2 = 0;
+        double y2 = 0;
+        QColor color;
+    } lineBeforePress_;
 
     // --- handlers ----------------------------------------------------------------------------------
     void Command1_Click();

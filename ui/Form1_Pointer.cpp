@@ -101,11 +101,7 @@ void Form1::endGesture() {
     keyboardCarry_ = false;
     state_.PenDown = 0;
     if (state_.LineDragging == 1) {
-        // Never finished, so never ticked: the slot stays free for the next line.
-        if (state_.LineSlot >= 1 && state_.LineSlot <= 8) {
-            park(state_.LineSlot - 1);
-        }
-        state_.LineDragging = 0;
+        dropLine();
     }
     if (painted) {
         gamen->showImageChanges();

@@ -78,8 +78,19 @@ void Form1::lineStart(float X, float Y) {
     }
     state_.LineDragging = 1;
     OverlayLine* line = Line4[state_.LineSlot - 1];
+    lineBeforePress_ = {line->x1(), line->y1(), line->x2(), line->y2(), line->color()};
     line->setColor(QColor::fromRgb(geometry::paletteColor(state_.LineColor)));
     line->setPoints(X, Y, X, Y);
+}
+
+void Form1::dropLine() {
+    if (state_.LineSlot >= 1 && state_.LineSlot <= 8) {
+        OverlayLine* line = Line4[state_.LineSlot - 1];
+        const LineBeforePress& was = lineBeforePress_;
+        line->setPoints(was.x1, was.y1, was.x2, was.y2);
+        line->setColor(was.color);
+    }
+    state_.LineDragging = 0;
 }
 
 void Form1::lineStretch(float X, float Y) {

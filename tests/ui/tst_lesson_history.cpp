@@ -209,6 +209,8 @@ void closeMenu(TestWindow& w) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Gesture)
+
 class LessonHistoryTest : public QObject {
     Q_OBJECT
 
@@ -222,6 +224,8 @@ private slots:
     void boundedByCountAndBytes();
     void keysDuringGesture_data();
     void keysDuringGesture();
+    void abandonedLineLeavesNoStep_data();
+    void abandonedLineLeavesNoStep();
 };
 
 void LessonHistoryTest::eachStep_data() {
@@ -558,6 +562,36 @@ void LessonHistoryTest::keysDuringGesture() {
         QVERIFY(!keyChanges(Qt::Key_Z));
         COMPARE_SHOWN(w.form->captureLesson(), before);
     }
+}
+
+void LessonHistoryTest::abandonedLineLeavesNoStep_data() {
+    QTest::addColumn<Gesture>("interrupt");
+    QTest::newRow("the menu opened") << Gesture([](TestWindow& w) { w.form->showLessonMenu(QPoint(500, 680)); });
+    QTest::newRow("the window deactivated") << Gesture([](TestWindow& w) {
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(w.form.get(), &deactivate);
+    });
+}
+
+// A line held when something else takes the pointer is removed, not drawn: the lesson is what it was
+// before the press, so no step is recorded that undo would take back unseen.
+void LessonHistoryTest::abandonedLineLeavesNoStep() {
+    QFETCH(Gesture, interrupt);
+    TestWindow w;
+    click(w->Command5);
+    Drag(*w.access, {60, 450}, {600, 120});  // a line before, in the first slot
+    const ui::LessonState before = w.form->captureLesson();
+    const int steps = w->history().count();
+    testing::Pointer p(*w.access);
+    p.press({50, 500});
+    p.move({400, 300});
+    interrupt(w);
+    w.form->lessonMenu()->hide();
+    QCOMPARE(w->state().LineDragging, std::int16_t{0});
+    COMPARE_SHOWN(w.form->captureLesson(), before);
+    QCOMPARE(w->history().count(), steps);
+    p.release({700, 80});
+    QCOMPARE(w->history().count(), steps);
 }
 
 EXTERIOR_ANGLES_TEST_MAIN(LessonHistoryTest)
