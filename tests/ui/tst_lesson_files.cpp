@@ -170,8 +170,9 @@ QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
     return chunk;
 }
 
-// The PNG with its image stream cut in half, the chunks around it whole (lengths and CRCs right).
-QByteArray pngCut(const QByteArray& png) {
+// The PNG with `cut` bytes cut off the end of its image stream, the chunks around it whole (lengths
+// and CRCs right).
+QByteArray pngCut(const QByteArray& png, qsizetype cut) {
     QByteArray header;
     QByteArray stream;
     for (qsizetype at = 8; at + 12 <= png.size();) {
@@ -186,7 +187,7 @@ QByteArray pngCut(const QByteArray& png) {
         }
         at += 12 + length;
     }
-    return png.left(8) + pngChunk("IHDR", header) + pngChunk("IDAT", stream.left(stream.size() / 2)) +
+    return png.left(8) + pngChunk("IHDR", header) + pngChunk("IDAT", stream.left(stream.size() - cut)) +
            pngChunk("IEND", QByteArray());
 }
 
@@ -519,9 +520,17 @@ void LessonFilesTest::hostileFiles_data() {
         chunks[1] = gif;
         return container("GAIKAKU\n", 1, chunks);
     }) << QStringLiteral("画像");
-    QTest::newRow("a picture whose image stream is cut") << Hostile([](const QByteArray& good) {
+    for (const int cut : {4, 4000}) {
+        // 4: the stream's checksum alone; the decoder has every row and asks for no more.
+        QTest::addRow("a picture whose image stream is cut by %d bytes", cut) << Hostile([cut](const QByteArray& good) {
+            QList<QByteArray> chunks = goodChunks(good);
+            chunks[1] = pngCut(chunks[1], cut);
+            return container("GAIKAKU\n", 1, chunks);
+        }) << QStringLiteral("画像");
+    }
+    QTest::newRow("a picture cut before its closing chunk") << Hostile([](const QByteArray& good) {
         QList<QByteArray> chunks = goodChunks(good);
-        chunks[1] = pngCut(chunks[1]);
+        chunks[1].chop(12);  // IEND
         return container("GAIKAKU\n", 1, chunks);
     }) << QStringLiteral("画像");
     QTest::newRow("a picture followed by bytes") << Hostile([](const QByteArray& good) {
