@@ -14,7 +14,8 @@
 // named as such), every length against what is left and against its limit, the PNG headers' size
 // before any pixel is decoded (so a small file cannot ask for a huge image) and its image stream
 // whole, every JSON field's type and range (no name twice, no byte-order mark), and then the
-// lesson as a whole: one the window could have shown. The file holds no paths, so nothing in it names a place on the disk.
+// lesson as a whole: one the window could have shown. The file holds no paths, so nothing in it
+// names a place on the disk.
 
 #include "ui/LessonState.h"
 
