@@ -157,8 +157,12 @@ void Form1::savePicture() {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(drawingPicture());
+    QImageWriter writer(&buffer, "png");
     const QString title = tr("画像として保存");
+    if (!writer.write(drawingPicture())) {
+        services_->showNotice(this, title, tr("画像を保存できませんでした：") + writer.errorString());
+        return;
+    }
     QString error;
     const QString suggested =
         QDir(folder(QStandardPaths::PicturesLocation)).filePath(datedName(tr("多角形の外角"), QStringLiteral("png")));
