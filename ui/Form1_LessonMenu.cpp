@@ -3,6 +3,7 @@
 
 #include "ui/Form1.h"
 
+#include "ui/KeyboardAccess.h"
 #include "ui/Language.h"
 #include "ui/LessonFile.h"
 
@@ -143,8 +144,10 @@ QImage Form1::drawingPicture() const {
     return gamen->grab().toImage();
 }
 
+// The window as shown, without the keyboard's marks: the chosen vertex's and the focus ring.
 QImage Form1::windowPicture() const {
     const DrawingArea::WithoutMark pictureOnly(gamen);
+    const FocusRing::LeftOut noRing(this);
     return const_cast<Form1*>(this)->grab().toImage();
 }
 

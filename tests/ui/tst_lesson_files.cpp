@@ -297,16 +297,22 @@ void LessonFilesTest::pictureSavedAndCopied() {
 
 void LessonFilesTest::theKeyboardMarkIsNotCopied() {
     // A keyboard user copies with the drawing area focused and a vertex chosen: the ring that
-    // marks the choice on the screen stays out of the copy.
+    // marks the choice and the focus ring round the area stay out of both copies.
     TestWindow w;
     showActive(w);
     const QImage before = w.form->drawingPicture();
+    const QImage windowBefore = w.form->windowPicture();
     w->gamen->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w->gamen, '1');
-    QVERIFY(w->gamen->grab().toImage() != before);  // the ring is on the screen
+    QVERIFY(w->gamen->grab().toImage() != before);  // the vertex's ring is on the screen
+    const auto* ring = w.form->findChild<QWidget*>(QStringLiteral("focusRing"));
+    QVERIFY(ring != nullptr && ring->isVisible());  // and the focus ring round the area
     QTest::keyClick(w->gamen, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(w.services->copied.size(), 1);
+    w.form->lessonMenu()->actions().at(4)->trigger();
+    QCOMPARE(w.services->copied.size(), 2);
     QCOMPARE(w.services->copied[0], before);
+    QCOMPARE(w.services->copied[1], windowBefore);
+    QVERIFY(ring->isVisible());  // the screen keeps it
 }
 
 void LessonFilesTest::clipboardReadBack() {
