@@ -176,10 +176,7 @@ private slots:
         }
         const QString path = disk.filePath(QStringLiteral("saved.file"));
         TestWindow w;
-        w.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        w.form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        testing::ShowActive(w.form.get());
 
         QByteArray old;
         if (stop == Obstacle::Overwrite) {
@@ -243,10 +240,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("saved.file"));
         TestWindow w;
-        w.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        w.form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        testing::ShowActive(w.form.get());
         const QStringList told = save(w, Kind(kind), path);
         QVERIFY2(told.isEmpty(), qPrintable(told.join('\n')));
         const QByteArray bytes = fileOf(path);

@@ -347,10 +347,7 @@ private slots:
         }
         QTemporaryDir pages;
         testing::TestWindow window;
-        window.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
-        window.form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+        testing::ShowActive(window.form.get());
         testing::PrintAnswers answers;
         ui::WindowPrinting printing(answers.dialogs());
         printing.setOutputFile(pages.filePath(QStringLiteral("print.pdf")));
