@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ui {
@@ -103,11 +104,15 @@ bool readWholeFile(const QString& path, QByteArray* contents, QString* error) {
         }
         return false;
     };
-    const QFileInfo info(path);
-    // exists() follows links: a link to nothing is as missing as no file.
-    if (!info.exists()) {
-        return fail(fileErrorText(ENOENT));
+    // stat() follows links: a link to nothing is as missing as no file.
+    struct stat about {};
+    if (::stat(QFile::encodeName(path).constData(), &about) != 0) {
+        const int cause = errno;
+        return fail(cause == ENOENT || cause == ENOTDIR
+                        ? QCoreApplication::translate("ui::LessonFile", "ファイルが見つかりません")
+                        : fileErrorText(cause));
     }
+    const QFileInfo info(path);
     if (!info.isFile()) {
         return fail(QCoreApplication::translate("ui::LessonFile", "ファイルではありません"));
     }

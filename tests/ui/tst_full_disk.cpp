@@ -268,7 +268,7 @@ private slots:
         TestWindow w;
         QVERIFY(!w.form->openLessonFile(path));
         QCOMPARE(w.services->notices.size(), 1);
-        QVERIFY2(w.services->notices.front().contains(QStringLiteral("見つかりません")),
+        QVERIFY2(w.services->notices.front().contains(QStringLiteral("ファイルが見つかりません")),
                  qPrintable(w.services->notices.front()));
         QVERIFY2(!w.services->notices.front().contains(QStringLiteral("ファイルではありません")),
                  qPrintable(w.services->notices.front()));

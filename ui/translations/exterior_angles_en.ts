@@ -333,6 +333,10 @@ Install them with the command below, then start the program again.
         <translation>the file is too large</translation>
     </message>
     <message>
+        <source>ファイルが見つかりません</source>
+        <translation>the file is not found</translation>
+    </message>
+    <message>
         <source>ディスクがいっぱいです</source>
         <translation>the disk is full</translation>
     </message>
