@@ -8,6 +8,7 @@
 
 #include "geometry/ExteriorAngles.h"
 #include "geometry/FigureState.h"
+#include "geometry/InteriorAngles.h"
 #include "ui/DrawingArea.h"
 #include "ui/LessonHistory.h"
 #include "ui/LessonState.h"
@@ -34,6 +35,7 @@ class QContextMenuEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QMenu;
+class QPainter;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -150,6 +152,17 @@ private:
     void openLesson();
     bool openLessonContents(const QString& name, const QByteArray& contents);
     void showLessonMenuAtFocus();
+
+    // --- the lesson's views over the figure (Form1_LessonViews.cpp) --------------------------------
+    // Each off by default; with every one off the window is as it is without them.
+    void buildLessonViews();
+    // 内角も表示: one step of the lesson, heard.
+    void toggleInteriorAngles();
+    void setInteriorShown(bool shown);
+    geometry::InteriorReadouts interiorReadouts() const;
+    // The views follow the figure: after every computation of the readouts and every restore.
+    void refreshLessonViews();
+    void paintLessonViews(QPainter& painter) const;
 
     // --- state -------------------------------------------------------------------------------------
     geometry::FigureState& state() { return state_; }
@@ -282,6 +295,8 @@ private:
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QAction* languageAction_ = nullptr;
+    QAction* interiorAction_ = nullptr;
+    bool interiorShown_ = false;
     std::vector<std::pair<QAction*, const char*>> lessonActionTexts_;  // each action and its source text
     QLabel* polygonListLabel_ = nullptr;
     Announcer* announcer_ = nullptr;

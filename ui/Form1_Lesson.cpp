@@ -112,6 +112,7 @@ LessonRecord Form1::captureRecord() const {
     record.drawWidth = surface.drawWidth();
     record.fillStyle = static_cast<int>(surface.fillStyle());
     record.fillColor = surface.fillColor();
+    record.interiorShown = interiorShown_;
     return record;
 }
 
@@ -165,6 +166,7 @@ void Form1::restoreRecord(const LessonRecord& record) {
     surface.setDrawWidth(record.drawWidth);
     surface.setFillStyle(static_cast<render::FillStyle>(record.fillStyle));
     surface.setFillColor(record.fillColor);
+    setInteriorShown(record.interiorShown);
     if (keyboardVertex_ > state_.VertexCount) {
         keyboardVertex_ = 0;
     }

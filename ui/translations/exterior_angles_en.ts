@@ -243,8 +243,8 @@ Install them with the command below, then start the program again.
         <translation>Open Lesson…</translation>
     </message>
     <message>
-        <source>。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く。Shift+F10 でメニュー</source>
-        <translation>. Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+Shift+C copies the figure, Ctrl+S saves it as a picture, Ctrl+Shift+S saves the lesson, Ctrl+O opens a lesson. Shift+F10 opens the menu</translation>
+        <source>。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く、Ctrl+I で内角も表示。Shift+F10 でメニュー</source>
+        <translation>. Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+Shift+C copies the figure, Ctrl+S saves it as a picture, Ctrl+Shift+S saves the lesson, Ctrl+O opens a lesson, Ctrl+I shows the interior angles. Shift+F10 opens the menu</translation>
     </message>
     <message>
         <source>画像として保存</source>
@@ -320,6 +320,10 @@ Install them with the command below, then start the program again.
         <source>紫</source>
         <comment>short caption</comment>
         <translation>P</translation>
+    </message>
+    <message>
+        <source>内角も表示</source>
+        <translation>Show Interior Angles</translation>
     </message>
 </context>
 <context>
@@ -557,6 +561,38 @@ The same page can be saved as a PDF file instead. Save it?</translation>
         <source>八角形</source>
         <comment>list entry</comment>
         <translation>8 sides</translation>
+    </message>
+    <message>
+        <source>%1、180度より大きい</source>
+        <translation>%1, more than 180 degrees</translation>
+    </message>
+    <message>
+        <source>内角の和 180 × (%1 − 2) = %2°</source>
+        <translation>Interior angles: 180 × (%1 − 2) = %2°</translation>
+    </message>
+    <message>
+        <source>辺が交わっているので、内角は決まりません</source>
+        <translation>The sides cross, so the interior angles have no meaning</translation>
+    </message>
+    <message>
+        <source>内角を表示。%1</source>
+        <translation>Interior angles shown. %1</translation>
+    </message>
+    <message>
+        <source>内角を表示。内角の和は 180 × (%1 − 2) = %2度。%3</source>
+        <translation>Interior angles shown. They add up to 180 × (%1 − 2) = %2 degrees. %3</translation>
+    </message>
+    <message>
+        <source>内角の表示をやめた</source>
+        <translation>Interior angles hidden</translation>
+    </message>
+    <message>
+        <source>。%1</source>
+        <translation>. %1</translation>
+    </message>
+    <message>
+        <source>。内角 %1</source>
+        <translation>. Interior angle %1</translation>
     </message>
 </context>
 <context>

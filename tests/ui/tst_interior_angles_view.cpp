@@ -1,0 +1,186 @@
+// 内角も表示: off at start and then the window as without it, switched by its key and its menu item
+// as one step of the lesson, drawn where the interior angles are and following a drag, heard, kept in
+// the lesson file, and a notice instead of numbers while two sides cross.
+#include "tests/support/TestSupport.h"
+
+#include "geometry/InteriorAngles.h"
+#include "render/InteriorAnglePainting.h"
+#include "ui/Announcer.h"
+#include "ui/LessonFile.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QtTest>
+
+namespace {
+
+using testing::TestWindow;
+using testing::VertexAt;
+
+void pressInteriorKey(TestWindow& w) { QTest::keyClick(w.form.get(), Qt::Key_I, Qt::ControlModifier); }
+
+QAction* interiorAction(TestWindow& w) { return w.form->findChild<QAction*>(QStringLiteral("interiorAction")); }
+
+// Dark pixels of the drawing area's picture within `radius` of `at` (design pixels).
+int darkPixelsNear(const QImage& picture, QPointF at, double radius) {
+    const double scale = picture.devicePixelRatio();
+    int count = 0;
+    for (int y = int((at.y() - radius) * scale); y <= int((at.y() + radius) * scale); ++y) {
+        for (int x = int((at.x() - radius) * scale); x <= int((at.x() + radius) * scale); ++x) {
+            if (x >= 0 && y >= 0 && x < picture.width() && y < picture.height() && qGray(picture.pixel(x, y)) < 96) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+// The point on vertex i's interior arc halfway round it.
+QPointF arcMiddle(const geometry::FigureState& state, int i) {
+    const QPointF vertex(state.VertexX[i], state.VertexY[i]);
+    const QPointF readout = render::InteriorReadoutCentre(state, i);
+    const QPointF towards = readout - vertex;
+    return vertex + towards * (render::kInteriorArcRadius / std::hypot(towards.x(), towards.y()));
+}
+
+}  // namespace
+
+class InteriorAnglesViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        w_ = std::make_unique<TestWindow>();
+        w_->form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w_->form.get()));
+    }
+    void cleanup() { w_.reset(); }
+
+    // Off at start; on, the arc and the readout of every vertex are drawn where they belong, on top
+    // of an unchanged image; off again, the picture is the one from before, pixel for pixel.
+    void switchedByKeyAndMenu() {
+        TestWindow& w = *w_;
+        QAction* action = interiorAction(w);
+        QVERIFY(action != nullptr);
+        QVERIFY(!action->isChecked());
+        QVERIFY(w.form->lessonMenu()->actions().contains(action));
+        const QImage before = w.form->drawingPicture();
+        const QImage imageBefore = w->surface().image();
+
+        pressInteriorKey(w);
+        QVERIFY(action->isChecked());
+        const QImage shown = w.form->drawingPicture();
+        QVERIFY(shown != before);
+        QCOMPARE(w->surface().image(), imageBefore);
+        const int n = w->state().VertexCount;
+        for (int i = 0; i < n; ++i) {
+            QVERIFY2(darkPixelsNear(shown, arcMiddle(w->state(), i), 1.5) >
+                         darkPixelsNear(before, arcMiddle(w->state(), i), 1.5),
+                     qPrintable(QStringLiteral("arc of vertex %1").arg(i)));
+            const QPointF readout = render::InteriorReadoutCentre(w->state(), i);
+            QVERIFY2(darkPixelsNear(shown, readout, 6) > darkPixelsNear(before, readout, 6) + 5,
+                     qPrintable(QStringLiteral("readout of vertex %1").arg(i)));
+        }
+        const QPointF sumLine = render::InteriorSumBox().topLeft() + QPointF(60, 12);
+        QVERIFY(darkPixelsNear(shown, sumLine, 8) > darkPixelsNear(before, sumLine, 8));
+
+        action->trigger();  // the menu item
+        QVERIFY(!action->isChecked());
+        QCOMPARE(w.form->drawingPicture(), before);
+    }
+
+    // The marks follow a drag: drawn at the vertex's new place, gone from the old one.
+    void followsADrag() {
+        TestWindow& w = *w_;
+        pressInteriorKey(w);
+        const QPointF oldArc = arcMiddle(w->state(), 1);
+        const QImage atStart = w.form->drawingPicture();
+        testing::Drag(*w.access, VertexAt(*w.access, 1), VertexAt(*w.access, 1) + QPointF(-100, -60));
+        const QImage moved = w.form->drawingPicture();
+        const QPointF newArc = arcMiddle(w->state(), 1);
+        QVERIFY(darkPixelsNear(moved, newArc, 1.5) > 0);
+        QVERIFY(darkPixelsNear(moved, oldArc, 1.5) < darkPixelsNear(atStart, oldArc, 1.5));
+    }
+
+    // On: the sum and every vertex's readout; at a dent the readout above 180, said so. A move of a
+    // vertex adds its interior readout to the move's sentence.
+    void heard() {
+        TestWindow& w = *w_;
+        testing::SetFigure(w->state(), {{400, 100}, {200, 350}, {275, 500}, {550, 500}, {420, 300}});
+        w.access->ComputeExteriorAngles();
+        pressInteriorKey(w);
+        const QString sentence = w->announcer->lastSentence();
+        QVERIFY2(sentence.startsWith(QStringLiteral("内角を表示。内角の和は 180 × (5 − 2) = 540度。")),
+                 qPrintable(sentence));
+        QVERIFY2(sentence.contains(QStringLiteral("∠Ａ 44度")), qPrintable(sentence));
+        QVERIFY2(sentence.contains(QStringLiteral("∠Ｅ 207度、180度より大きい")), qPrintable(sentence));
+        QVERIFY2(!sentence.contains(QStringLiteral("∠Ａ 44度、180度より大きい")), qPrintable(sentence));
+
+        w->gamen->setFocus();
+        QTest::keyClick(w->gamen, Qt::Key_2);
+        QTest::keyClick(w->gamen, Qt::Key_Left);
+        const geometry::InteriorReadouts readouts = geometry::ComputeInteriorReadouts(w->state(), w->readoutCaptions());
+        const QString move = w->announcer->lastSentence();
+        QVERIFY2(move.endsWith(QStringLiteral("。内角 %1度").arg(readouts.values[1])), qPrintable(move));
+
+        pressInteriorKey(w);
+        QCOMPARE(w->announcer->lastSentence(), QStringLiteral("内角の表示をやめた"));
+    }
+
+    // Two sides cross: no arcs and no numbers, the notice in their place, shown and said.
+    void crossedFigure() {
+        TestWindow& w = *w_;
+        testing::SetFigure(w->state(), {{200, 100}, {600, 500}, {600, 100}, {200, 500}});
+        w.access->ComputeExteriorAngles();
+        const QImage before = w.form->drawingPicture();
+        pressInteriorKey(w);
+        QCOMPARE(w->announcer->lastSentence(), QStringLiteral("内角を表示。辺が交わっているので、内角は決まりません"));
+        const QImage shown = w.form->drawingPicture();
+        const QPointF notice = render::InteriorSumBox().topLeft() + QPointF(60, 12);
+        QVERIFY(darkPixelsNear(shown, notice, 8) > darkPixelsNear(before, notice, 8));
+        for (int i = 0; i < 4; ++i) {
+            const QPointF readout = render::InteriorReadoutCentre(w->state(), i);
+            QCOMPARE(darkPixelsNear(shown, readout, 6), darkPixelsNear(before, readout, 6));
+        }
+        testing::Drag(*w.access, VertexAt(*w.access, 3), {200, 50});  // now a simple figure again
+        const QString move = w->announcer->lastSentence();
+        QVERIFY2(move.contains(QStringLiteral("。内角 ")), qPrintable(move));
+    }
+
+    // Kept in the lesson file and opened again; a file written before the view existed opens with it
+    // off.
+    void keptInTheLessonFile() {
+        TestWindow& w = *w_;
+        pressInteriorKey(w);
+        const ui::LessonState lesson = w.form->captureLesson();
+        QVERIFY(lesson.record.interiorShown);
+        const QByteArray bytes = ui::encodeLessonFile(lesson);
+        ui::LessonState read;
+        QString error;
+        QVERIFY2(ui::decodeLessonFile(bytes, &read, &error), qPrintable(error));
+        QVERIFY(read.record.interiorShown);
+
+        TestWindow other;
+        other.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(other.form.get()));
+        QVERIFY(other.form->restoreLesson(read));
+        QVERIFY(interiorAction(other)->isChecked());
+        QCOMPARE(other.form->drawingPicture(), w.form->drawingPicture());
+
+        // The same file as the program wrote it before: no such field in the record.
+        QByteArray older = bytes;
+        const QByteArray field = "\"interiorShown\":true,";
+        const QByteArray compact = "\"interiorShown\": true,";
+        const qsizetype at = older.indexOf(field) >= 0 ? older.indexOf(field) : older.indexOf(compact);
+        QVERIFY2(at >= 0, "the field as the file spells it");
+        // Blanks in its place keep every length the file states.
+        older.replace(at, older.indexOf(',', at) + 1 - at, QByteArray(older.indexOf(',', at) + 1 - at, ' '));
+        QVERIFY2(ui::decodeLessonFile(older, &read, &error), qPrintable(error));
+        QVERIFY(!read.record.interiorShown);
+    }
+
+private:
+    std::unique_ptr<TestWindow> w_;
+};
+
+EXTERIOR_ANGLES_TEST_MAIN(InteriorAnglesViewTest)
+#include "tst_interior_angles_view.moc"

@@ -1,0 +1,54 @@
+#include "ui/LessonViewSentences.h"
+
+#include "ui/Accessibility.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace ui {
+
+namespace {
+
+QString interiorValue(const geometry::InteriorReadouts& readouts, int vertex) {
+    const QString value =
+        QCoreApplication::translate("ui::Sentences", "%1度").arg(readouts.values[static_cast<std::size_t>(vertex)]);
+    return readouts.reflex(vertex) ? QCoreApplication::translate("ui::Sentences", "%1、180度より大きい").arg(value)
+                                   : value;
+}
+
+}  // namespace
+
+QString interiorSumLine(int vertexCount) {
+    return QCoreApplication::translate("ui::Sentences", "内角の和 180 × (%1 − 2) = %2°")
+        .arg(vertexCount)
+        .arg(geometry::InteriorSum(vertexCount));
+}
+
+QString interiorCrossedNotice() {
+    return QCoreApplication::translate("ui::Sentences", "辺が交わっているので、内角は決まりません");
+}
+
+QString interiorShownSentence(const geometry::InteriorReadouts& readouts) {
+    if (readouts.crossed) {
+        return QCoreApplication::translate("ui::Sentences", "内角を表示。%1").arg(interiorCrossedNotice());
+    }
+    QStringList vertices;
+    for (int i = 0; i < readouts.vertexCount; ++i) {
+        vertices << QStringLiteral("∠%1 %2").arg(vertexLetter(i), interiorValue(readouts, i));
+    }
+    return QCoreApplication::translate("ui::Sentences", "内角を表示。内角の和は 180 × (%1 − 2) = %2度。%3")
+        .arg(readouts.vertexCount)
+        .arg(readouts.total)
+        .arg(vertices.join(listSeparator()));
+}
+
+QString interiorHiddenSentence() { return QCoreApplication::translate("ui::Sentences", "内角の表示をやめた"); }
+
+QString interiorVertexSentence(const geometry::InteriorReadouts& readouts, int vertex) {
+    if (readouts.crossed) {
+        return QCoreApplication::translate("ui::Sentences", "。%1").arg(interiorCrossedNotice());
+    }
+    return QCoreApplication::translate("ui::Sentences", "。内角 %1").arg(interiorValue(readouts, vertex));
+}
+
+}  // namespace ui
