@@ -102,6 +102,16 @@ done
 xdotool mousemove 1270 1010
 shot lesson-3-exterior.png
 
+# Step 4: exterior-angle mode off (the figure of step 2 again), the interior angles shown (Ctrl+I),
+# vertex E (720, 200) pushed in to a dent: its interior angle reads above 180, its exterior one below
+# 0, the sums stay.
+click_at "$exterior_button"
+xdotool key --window "$window" ctrl+i
+sleep 0.3
+drag 720 200 420 300
+xdotool mousemove 1270 1010
+shot lesson-4-interior.png
+
 # The initial screen with both readouts on once more, on an English desktop: the window in English.
 stop_process "$app_pid"
 LANG=en_US.UTF-8 "$program" >"$tmp/program-en.log" 2>&1 </dev/null &
