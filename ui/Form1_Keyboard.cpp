@@ -313,7 +313,7 @@ QString Form1::vertexMoveSentence(int row, const geometry::ReadoutCaptions& befo
         }
     }
     QString sentence = vertexSentence(row, rowCaption(row), others);
-    if (interiorShown_) {
+    if (lessonViewShown(LessonView::Interior)) {
         sentence += interiorVertexSentence(interiorReadouts(), row);
     }
     return sentence;

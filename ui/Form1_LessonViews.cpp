@@ -4,6 +4,7 @@
 #include "ui/Form1.h"
 
 #include "render/InteriorAnglePainting.h"
+#include "render/TrianglePainting.h"
 #include "ui/LessonViewSentences.h"
 
 #include <QAction>
@@ -14,10 +15,17 @@
 namespace ui {
 
 void Form1::buildLessonViews() {
-    interiorAction_ =
-        addLessonAction(QT_TR_NOOP("内角も表示"), {QKeySequence(Qt::CTRL | Qt::Key_I)}, &Form1::toggleInteriorAngles);
-    interiorAction_->setObjectName(QStringLiteral("interiorAction"));
-    interiorAction_->setCheckable(true);
+    const auto add = [this](LessonView view, const char* text, const char* name, QKeySequence key,
+                            void (Form1::*run)()) {
+        QAction* action = addLessonAction(text, {key}, run);
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        viewActions_[static_cast<std::size_t>(view)] = action;
+    };
+    add(LessonView::Interior, QT_TR_NOOP("内角も表示"), "interiorAction", QKeySequence(Qt::CTRL | Qt::Key_I),
+        &Form1::toggleInteriorAngles);
+    add(LessonView::Triangles, QT_TR_NOOP("三角形に分ける"), "trianglesAction", QKeySequence(Qt::CTRL | Qt::Key_T),
+        &Form1::toggleTriangles);
     lessonMenu_->addSeparator();
 }
 
@@ -25,42 +33,70 @@ geometry::InteriorReadouts Form1::interiorReadouts() const {
     return geometry::ComputeInteriorReadouts(state_, captions_);
 }
 
-void Form1::toggleInteriorAngles() {
+geometry::FanTriangulation Form1::triangulation() const {
+    const int apex = geometry::ApexForTriangles(state_, keyboardVertex_ > 0 ? keyboardVertex_ - 1 : 0);
+    return geometry::TriangulateFrom(state_, apex >= 0 ? apex : 0);
+}
+
+void Form1::toggleLessonView(LessonView view) {
     endGesture();
     {
         const StepScope step(*this);
-        setInteriorShown(!interiorShown_);
+        setLessonViewShown(view, !lessonViewShown(view));
     }
-    announce(interiorShown_ ? interiorShownSentence(interiorReadouts()) : interiorHiddenSentence());
+    announce(lessonViewSentence(view));
 }
 
-void Form1::setInteriorShown(bool shown) {
-    if (interiorAction_ != nullptr) {
-        // The action toggles its own check before it runs; a restore sets it here.
-        interiorAction_->setChecked(shown);
+QString Form1::lessonViewSentence(LessonView view) const {
+    const bool shown = lessonViewShown(view);
+    switch (view) {
+    case LessonView::Interior:
+        return shown ? interiorShownSentence(interiorReadouts()) : interiorHiddenSentence();
+    case LessonView::Triangles:
+        return shown ? trianglesShownSentence(triangulation()) : trianglesHiddenSentence();
     }
-    if (shown == interiorShown_) {
+    return QString();
+}
+
+void Form1::setLessonViewShown(LessonView view, bool shown) {
+    const auto index = static_cast<std::size_t>(view);
+    if (viewActions_[index] != nullptr) {
+        // The action toggles its own check before it runs; a restore sets it here.
+        viewActions_[index]->setChecked(shown);
+    }
+    if (shown == viewsShown_[index]) {
         return;
     }
-    interiorShown_ = shown;
-    if (shown) {
+    const bool anyBefore = viewsShown_ != decltype(viewsShown_){};
+    viewsShown_[index] = shown;
+    const bool anyNow = viewsShown_ != decltype(viewsShown_){};
+    if (anyNow && !anyBefore) {
         gamen->setViewPainter([this](QPainter& painter) { paintLessonViews(painter); });
-    } else {
+    } else if (!anyNow) {
+        // With no view the drawing area paints exactly as it does without this file.
         gamen->setViewPainter(nullptr);
+    } else {
+        gamen->update();
     }
 }
 
 void Form1::refreshLessonViews() {
-    if (interiorShown_) {
+    if (viewsShown_ != decltype(viewsShown_){}) {
         gamen->update();
     }
 }
 
 void Form1::paintLessonViews(QPainter& painter) const {
-    if (interiorShown_) {
-        const geometry::InteriorReadouts readouts = interiorReadouts();
-        render::PaintInteriorAngles(painter, state_, readouts,
-                                    {interiorSumLine(state_.VertexCount), interiorCrossedNotice()}, Label8[0]->font());
+    const QFont font = Label8[0]->font();
+    // The tints lie lowest, so that the arcs and readouts stay black over them.
+    if (lessonViewShown(LessonView::Triangles)) {
+        render::PaintTriangles(
+            painter, state_, triangulation(),
+            {trianglesSumLine(state_.VertexCount), trianglesImpossibleNotice(), trianglesTableHeader()}, font);
+    }
+    if (lessonViewShown(LessonView::Interior)) {
+        render::PaintInteriorAngles(painter, state_, interiorReadouts(),
+                                    {interiorSumLine(state_.VertexCount), interiorCrossedNotice()}, font);
     }
 }
 

@@ -147,6 +147,7 @@ void visitRecord(Visitor& v, LessonRecord& r) {
     v.whole("fillStyle", r.fillStyle, 0, 1);
     v.whole("fillColor", r.fillColor, 0, 0xFFFFFFFF);
     v.optionalBoolean("interiorShown", r.interiorShown);
+    v.optionalBoolean("trianglesShown", r.trianglesShown);
 }
 
 class Writer : public Visitor {

@@ -51,4 +51,34 @@ QString interiorVertexSentence(const geometry::InteriorReadouts& readouts, int v
     return QCoreApplication::translate("ui::Sentences", "。内角 %1").arg(interiorValue(readouts, vertex));
 }
 
+QString trianglesSumLine(int vertexCount) {
+    return QStringLiteral("180 × (%1 − 2) = %2").arg(vertexCount).arg(geometry::InteriorSum(vertexCount));
+}
+
+QString trianglesImpossibleNotice() {
+    return QCoreApplication::translate("ui::Sentences", "一つの頂点からの対角線では三角形に分けられません");
+}
+
+QStringList trianglesTableHeader() {
+    return {QStringLiteral("n"), QCoreApplication::translate("ui::Sentences", "三角形"),
+            QCoreApplication::translate("ui::Sentences", "内角の和"),
+            QCoreApplication::translate("ui::Sentences", "外角の和")};
+}
+
+QString trianglesShownSentence(const geometry::FanTriangulation& fan) {
+    if (!fan.inside) {
+        return QCoreApplication::translate("ui::Sentences", "三角形に分ける。%1").arg(trianglesImpossibleNotice());
+    }
+    return QCoreApplication::translate("ui::Sentences",
+                                       "三角形に分ける。頂点%1から対角線 %2 本で、三角形 %3 個。"
+                                       "内角の和は 180 × (%4 − 2) = %5度")
+        .arg(vertexLetter(fan.apex))
+        .arg(fan.diagonalCount)
+        .arg(fan.triangleCount)
+        .arg(fan.vertexCount)
+        .arg(geometry::InteriorSum(fan.vertexCount));
+}
+
+QString trianglesHiddenSentence() { return QCoreApplication::translate("ui::Sentences", "三角形に分けるのをやめた"); }
+
 }  // namespace ui

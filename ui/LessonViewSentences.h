@@ -4,6 +4,7 @@
 #include "geometry/InteriorAngles.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace ui {
 
@@ -21,5 +22,16 @@ QString interiorHiddenSentence();
 // Added to the sentence of a moved vertex while the interior angles are shown: "。内角 115度", with
 // "、180度より大きい" at a reflex vertex, or the crossing notice.
 QString interiorVertexSentence(const geometry::InteriorReadouts& readouts, int vertex);
+
+// "180 × (5 − 2) = 540": the line beside the triangles.
+QString trianglesSumLine(int vertexCount);
+// Shown, and said, when no vertex's diagonals all lie inside (the sides cross, or a dent hides
+// vertices from every vertex).
+QString trianglesImpossibleNotice();
+// The columns of the table of n = 3 … 8: n, triangles, interior sum, exterior sum.
+QStringList trianglesTableHeader();
+// Said when the triangles are shown: from which vertex, how many diagonals and triangles, the sum.
+QString trianglesShownSentence(const geometry::FanTriangulation& fan);
+QString trianglesHiddenSentence();
 
 }  // namespace ui

@@ -195,7 +195,7 @@ QString LessonDifference(const ui::LessonState& actual, const ui::LessonState& e
         "ringLeft",         "ringTop",      "ringWidth",    "ringVisible",  "letters",    "name",
         "slotBoxes",        "readoutBoxes", "nonClear",     "penChecked",   "penEnabled", "lineColorChecked",
         "lineColorEnabled", "bold",         "polygonIndex", "readoutShown", "drawWidth",  "fillStyle",
-        "fillColor",        "interiorShown"};
+        "fillColor",        "interiorShown", "trianglesShown"};
     static_assert(std::size(kNames) == std::tuple_size_v<decltype(ui::LessonRecord().fields())>,
                   "a field of the lesson record without its name here");
     QStringList parts;

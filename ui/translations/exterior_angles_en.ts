@@ -243,8 +243,8 @@ Install them with the command below, then start the program again.
         <translation>Open Lesson…</translation>
     </message>
     <message>
-        <source>。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く、Ctrl+I で内角も表示。Shift+F10 でメニュー</source>
-        <translation>. Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+Shift+C copies the figure, Ctrl+S saves it as a picture, Ctrl+Shift+S saves the lesson, Ctrl+O opens a lesson, Ctrl+I shows the interior angles. Shift+F10 opens the menu</translation>
+        <source>。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く、Ctrl+I で内角も表示、Ctrl+T で三角形に分ける。Shift+F10 でメニュー</source>
+        <translation>. Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+Shift+C copies the figure, Ctrl+S saves it as a picture, Ctrl+Shift+S saves the lesson, Ctrl+O opens a lesson, Ctrl+I shows the interior angles, Ctrl+T cuts the polygon into triangles. Shift+F10 opens the menu</translation>
     </message>
     <message>
         <source>画像として保存</source>
@@ -324,6 +324,10 @@ Install them with the command below, then start the program again.
     <message>
         <source>内角も表示</source>
         <translation>Show Interior Angles</translation>
+    </message>
+    <message>
+        <source>三角形に分ける</source>
+        <translation>Cut into Triangles</translation>
     </message>
 </context>
 <context>
@@ -593,6 +597,34 @@ The same page can be saved as a PDF file instead. Save it?</translation>
     <message>
         <source>。内角 %1</source>
         <translation>. Interior angle %1</translation>
+    </message>
+    <message>
+        <source>一つの頂点からの対角線では三角形に分けられません</source>
+        <translation>The diagonals from one vertex cannot cut this polygon into triangles</translation>
+    </message>
+    <message>
+        <source>三角形</source>
+        <translation>triangles</translation>
+    </message>
+    <message>
+        <source>内角の和</source>
+        <translation>interior sum</translation>
+    </message>
+    <message>
+        <source>外角の和</source>
+        <translation>exterior sum</translation>
+    </message>
+    <message>
+        <source>三角形に分ける。%1</source>
+        <translation>Cut into triangles. %1</translation>
+    </message>
+    <message>
+        <source>三角形に分ける。頂点%1から対角線 %2 本で、三角形 %3 個。内角の和は 180 × (%4 − 2) = %5度</source>
+        <translation>Cut into triangles. %2 diagonals from vertex %1 make %3 triangles. The interior angles add up to 180 × (%4 − 2) = %5 degrees</translation>
+    </message>
+    <message>
+        <source>三角形に分けるのをやめた</source>
+        <translation>Triangles hidden</translation>
     </message>
 </context>
 <context>

@@ -1,10 +1,13 @@
-// 内角も表示: off at start and then the window as without it, switched by its key and its menu item
-// as one step of the lesson, drawn where the interior angles are and following a drag, heard, kept in
-// the lesson file, and a notice instead of numbers while two sides cross.
+// The lesson's views over the figure. 内角も表示: off at start and then the window as without it,
+// switched by its key and its menu item as one step of the lesson, drawn where the interior angles
+// are and following a drag, heard, kept in the lesson file, and a notice instead of numbers while two
+// sides cross. 三角形に分ける: the diagonals and tints from the chosen vertex, or the next one that
+// sees every other, the table, heard.
 #include "tests/support/TestSupport.h"
 
 #include "geometry/InteriorAngles.h"
 #include "render/InteriorAnglePainting.h"
+#include "render/TrianglePainting.h"
 #include "ui/Announcer.h"
 #include "ui/LessonFile.h"
 
@@ -18,6 +21,7 @@ using testing::TestWindow;
 using testing::VertexAt;
 
 void pressInteriorKey(TestWindow& w) { QTest::keyClick(w.form.get(), Qt::Key_I, Qt::ControlModifier); }
+void pressTrianglesKey(TestWindow& w) { QTest::keyClick(w.form.get(), Qt::Key_T, Qt::ControlModifier); }
 
 QAction* interiorAction(TestWindow& w) { return w.form->findChild<QAction*>(QStringLiteral("interiorAction")); }
 
@@ -45,7 +49,7 @@ QPointF arcMiddle(const geometry::FigureState& state, int i) {
 
 }  // namespace
 
-class InteriorAnglesViewTest : public QObject {
+class LessonViewsTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
@@ -153,6 +157,7 @@ private slots:
         pressInteriorKey(w);
         const ui::LessonState lesson = w.form->captureLesson();
         QVERIFY(lesson.record.interiorShown);
+        QVERIFY(!lesson.record.trianglesShown);
         const QByteArray bytes = ui::encodeLessonFile(lesson);
         ui::LessonState read;
         QString error;
@@ -178,9 +183,77 @@ private slots:
         QVERIFY(!read.record.interiorShown);
     }
 
+    // The default pentagon from Ａ: dashed diagonals to Ｃ and Ｄ, three triangles each in its tint (the
+    // neighbours told apart), the line and the table; both views together, and off again as before.
+    void trianglesFromTheChosenVertex() {
+        TestWindow& w = *w_;
+        const QImage before = w.form->drawingPicture();
+        QAction* action = w.form->findChild<QAction*>(QStringLiteral("trianglesAction"));
+        QVERIFY(action != nullptr && !action->isChecked());
+        pressTrianglesKey(w);
+        QVERIFY(action->isChecked());
+        QCOMPARE(
+            w->announcer->lastSentence(),
+            QStringLiteral("三角形に分ける。頂点Ａから対角線 2 本で、三角形 3 個。内角の和は 180 × (5 − 2) = 540度"));
+        const QImage shown = w.form->drawingPicture();
+        const QPointF a = VertexAt(*w.access, 0);
+        for (int end : {2, 3}) {
+            const QPointF along = a + (VertexAt(*w.access, end) - a) * 0.4;
+            QVERIFY2(darkPixelsNear(shown, along, 2) > 0 && darkPixelsNear(before, along, 2) == 0,
+                     qPrintable(QStringLiteral("diagonal to %1").arg(end)));
+        }
+        QList<QRgb> tints;
+        for (int k = 0; k < 3; ++k) {
+            const QPointF centre = (a + VertexAt(*w.access, k + 1) + VertexAt(*w.access, k + 2)) / 3;
+            const QRgb tint = shown.pixel((centre * shown.devicePixelRatio()).toPoint());
+            QVERIFY(tint != qRgb(255, 255, 255));
+            tints << tint;
+        }
+        QVERIFY(tints[0] != tints[1] && tints[1] != tints[2]);
+        const QRectF table = render::TriangleTableBox();
+        QVERIFY(darkPixelsNear(shown, table.center(), 30) > darkPixelsNear(before, table.center(), 30));
+        const QPointF sumLine = render::TriangleSumBox().topLeft() + QPointF(40, 12);
+        QVERIFY(darkPixelsNear(shown, sumLine, 8) > darkPixelsNear(before, sumLine, 8));
+
+        pressInteriorKey(w);  // both at once: the interior readouts drawn over the tints
+        const QPointF readout = render::InteriorReadoutCentre(w->state(), 2);
+        QVERIFY(darkPixelsNear(w.form->drawingPicture(), readout, 6) > darkPixelsNear(shown, readout, 6) + 5);
+        pressInteriorKey(w);
+        QCOMPARE(w.form->drawingPicture(), shown);
+        pressTrianglesKey(w);
+        QCOMPARE(w->announcer->lastSentence(), QStringLiteral("三角形に分けるのをやめた"));
+        QCOMPARE(w.form->drawingPicture(), before);
+    }
+
+    // The vertex chosen from the keyboard is the apex; where the dent hides a vertex from it, the
+    // next vertex round that sees every other; none for a crossed figure, said so.
+    void apexChoice() {
+        TestWindow& w = *w_;
+        w->gamen->setFocus();
+        QTest::keyClick(w->gamen, Qt::Key_3);
+        pressTrianglesKey(w);
+        QVERIFY2(w->announcer->lastSentence().contains(QStringLiteral("頂点Ｃから")),
+                 qPrintable(w->announcer->lastSentence()));
+        pressTrianglesKey(w);
+
+        QTest::keyClick(w->gamen, Qt::Key_Escape);
+        testing::SetFigure(w->state(), {{400, 100}, {200, 350}, {275, 500}, {550, 500}, {420, 300}});
+        w.access->ComputeExteriorAngles();
+        pressTrianglesKey(w);
+        QVERIFY2(w->announcer->lastSentence().contains(QStringLiteral("頂点Ｂから")),
+                 qPrintable(w->announcer->lastSentence()));
+        pressTrianglesKey(w);
+
+        testing::SetFigure(w->state(), {{200, 100}, {600, 500}, {600, 100}, {200, 500}});
+        w.access->ComputeExteriorAngles();
+        pressTrianglesKey(w);
+        QCOMPARE(w->announcer->lastSentence(),
+                 QStringLiteral("三角形に分ける。一つの頂点からの対角線では三角形に分けられません"));
+    }
+
 private:
     std::unique_ptr<TestWindow> w_;
 };
 
-EXTERIOR_ANGLES_TEST_MAIN(InteriorAnglesViewTest)
-#include "tst_interior_angles_view.moc"
+EXTERIOR_ANGLES_TEST_MAIN(LessonViewsTest)
+#include "tst_lesson_views.moc"
