@@ -112,6 +112,14 @@ drag 720 200 420 300
 xdotool mousemove 1270 1010
 shot lesson-4-interior.png
 
+# Step 5: the interior angles off, the polygon cut into triangles (Ctrl+T): the dent at E hides a
+# vertex from A, so the diagonals start from the next vertex that sees every other.
+xdotool key --window "$window" ctrl+i ctrl+t
+sleep 0.3
+click_at "600 683"  # a press on the green below the drawing area ends the keyboard's focus ring
+xdotool mousemove 1270 1010
+shot lesson-5-triangles.png
+
 # The initial screen with both readouts on once more, on an English desktop: the window in English.
 stop_process "$app_pid"
 LANG=en_US.UTF-8 "$program" >"$tmp/program-en.log" 2>&1 </dev/null &
