@@ -169,6 +169,9 @@ private:
     // The cut into triangles from the vertex chosen from the keyboard, or Ａ; from the next vertex
     // round whose diagonals all lie inside when that one's do not.
     geometry::FanTriangulation triangulation() const;
+    // 正多角形にする: the polygon made regular in place as one step, where vertices can be dragged (no
+    // mode on); heard with one exterior angle, 360 ÷ n.
+    void makeRegular();
     // The views follow the figure: after every computation of the readouts and every restore.
     void refreshLessonViews();
     void paintLessonViews(QPainter& painter) const;

@@ -3,11 +3,13 @@
 
 #include "ui/Form1.h"
 
+#include "geometry/RegularPolygon.h"
 #include "render/InteriorAnglePainting.h"
 #include "render/TrianglePainting.h"
 #include "ui/LessonViewSentences.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -26,7 +28,39 @@ void Form1::buildLessonViews() {
         &Form1::toggleInteriorAngles);
     add(LessonView::Triangles, QT_TR_NOOP("三角形に分ける"), "trianglesAction", QKeySequence(Qt::CTRL | Qt::Key_T),
         &Form1::toggleTriangles);
+    addLessonAction(QT_TR_NOOP("正多角形にする"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, &Form1::makeRegular)
+        ->setObjectName(QStringLiteral("regularAction"));
     lessonMenu_->addSeparator();
+}
+
+void Form1::makeRegular() {
+    endGesture();
+    if (state_.MemoMode != 0 || state_.LineMode != 0 || state_.ExteriorMode != 0) {
+        announce(regularRefusedSentence());
+        return;
+    }
+    {
+        const StepScope step(*this);
+        const geometry::FigureState before = state_;
+        geometry::MakeRegular(state_);
+        // Every vertex moved as a drag would move it: its letter by the same distance, its two sides.
+        const int n = state_.VertexCount;
+        for (int i = 0; i < n; ++i) {
+            const auto row = static_cast<std::size_t>(i);
+            OverlayLabel& letter = *Label2[row];
+            letter.setPlace(letter.left() + static_cast<double>(state_.VertexX[row] - before.VertexX[row]),
+                            letter.top() + static_cast<double>(state_.VertexY[row] - before.VertexY[row]));
+            Line1[row]->setStart(state_.VertexX[row], state_.VertexY[row]);
+            Line1[static_cast<std::size_t>((i + n - 1) % n)]->setEnd(state_.VertexX[row], state_.VertexY[row]);
+        }
+        if (!Check3->isChecked()) {
+            gamen->surface().clear();
+        }
+        ComputeExteriorAngles();
+        PaintExteriorWedges();
+        gamen->showImageChanges();
+    }
+    announce(regularSentence(state_.VertexCount));
 }
 
 geometry::InteriorReadouts Form1::interiorReadouts() const {

@@ -1,5 +1,6 @@
 #include "ui/LessonViewSentences.h"
 
+#include "geometry/RegularPolygon.h"
 #include "ui/Accessibility.h"
 
 #include <QCoreApplication>
@@ -80,5 +81,24 @@ QString trianglesShownSentence(const geometry::FanTriangulation& fan) {
 }
 
 QString trianglesHiddenSentence() { return QCoreApplication::translate("ui::Sentences", "三角形に分けるのをやめた"); }
+
+QString regularSentence(int vertexCount) {
+    const int tenths = geometry::RegularExteriorTenths(vertexCount);
+    if (geometry::RegularExteriorIsWhole(vertexCount)) {
+        return QCoreApplication::translate("ui::Sentences", "正多角形にした。一つの外角 = 360 ÷ %1 = %2度")
+            .arg(vertexCount)
+            .arg(tenths / 10);
+    }
+    const QString value = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+    return QCoreApplication::translate("ui::Sentences",
+                                       "正多角形にした。一つの外角 = 360 ÷ %1 ≈ %2度。表示は整数なので、"
+                                       "端数は最後の頂点に入る")
+        .arg(vertexCount)
+        .arg(value);
+}
+
+QString regularRefusedSentence() {
+    return QCoreApplication::translate("ui::Sentences", "メモ、直線、外角のときは正多角形にできません");
+}
 
 }  // namespace ui

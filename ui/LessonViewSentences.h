@@ -34,4 +34,10 @@ QStringList trianglesTableHeader();
 QString trianglesShownSentence(const geometry::FanTriangulation& fan);
 QString trianglesHiddenSentence();
 
+// "正多角形にした。一つの外角 = 360 ÷ 7 ≈ 51.4度" ("= 360 ÷ 5 = 72度" where it is whole): why the
+// readouts of a regular heptagon read 51, 52 or 54 while each angle is the same.
+QString regularSentence(int vertexCount);
+// Said instead when a mode is on and the vertices cannot be moved.
+QString regularRefusedSentence();
+
 }  // namespace ui

@@ -12,6 +12,8 @@
 #include "ui/LessonFile.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QtTest>
 
@@ -249,6 +251,47 @@ private slots:
         pressTrianglesKey(w);
         QCOMPARE(w->announcer->lastSentence(),
                  QStringLiteral("三角形に分ける。一つの頂点からの対角線では三角形に分けられません"));
+    }
+
+    // The heptagon made regular where it stands: equal sides, the readouts adding up to 360 and
+    // each within a degree of 360 ÷ 7, the sides and letters moved with the vertices, the sentence
+    // with 51.4; refused, with nothing changed, while a mode is on.
+    void madeRegular() {
+        TestWindow& w = *w_;
+        QTest::keyClick(w->Combo1, Qt::Key_Down);
+        QTest::keyClick(w->Combo1, Qt::Key_Down);
+        QCOMPARE(int(w->state().VertexCount), 7);
+        const QPointF letterOffset = QPointF(w->Label2[3]->left(), w->Label2[3]->top()) - VertexAt(*w.access, 3);
+        QTest::keyClick(w.form.get(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(
+            w->announcer->lastSentence(),
+            QStringLiteral("正多角形にした。一つの外角 = 360 ÷ 7 ≈ 51.4度。表示は整数なので、端数は最後の頂点に入る"));
+        const double side =
+            std::hypot(w->state().VertexX[1] - w->state().VertexX[0], w->state().VertexY[1] - w->state().VertexY[0]);
+        int sum = 0;
+        for (int i = 0; i < 7; ++i) {
+            const QPointF p = VertexAt(*w.access, i);
+            const QPointF q = VertexAt(*w.access, (i + 1) % 7);
+            QVERIFY(std::fabs(std::hypot(q.x() - p.x(), q.y() - p.y()) - side) < 1e-2);
+            QCOMPARE(w->Line1[i]->x1(), p.x());
+            QCOMPARE(w->Line1[i]->y2(), q.y());
+            const int readout = geometry::parseCaption(w->readoutCaptions().rows[i].view());
+            QVERIFY(i == 6 || std::abs(readout - 51) <= 1);
+            sum += readout;
+        }
+        QCOMPARE(sum, 360);
+        const QPointF letterNow = QPointF(w->Label2[3]->left(), w->Label2[3]->top()) - VertexAt(*w.access, 3);
+        QVERIFY(std::hypot(letterNow.x() - letterOffset.x(), letterNow.y() - letterOffset.y()) < 1e-3);
+
+        QTest::keyClick(w->Combo1, Qt::Key_Up);  // the hexagon: whole
+        QTest::keyClick(w.form.get(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(w->announcer->lastSentence(), QStringLiteral("正多角形にした。一つの外角 = 360 ÷ 6 = 60度"));
+
+        testing::click(w->Command5);  // 直線
+        const ui::LessonState before = w.form->captureLesson();
+        QTest::keyClick(w.form.get(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(w->announcer->lastSentence(), QStringLiteral("メモ、直線、外角のときは正多角形にできません"));
+        COMPARE_LESSONS(w.form->captureLesson(), before);
     }
 
 private:

@@ -243,8 +243,8 @@ Install them with the command below, then start the program again.
         <translation>Open Lesson…</translation>
     </message>
     <message>
-        <source>。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く、Ctrl+I で内角も表示、Ctrl+T で三角形に分ける。Shift+F10 でメニュー</source>
-        <translation>. Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+Shift+C copies the figure, Ctrl+S saves it as a picture, Ctrl+Shift+S saves the lesson, Ctrl+O opens a lesson, Ctrl+I shows the interior angles, Ctrl+T cuts the polygon into triangles. Shift+F10 opens the menu</translation>
+        <source>。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く、Ctrl+I で内角も表示、Ctrl+T で三角形に分ける、Ctrl+R で正多角形にする。Shift+F10 でメニュー</source>
+        <translation>. Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+Shift+C copies the figure, Ctrl+S saves it as a picture, Ctrl+Shift+S saves the lesson, Ctrl+O opens a lesson, Ctrl+I shows the interior angles, Ctrl+T cuts the polygon into triangles, Ctrl+R makes it regular. Shift+F10 opens the menu</translation>
     </message>
     <message>
         <source>画像として保存</source>
@@ -328,6 +328,10 @@ Install them with the command below, then start the program again.
     <message>
         <source>三角形に分ける</source>
         <translation>Cut into Triangles</translation>
+    </message>
+    <message>
+        <source>正多角形にする</source>
+        <translation>Make Regular</translation>
     </message>
 </context>
 <context>
@@ -625,6 +629,18 @@ The same page can be saved as a PDF file instead. Save it?</translation>
     <message>
         <source>三角形に分けるのをやめた</source>
         <translation>Triangles hidden</translation>
+    </message>
+    <message>
+        <source>正多角形にした。一つの外角 = 360 ÷ %1 = %2度</source>
+        <translation>Made regular. One exterior angle = 360 ÷ %1 = %2 degrees</translation>
+    </message>
+    <message>
+        <source>正多角形にした。一つの外角 = 360 ÷ %1 ≈ %2度。表示は整数なので、端数は最後の頂点に入る</source>
+        <translation>Made regular. One exterior angle = 360 ÷ %1 ≈ %2 degrees. The readouts are whole degrees, so the remainder goes to the last vertex</translation>
+    </message>
+    <message>
+        <source>メモ、直線、外角のときは正多角形にできません</source>
+        <translation>The polygon cannot be made regular while memo, line or exterior-angle mode is on</translation>
     </message>
 </context>
 <context>
