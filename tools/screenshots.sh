@@ -120,6 +120,14 @@ click_at "600 683"  # a press on the green below the drawing area ends the keybo
 xdotool mousemove 1270 1010
 shot lesson-5-triangles.png
 
+# Step 6: the triangles off, the pentagon made regular where it stands (Ctrl+R), the interior
+# angles shown again: every exterior readout 72, every interior one 108.
+xdotool key --window "$window" ctrl+t ctrl+r ctrl+i
+sleep 0.3
+click_at "600 683"
+xdotool mousemove 1270 1010
+shot lesson-6-regular.png
+
 # The initial screen with both readouts on once more, on an English desktop: the window in English.
 stop_process "$app_pid"
 LANG=en_US.UTF-8 "$program" >"$tmp/program-en.log" 2>&1 </dev/null &
