@@ -112,17 +112,17 @@ drag 720 200 420 300
 xdotool mousemove 1270 1010
 shot lesson-4-interior.png
 
-# Step 5: the interior angles off, the polygon cut into triangles (Ctrl+T): the dent at E hides a
+# Step 5: the interior angles off, the polygon cut into triangles (Ctrl+D): the dent at E hides a
 # vertex from A, so the diagonals start from the next vertex that sees every other.
-xdotool key --window "$window" ctrl+i ctrl+t
+xdotool key --window "$window" ctrl+i ctrl+d
 sleep 0.3
 click_at "600 683"  # a press on the green below the drawing area ends the keyboard's focus ring
 xdotool mousemove 1270 1010
 shot lesson-5-triangles.png
 
-# Step 6: the triangles off, the pentagon made regular where it stands (Ctrl+R), the interior
+# Step 6: the triangles off, the pentagon made regular where it stands (Ctrl+E), the interior
 # angles shown again: every exterior readout 72, every interior one 108.
-xdotool key --window "$window" ctrl+t ctrl+r ctrl+i
+xdotool key --window "$window" ctrl+d ctrl+e ctrl+i
 sleep 0.3
 click_at "600 683"
 xdotool mousemove 1270 1010

@@ -16,6 +16,8 @@
 
 namespace ui {
 
+// Their keys are none a browser keeps for itself (Ctrl+T, Ctrl+N, Ctrl+W), so that they reach the
+// page as well.
 void Form1::buildLessonViews() {
     const auto add = [this](LessonView view, const char* text, const char* name, QKeySequence key,
                             void (Form1::*run)()) {
@@ -26,9 +28,9 @@ void Form1::buildLessonViews() {
     };
     add(LessonView::Interior, QT_TR_NOOP("内角も表示"), "interiorAction", QKeySequence(Qt::CTRL | Qt::Key_I),
         &Form1::toggleInteriorAngles);
-    add(LessonView::Triangles, QT_TR_NOOP("三角形に分ける"), "trianglesAction", QKeySequence(Qt::CTRL | Qt::Key_T),
+    add(LessonView::Triangles, QT_TR_NOOP("三角形に分ける"), "trianglesAction", QKeySequence(Qt::CTRL | Qt::Key_D),
         &Form1::toggleTriangles);
-    addLessonAction(QT_TR_NOOP("正多角形にする"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, &Form1::makeRegular)
+    addLessonAction(QT_TR_NOOP("正多角形にする"), {QKeySequence(Qt::CTRL | Qt::Key_E)}, &Form1::makeRegular)
         ->setObjectName(QStringLiteral("regularAction"));
     lessonMenu_->addSeparator();
 }

@@ -13,8 +13,8 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QPushButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -23,7 +23,7 @@ using testing::TestWindow;
 using testing::VertexAt;
 
 void pressInteriorKey(TestWindow& w) { QTest::keyClick(w.form.get(), Qt::Key_I, Qt::ControlModifier); }
-void pressTrianglesKey(TestWindow& w) { QTest::keyClick(w.form.get(), Qt::Key_T, Qt::ControlModifier); }
+void pressTrianglesKey(TestWindow& w) { QTest::keyClick(w.form.get(), Qt::Key_D, Qt::ControlModifier); }
 
 QAction* interiorAction(TestWindow& w) { return w.form->findChild<QAction*>(QStringLiteral("interiorAction")); }
 
@@ -262,7 +262,7 @@ private slots:
         QTest::keyClick(w->Combo1, Qt::Key_Down);
         QCOMPARE(int(w->state().VertexCount), 7);
         const QPointF letterOffset = QPointF(w->Label2[3]->left(), w->Label2[3]->top()) - VertexAt(*w.access, 3);
-        QTest::keyClick(w.form.get(), Qt::Key_R, Qt::ControlModifier);
+        QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(
             w->announcer->lastSentence(),
             QStringLiteral("正多角形にした。一つの外角 = 360 ÷ 7 ≈ 51.4度。表示は整数なので、端数は最後の頂点に入る"));
@@ -284,12 +284,12 @@ private slots:
         QVERIFY(std::hypot(letterNow.x() - letterOffset.x(), letterNow.y() - letterOffset.y()) < 1e-3);
 
         QTest::keyClick(w->Combo1, Qt::Key_Up);  // the hexagon: whole
-        QTest::keyClick(w.form.get(), Qt::Key_R, Qt::ControlModifier);
+        QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(w->announcer->lastSentence(), QStringLiteral("正多角形にした。一つの外角 = 360 ÷ 6 = 60度"));
 
         testing::click(w->Command5);  // 直線
         const ui::LessonState before = w.form->captureLesson();
-        QTest::keyClick(w.form.get(), Qt::Key_R, Qt::ControlModifier);
+        QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(w->announcer->lastSentence(), QStringLiteral("メモ、直線、外角のときは正多角形にできません"));
         COMPARE_LESSONS(w.form->captureLesson(), before);
     }
