@@ -123,7 +123,9 @@ void Form1::refreshLessonViews() {
 }
 
 void Form1::paintLessonViews(QPainter& painter) const {
-    const QFont font = Label8[0]->font();
+    QFont font = Label8[0]->font();
+    // Unhinted, so that the page, whose font engine hints differently, draws the same shapes.
+    font.setHintingPreference(QFont::PreferNoHinting);
     // The tints lie lowest, so that the arcs and readouts stay black over them.
     if (lessonViewShown(LessonView::Triangles)) {
         render::PaintTriangles(
