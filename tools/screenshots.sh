@@ -102,6 +102,32 @@ done
 xdotool mousemove 1270 1010
 shot lesson-3-exterior.png
 
+# Step 4: exterior-angle mode off (the figure of step 2 again), the interior angles shown (Ctrl+I),
+# vertex E (720, 200) pushed in to a dent: its interior angle reads above 180, its exterior one below
+# 0, the sums stay.
+click_at "$exterior_button"
+xdotool key --window "$window" ctrl+i
+sleep 0.3
+drag 720 200 420 300
+xdotool mousemove 1270 1010
+shot lesson-4-interior.png
+
+# Step 5: the interior angles off, the polygon cut into triangles (Ctrl+D): the dent at E hides a
+# vertex from A, so the diagonals start from the next vertex that sees every other.
+xdotool key --window "$window" ctrl+i ctrl+d
+sleep 0.3
+click_at "600 683"  # a press on the green below the drawing area ends the keyboard's focus ring
+xdotool mousemove 1270 1010
+shot lesson-5-triangles.png
+
+# Step 6: the triangles off, the pentagon made regular where it stands (Ctrl+E), the interior
+# angles shown again: every exterior readout 72, every interior one 108.
+xdotool key --window "$window" ctrl+d ctrl+e ctrl+i
+sleep 0.3
+click_at "600 683"
+xdotool mousemove 1270 1010
+shot lesson-6-regular.png
+
 # The initial screen with both readouts on once more, on an English desktop: the window in English.
 stop_process "$app_pid"
 LANG=en_US.UTF-8 "$program" >"$tmp/program-en.log" 2>&1 </dev/null &

@@ -210,6 +210,11 @@ bool DrawingArea::coversAllOfItself(const QWidget& child) {
     return child.autoFillBackground() && child.palette().brush(child.backgroundRole()).isOpaque();
 }
 
+void DrawingArea::setViewPainter(std::function<void(QPainter&)> paint) {
+    viewPainter_ = std::move(paint);
+    update();
+}
+
 void DrawingArea::paintEvent(QPaintEvent* event) {
     // The ratio is read again here as well: not every change of it comes with a screen change.
     const bool rescaled = devicePixelRatioF() != surface_.deviceScale() && followDevicePixelRatio();
@@ -246,6 +251,9 @@ void DrawingArea::paintEvent(QPaintEvent* event) {
     }
     for (const auto& shape : shapes_) {
         shape->paint(painter);
+    }
+    if (viewPainter_) {
+        viewPainter_(painter);
     }
     if (markShown_ && !markHidden_ && hasFocus()) {
         painter.setRenderHint(QPainter::Antialiasing);

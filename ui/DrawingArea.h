@@ -18,6 +18,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,11 @@ public:
         bool was_;
     };
 
+    // Drawn above the overlay objects and below the keyboard's mark at every paint, in design pixels:
+    // the lesson's views over the figure. Like the overlay objects they are no part of the image, but
+    // part of the picture (a copy, a print). None by default; setting one repaints the whole area.
+    void setViewPainter(std::function<void(QPainter&)> paint);
+
     // Qt button to the drawing area's code: 1 left, 2 right, 4 middle, 0 any other.
     static int buttonCode(Qt::MouseButton button);
 
@@ -130,6 +136,7 @@ private:
     void requestFlush();
     static constexpr QEvent::Type kFlushEvent = static_cast<QEvent::Type>(QEvent::User + 1);
 
+    std::function<void(QPainter&)> viewPainter_;
     PointerHandler* handler_ = nullptr;
     bool flushPending_ = false;
     bool markShown_ = false;

@@ -444,6 +444,7 @@ void Form1::connectHandlers() {
 void Form1::ComputeExteriorAngles() {
     geometry::ComputeExteriorAngles(state_, captions_);
     showReadoutCaptions();
+    refreshLessonViews();
 }
 
 void Form1::showReadoutCaptions() {

@@ -8,6 +8,7 @@
 
 #include "geometry/ExteriorAngles.h"
 #include "geometry/FigureState.h"
+#include "geometry/InteriorAngles.h"
 #include "ui/DrawingArea.h"
 #include "ui/LessonHistory.h"
 #include "ui/LessonState.h"
@@ -35,6 +36,7 @@ class QContextMenuEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QMenu;
+class QPainter;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -159,6 +161,29 @@ private:
     void openLesson();
     bool openLessonContents(const QString& name, const QByteArray& contents);
     void showLessonMenuAtFocus();
+
+    // --- the lesson's views over the figure (Form1_LessonViews.cpp) --------------------------------
+    // Each off by default; with every one off the window is as it is without them. Switching one is
+    // a step of the lesson, heard.
+    enum class LessonView { Interior, Triangles };  // 内角も表示, 三角形に分ける
+    static constexpr std::size_t kLessonViewCount = 2;
+    void buildLessonViews();
+    void toggleLessonView(LessonView view);
+    void toggleInteriorAngles() { toggleLessonView(LessonView::Interior); }
+    void toggleTriangles() { toggleLessonView(LessonView::Triangles); }
+    void setLessonViewShown(LessonView view, bool shown);
+    bool lessonViewShown(LessonView view) const { return viewsShown_[static_cast<std::size_t>(view)]; }
+    QString lessonViewSentence(LessonView view) const;
+    geometry::InteriorReadouts interiorReadouts() const;
+    // The cut into triangles from the vertex chosen from the keyboard, or Ａ; from the next vertex
+    // round whose diagonals all lie inside when that one's do not.
+    geometry::FanTriangulation triangulation() const;
+    // 正多角形にする: the polygon made regular in place as one step, where vertices can be dragged (no
+    // mode on); heard with one exterior angle, 360 ÷ n.
+    void makeRegular();
+    // The views follow the figure: after every computation of the readouts and every restore.
+    void refreshLessonViews();
+    void paintLessonViews(QPainter& painter) const;
 
     // --- state -------------------------------------------------------------------------------------
     geometry::FigureState& state() { return state_; }
@@ -301,6 +326,8 @@ private:
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QAction* languageAction_ = nullptr;
+    std::array<QAction*, kLessonViewCount> viewActions_{};
+    std::array<bool, kLessonViewCount> viewsShown_{};
     std::vector<std::pair<QAction*, const char*>> lessonActionTexts_;  // each action and its source text
     QLabel* polygonListLabel_ = nullptr;
     Announcer* announcer_ = nullptr;

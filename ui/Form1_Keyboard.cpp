@@ -6,6 +6,7 @@
 #include "ui/Accessibility.h"
 
 #include "ui/Announcer.h"
+#include "ui/LessonViewSentences.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -311,7 +312,11 @@ QString Form1::vertexMoveSentence(int row, const geometry::ReadoutCaptions& befo
             others.append({i, rowCaption(i)});
         }
     }
-    return vertexSentence(row, rowCaption(row), others);
+    QString sentence = vertexSentence(row, rowCaption(row), others);
+    if (lessonViewShown(LessonView::Interior)) {
+        sentence += interiorVertexSentence(interiorReadouts(), row);
+    }
+    return sentence;
 }
 
 void Form1::announceDrop(int k) {

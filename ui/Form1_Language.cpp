@@ -107,6 +107,8 @@ void Form1::applyLanguage() {
     if (lessonMenu_) {
         applyLessonMenuTexts();
     }
+    // The views' texts are drawn over the drawing area, which nothing else repaints now.
+    refreshLessonViews();
 }
 
 void Form1::changeEvent(QEvent* event) {

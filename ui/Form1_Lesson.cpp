@@ -113,6 +113,8 @@ LessonRecord Form1::captureRecord() const {
     record.drawWidth = surface.drawWidth();
     record.fillStyle = static_cast<int>(surface.fillStyle());
     record.fillColor = surface.fillColor();
+    record.interiorShown = lessonViewShown(LessonView::Interior);
+    record.trianglesShown = lessonViewShown(LessonView::Triangles);
     return record;
 }
 
@@ -166,6 +168,8 @@ void Form1::restoreRecord(const LessonRecord& record) {
     surface.setDrawWidth(record.drawWidth);
     surface.setFillStyle(static_cast<render::FillStyle>(record.fillStyle));
     surface.setFillColor(record.fillColor);
+    setLessonViewShown(LessonView::Interior, record.interiorShown);
+    setLessonViewShown(LessonView::Triangles, record.trianglesShown);
     if (keyboardVertex_ > state_.VertexCount) {
         keyboardVertex_ = 0;
     }

@@ -88,6 +88,7 @@ void Form1::buildLessonTools() {
                     &Form1::saveLesson);
     addLessonAction(QT_TR_NOOP("授業の図を開く…"), {QKeySequence(Qt::CTRL | Qt::Key_O)}, &Form1::openLesson);
     lessonMenu_->addSeparator();
+    buildLessonViews();
     // Each language by its own name: the item reads "English" in the Japanese interface and "日本語"
     // in the English one. Switching is no step of the lesson: the figure and the picture stay.
     languageAction_ = new QAction(this);
@@ -127,7 +128,8 @@ void Form1::applyLessonMenuTexts() {
 QString Form1::lessonToolsDescription() {
     return tr(
         "。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、"
-        "Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く。Shift+F10 でメニュー");
+        "Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く、Ctrl+I で内角も表示、"
+        "Ctrl+D で三角形に分ける、Ctrl+E で正多角形にする。Shift+F10 でメニュー");
 }
 
 void Form1::showLessonMenu(const QPoint& where) {

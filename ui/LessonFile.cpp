@@ -44,6 +44,8 @@ public:
     virtual void text(const char* name, QString& value, int maxLength) = 0;
     virtual void object(const char* name, const std::function<void()>& inside) = 0;
     virtual void list(const char* name, int count, const std::function<void(int)>& element) = 0;
+    // A field later versions of the program added: a file without it keeps the value as it is.
+    virtual void optionalBoolean(const char* name, bool& value) = 0;
 
     void coordinate(const char* name, double& value) { number(name, value, -kMaxCoordinate, kMaxCoordinate); }
     void coordinate(const char* name, float& value) {
@@ -151,6 +153,8 @@ void visitRecord(Visitor& v, LessonRecord& r) {
     v.whole("drawWidth", r.drawWidth, 1, 100);
     v.whole("fillStyle", r.fillStyle, 0, 1);
     v.whole("fillColor", r.fillColor, 0, 0xFFFFFFFF);
+    v.optionalBoolean("interiorShown", r.interiorShown);
+    v.optionalBoolean("trianglesShown", r.trianglesShown);
 }
 
 class Writer : public Visitor {
@@ -159,6 +163,7 @@ public:
     void number(const char* name, double& value, double, double) override { current[name] = value; }
     void integer(const char* name, qint64& value, qint64, qint64) override { current[name] = value; }
     void boolean(const char* name, bool& value) override { current[name] = value; }
+    void optionalBoolean(const char* name, bool& value) override { current[name] = value; }
     void text(const char* name, QString& value, int) override { current[name] = value; }
     void object(const char* name, const std::function<void()>& inside) override {
         QJsonObject outer = std::move(current);
@@ -209,6 +214,11 @@ public:
             return fail(name);
         }
         value = v.toBool();
+    }
+    void optionalBoolean(const char* name, bool& value) override {
+        if (current_.contains(QLatin1String(name))) {
+            boolean(name, value);
+        }
     }
     void text(const char* name, QString& value, int maxLength) override {
         const QJsonValue v = current_.value(QLatin1String(name));

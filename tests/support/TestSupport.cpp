@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <iterator>
+#include <tuple>
+
 namespace testing {
 
 ui::SaveOutcome FakeServices::saveFile(QWidget* /*owner*/, const QString& /*title*/, const QString& suggestedPath,
@@ -199,7 +202,9 @@ QString LessonDifference(const ui::LessonState& actual, const ui::LessonState& e
         "ringLeft",         "ringTop",      "ringWidth",    "ringVisible",  "letters",    "name",
         "slotBoxes",        "readoutBoxes", "nonClear",     "penChecked",   "penEnabled", "lineColorChecked",
         "lineColorEnabled", "bold",         "polygonIndex", "readoutShown", "drawWidth",  "fillStyle",
-        "fillColor"};
+        "fillColor",        "interiorShown", "trianglesShown"};
+    static_assert(std::size(kNames) == std::tuple_size_v<decltype(ui::LessonRecord().fields())>,
+                  "a field of the lesson record without its name here");
     QStringList parts;
     const auto a = actual.record.fields();
     const auto b = expected.record.fields();

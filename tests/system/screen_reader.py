@@ -77,6 +77,19 @@ if len(moves) != 7:
 step("the total on demand", ["t"], r"外角の合計 360度")
 settle()
 
+# The lesson's views: the interior angles said when shown and with each move of the vertex, the
+# triangles from the chosen vertex, each said again when it goes.
+step("interior angles shown", ["ctrl+i"], r"内角を表示。内角の和は 180 × \(5 − 2\) = 540度。∠Ａ \d+度、∠Ｂ \d+度")
+settle()
+step("a move with its interior angle", ["Left"], r"頂点Ａ、外角 \d+度.*。内角 \d+度")
+settle()
+step("interior angles hidden", ["ctrl+i"], r"内角の表示をやめた")
+settle()
+step("triangles shown", ["ctrl+d"], r"三角形に分ける。頂点Ａから対角線 2 本で、三角形 3 個。内角の和は 180 × \(5 − 2\) = 540度")
+settle()
+step("triangles hidden", ["ctrl+d"], r"三角形に分けるのをやめた")
+settle()
+
 # The readout boxes: ticking them says the readouts now shown.
 step("the angle box by its name", ["shift+Tab"] * 5, r"外角を表示 \(angle\)")
 settle()

@@ -108,6 +108,16 @@ const std::vector<StepKind>& stepKinds() {
          [](TestWindow& w) { click(w->Command6); }},
         {"grid", nullptr, [](TestWindow& w) { click(w->Command4); }},
         {"readouts", nullptr, [](TestWindow& w) { click(w->Check2[0]); }},
+        {"interior angles shown", nullptr,
+         [](TestWindow& w) { QTest::keyClick(w.form.get(), Qt::Key_I, Qt::ControlModifier); }},
+        {"interior angles hidden", [](TestWindow& w) { QTest::keyClick(w.form.get(), Qt::Key_I, Qt::ControlModifier); },
+         [](TestWindow& w) { QTest::keyClick(w.form.get(), Qt::Key_I, Qt::ControlModifier); }},
+        {"made regular",
+         [](TestWindow& w) { Drag(*w.access, VertexAt(*w.access, 1), VertexAt(*w.access, 1) + QPointF(-40, 30)); },
+         [](TestWindow& w) { QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier); }},
+        {"triangles shown beside the interior angles",
+         [](TestWindow& w) { QTest::keyClick(w.form.get(), Qt::Key_I, Qt::ControlModifier); },
+         [](TestWindow& w) { QTest::keyClick(w.form.get(), Qt::Key_D, Qt::ControlModifier); }},
     };
     return kinds;
 }
@@ -369,9 +379,10 @@ void LessonHistoryTest::shortcutsAndMenu() {
             items << action->text() + QLatin1Char('\t') + action->shortcut().toString(QKeySequence::PortableText);
         }
     }
-    QCOMPARE(items, QStringList({"元に戻す\tCtrl+Z", "やり直す\tCtrl+Y", "図をコピー\tCtrl+Shift+C",
-                                 "ウィンドウをコピー\t", "画像として保存…\tCtrl+S", "授業の図を保存…\tCtrl+Shift+S",
-                                 "授業の図を開く…\tCtrl+O", "English\t"}));
+    QCOMPARE(items,
+             QStringList({"元に戻す\tCtrl+Z", "やり直す\tCtrl+Y", "図をコピー\tCtrl+Shift+C", "ウィンドウをコピー\t",
+                          "画像として保存…\tCtrl+S", "授業の図を保存…\tCtrl+Shift+S", "授業の図を開く…\tCtrl+O",
+                          "内角も表示\tCtrl+I", "三角形に分ける\tCtrl+D", "正多角形にする\tCtrl+E", "English\t"}));
     const QPoint green(500, 680);  // below the drawing area
     QVERIFY(w.form->childAt(green) == nullptr);
     QContextMenuEvent onGreen(QContextMenuEvent::Mouse, green, w.form->mapToGlobal(green));

@@ -276,8 +276,15 @@ async function perform(page, step) {
   }
   // The browser's names of the X11 keys steps.json uses.
   const keyNames = { Right: "ArrowRight", Left: "ArrowLeft", Up: "ArrowUp", Down: "ArrowDown", space: "Space" };
+  const modifierNames = { ctrl: "Control", shift: "Shift", alt: "Alt" };
   for (const key of step.keys || []) {
-    await page.keyboard.press(keyNames[key] || key);
+    // "ctrl+i": the modifiers held while the last key is pressed.
+    const parts = key.split("+");
+    const last = parts.pop();
+    const modifiers = parts.map((name) => modifierNames[name]);
+    for (const modifier of modifiers) await page.keyboard.down(modifier);
+    await page.keyboard.press(keyNames[last] || (last.length === 1 ? `Key${last.toUpperCase()}` : last));
+    for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
     await sleep(100);
   }
   if (step.drag) await drag(page, ...step.drag);

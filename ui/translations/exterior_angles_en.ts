@@ -247,8 +247,8 @@ Install them with the command below, then start the program again.
         <translation>Open Lesson…</translation>
     </message>
     <message>
-        <source>。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く。Shift+F10 でメニュー</source>
-        <translation>. Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+Shift+C copies the figure, Ctrl+S saves it as a picture, Ctrl+Shift+S saves the lesson, Ctrl+O opens a lesson. Shift+F10 opens the menu</translation>
+        <source>。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く、Ctrl+I で内角も表示、Ctrl+D で三角形に分ける、Ctrl+E で正多角形にする。Shift+F10 でメニュー</source>
+        <translation>. Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+Shift+C copies the figure, Ctrl+S saves it as a picture, Ctrl+Shift+S saves the lesson, Ctrl+O opens a lesson, Ctrl+I shows the interior angles, Ctrl+D cuts the polygon into triangles, Ctrl+E makes it regular. Shift+F10 opens the menu</translation>
     </message>
     <message>
         <source>画像として保存</source>
@@ -324,6 +324,18 @@ Install them with the command below, then start the program again.
         <source>紫</source>
         <comment>short caption</comment>
         <translation>P</translation>
+    </message>
+    <message>
+        <source>内角も表示</source>
+        <translation>Show Interior Angles</translation>
+    </message>
+    <message>
+        <source>三角形に分ける</source>
+        <translation>Cut into Triangles</translation>
+    </message>
+    <message>
+        <source>正多角形にする</source>
+        <translation>Make Regular</translation>
     </message>
 </context>
 <context>
@@ -625,6 +637,78 @@ The same page can be saved as a PDF file instead. Save it?</translation>
         <source>八角形</source>
         <comment>list entry</comment>
         <translation>8 sides</translation>
+    </message>
+    <message>
+        <source>%1、180度より大きい</source>
+        <translation>%1, more than 180 degrees</translation>
+    </message>
+    <message>
+        <source>内角の和 180 × (%1 − 2) = %2°</source>
+        <translation>Interior angles: 180 × (%1 − 2) = %2°</translation>
+    </message>
+    <message>
+        <source>辺が交わっているので、内角は決まりません</source>
+        <translation>The sides cross, so the interior angles have no meaning</translation>
+    </message>
+    <message>
+        <source>内角を表示。%1</source>
+        <translation>Interior angles shown. %1</translation>
+    </message>
+    <message>
+        <source>内角を表示。内角の和は 180 × (%1 − 2) = %2度。%3</source>
+        <translation>Interior angles shown. They add up to 180 × (%1 − 2) = %2 degrees. %3</translation>
+    </message>
+    <message>
+        <source>内角の表示をやめた</source>
+        <translation>Interior angles hidden</translation>
+    </message>
+    <message>
+        <source>。%1</source>
+        <translation>. %1</translation>
+    </message>
+    <message>
+        <source>。内角 %1</source>
+        <translation>. Interior angle %1</translation>
+    </message>
+    <message>
+        <source>一つの頂点からの対角線では三角形に分けられません</source>
+        <translation>The diagonals from one vertex cannot cut this polygon into triangles</translation>
+    </message>
+    <message>
+        <source>三角形</source>
+        <translation>triangles</translation>
+    </message>
+    <message>
+        <source>内角の和</source>
+        <translation>interior sum</translation>
+    </message>
+    <message>
+        <source>外角の和</source>
+        <translation>exterior sum</translation>
+    </message>
+    <message>
+        <source>三角形に分ける。%1</source>
+        <translation>Cut into triangles. %1</translation>
+    </message>
+    <message>
+        <source>三角形に分ける。頂点%1から対角線 %2 本で、三角形 %3 個。内角の和は 180 × (%4 − 2) = %5度</source>
+        <translation>Cut into triangles. %2 diagonals from vertex %1 make %3 triangles. The interior angles add up to 180 × (%4 − 2) = %5 degrees</translation>
+    </message>
+    <message>
+        <source>三角形に分けるのをやめた</source>
+        <translation>Triangles hidden</translation>
+    </message>
+    <message>
+        <source>正多角形にした。一つの外角 = 360 ÷ %1 = %2度</source>
+        <translation>Made regular. One exterior angle = 360 ÷ %1 = %2 degrees</translation>
+    </message>
+    <message>
+        <source>正多角形にした。一つの外角 = 360 ÷ %1 ≈ %2度。表示は整数なので、端数は最後の頂点に入る</source>
+        <translation>Made regular. One exterior angle = 360 ÷ %1 ≈ %2 degrees. The readouts are whole degrees, so the remainder goes to the last vertex</translation>
+    </message>
+    <message>
+        <source>メモ、直線、外角のときは正多角形にできません</source>
+        <translation>The polygon cannot be made regular while memo, line or exterior-angle mode is on</translation>
     </message>
 </context>
 <context>
