@@ -4,6 +4,7 @@
 #include "app/StartUp.h"
 #include "ui/Fonts.h"
 #include "ui/Form1.h"
+#include "ui/ScaledWindow.h"
 #include "ui/WebServices.h"
 
 #include <QtGui/private/qhighdpiscaling_p.h>
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -37,11 +39,10 @@ void FitToViewport(QWidget& window) {
     QScreen* screen = window.screen();
     const QPlatformScreen* canvas = screen->handle();
     const QRect css = canvas->geometry();  // the canvas in CSS pixels
-    const double ratio = canvas->devicePixelRatio();
-    const auto device = [ratio](int cssPixels) { return static_cast<int>(std::floor(cssPixels * ratio)); };
-    const double scale =
-        app::FitScale(device(css.width()), device(css.height()), window.width(), window.height(), 0, 0, 1);
-    const double factor = scale / ratio;
+    const app::PageFit fit =
+        app::FitPage(css.width(), css.height(), canvas->devicePixelRatio(), window.width(), window.height());
+    const double scale = fit.scale;
+    const double factor = fit.factor;
     const bool rescaled = std::abs(QHighDpiScaling::factor(screen) - factor) > 1e-6;
     if (rescaled) {
         QHighDpiScaling::setScreenFactor(screen, factor);
@@ -70,6 +71,9 @@ void FitToViewport(QWidget& window) {
         QCoreApplication::sendEvent(handle, &changed);
     }
     emscripten::val::global("exteriorAngles").call<void>("fitted", scale, factor);
+    // Too small to read: the page says so in place of the window, until the viewport grows again.
+    emscripten::val::global("exteriorAngles")
+        .call<void>("viewportTooSmall", fit.legible ? std::string() : ui::ScaledWindow::tooSmallNotice().toStdString());
 }
 
 }  // namespace
