@@ -474,6 +474,58 @@ test("after the first visit the page starts without a network", async () => {
   await page.close();
 });
 
+test("a first visit moves every file once, the service worker's store included", async () => {
+  // What the server sent, by its own count (run.sh has it log every answer).
+  const log = process.env.BYTES_LOG;
+  fs.writeFileSync(log, "");
+  const page = await openPage();
+  await page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return !!(registration && registration.active && registration.active.state === "activated");
+  }, { timeout: 60000, polling: 200 });
+  await sleep(500);
+  await page.close();
+  const answers = fs.readFileSync(log, "utf8").split("\n").filter((line) => line)
+    .map((line) => { const [status, bytes, url] = line.split(" "); return { status, bytes: Number(bytes), url }; });
+  // Each file whole at most once; the worker's own requests for what the page has are answered 304.
+  const whole = answers.filter((answer) => answer.status === "200").map((answer) => answer.url);
+  assert.deepEqual(whole.filter((url, i) => whole.indexOf(url) !== i), [], "files sent whole twice");
+  assert.ok(answers.some((answer) => answer.status === "304" && answer.url.endsWith(".wasm")),
+            "the worker asked for the .wasm again without validators");
+  // Against every file of the site once, compressed as the browser takes it.
+  const listed = fs.readFileSync(path.join(process.env.SITE_DIR, "sw.js"), "utf8").match(/const FILES = \[(.*?)\];/s)[1];
+  const names = new Set(["sw.js", ...[...listed.matchAll(/"([^"]*)"/g)].map((m) => m[1].replace(/^\.\//, "") || "index.html")]);
+  let site = 0;
+  for (const name of names) {
+    const file = path.join(process.env.SITE_DIR, name);
+    site += fs.statSync(fs.existsSync(file + ".br") ? file + ".br" : file).size;
+  }
+  const sent = answers.reduce((sum, answer) => sum + answer.bytes, 0);
+  assert.ok(sent / site <= 1.05, `a first visit sent ${sent} bytes for a site of ${site}`);
+});
+
+test("a viewport too small to show the window legibly says so, until it grows again", async () => {
+  const page = await openPage({ width: 500, height: 400 });
+  await page.waitForFunction(() => !document.getElementById("message").hidden, { timeout: 10000 });
+  const shown = await page.evaluate(() => ({
+    text: document.getElementById("message-text").textContent,
+    canvasHidden: document.getElementById("qtcanvas").classList.contains("hidden"),
+    factor: exteriorAngles.state.factor,
+  }));
+  assert.ok(shown.factor < 0.5);
+  assert.match(shown.text, /小さすぎて/);
+  assert.ok(shown.canvasHidden);
+  await page.setViewport({ width: 1024, height: 687, deviceScaleFactor: 1 });
+  await page.waitForFunction(() => document.getElementById("message").hidden &&
+                             !document.getElementById("qtcanvas").classList.contains("hidden"), { timeout: 10000 });
+  // What was drawn while it was small is resampled; the right button's repaint draws it anew.
+  await click(page, 500, 200, "right");
+  const shot = await settle(page);
+  assertDrawingAreaLikeDesktop(shot, desktopPicture(1, "start"), 1, "grown again");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test("a browser without WebGL, and a page opened as a file, say so in Japanese", async () => {
   const profile2 = fs.mkdtempSync(path.join(scratch, "chromium-nowebgl-"));
   // No WebGL at all: as on a machine whose graphics the browser refuses.

@@ -58,7 +58,8 @@ stop_xvfb_and_program
 unset DISPLAY XAUTHORITY QT_QPA_PLATFORM
 
 # ---- The page, served on loopback with compression ----
-/usr/bin/python3 "$repo/web/serve.py" "$site" 0 >"$tmp/server.log" 2>&1 </dev/null &
+# The server counts what it sends, for the test of a first visit's bytes.
+SERVE_BYTES_LOG=$tmp/bytes.log /usr/bin/python3 "$repo/web/serve.py" "$site" 0 >"$tmp/server.log" 2>&1 </dev/null &
 server_pid=$!
 url=
 for ((i = 0; i < 50; i++)); do
@@ -71,4 +72,5 @@ done
 
 export NODE_PATH=$modules/node_modules
 SITE_URL=$url SITE_DIR=$(cd "$site" && pwd) DESKTOP_PICTURES=$tmp/desktop STEPS=$here/steps.json SCRATCH=$tmp \
+  BYTES_LOG=$tmp/bytes.log \
   node --test --test-reporter=spec "$here/browser.test.mjs"
