@@ -11,7 +11,26 @@
 
 namespace ui {
 
+namespace {
+
+// QWidget::destroy, which is protected: what a top-level's native window and backing store go with.
+class NativeWindow : public QWidget {
+public:
+    static void destroyOf(QWidget& window) {
+        void (QWidget::*destroyNative)(bool, bool) = &NativeWindow::destroy;
+        (window.*destroyNative)(true, true);
+    }
+};
+
+}  // namespace
+
 ScaledWindow::ScaledWindow(QWidget& window, double scale) : window_(window) {
+    // A window that has been shown has a native window of its own, which would go on taking its
+    // painting and its input: it goes, and the view's takes its place.
+    if (window.windowHandle() != nullptr) {
+        window.hide();
+        NativeWindow::destroyOf(window);
+    }
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -25,6 +44,9 @@ ScaledWindow::ScaledWindow(QWidget& window, double scale) : window_(window) {
     auto* scene = new QGraphicsScene(this);
     scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(window.size())));
     proxy_ = scene->addWidget(&window);
+    // At the scene's corner, whatever place the window had on the screen; shown there.
+    proxy_->setPos(0, 0);
+    window.show();
     setScene(scene);
     setWindowTitle(window.windowTitle());
     connect(&window, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
@@ -33,8 +55,14 @@ ScaledWindow::ScaledWindow(QWidget& window, double scale) : window_(window) {
 }
 
 ScaledWindow::~ScaledWindow() {
-    // The window is the caller's: taken back before the scene, which would delete it, goes.
+    // The window is the caller's: taken back before the scene, which would delete it, goes; shown
+    // by itself again, its drawing area follows the screen alone.
+    for (DrawingArea* area : window_.findChildren<DrawingArea*>()) {
+        area->setViewScale(1.0);
+    }
     proxy_->setWidget(nullptr);
+    window_.hide();
+    window_.setAttribute(Qt::WA_DontShowOnScreen, false);  // the view's mark on what it embeds
 }
 
 void ScaledWindow::setScale(double scale) {

@@ -33,7 +33,12 @@ int scaled(int design, double factor) { return static_cast<int>(std::ceil(design
 // The window at `factor` as the program shows it: through the view below 1, by itself otherwise.
 class ShownWindow {
 public:
-    ShownWindow(testing::TestWindow& window, double factor) : window_(window) {
+    ShownWindow(testing::TestWindow& window, double factor, bool shownBefore) : window_(window) {
+        if (shownBefore) {
+            // As a page made smaller: the window was on the screen by itself first.
+            window.form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+        }
         if (factor < 1.0) {
             view_ = std::make_unique<ui::ScaledWindow>(*window.form, factor);
             view_->show();
@@ -51,6 +56,12 @@ public:
     ShownWindow& operator=(const ShownWindow&) = delete;
 
     ui::ScaledWindow* view() const { return view_.get(); }
+    // As a page grown back to a factor of 1: the view gives the window back, shown by itself.
+    void leaveView() {
+        view_.reset();
+        window_.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.form.get()));
+    }
     // What the screen shows, in device pixels.
     QImage picture() const {
         QCoreApplication::processEvents();
@@ -151,18 +162,20 @@ private:
 
 void ScaledWindowTest::wholeWindowAtEveryFactor_data() {
     QTest::addColumn<double>("factor");
-    QTest::addColumn<double>("refitTo");  // a second factor the running window is changed to (0: none)
+    QTest::addColumn<double>("refitTo");    // a second factor the running window is changed to (0: none)
+    QTest::addColumn<bool>("shownBefore");  // the window was shown by itself before the view took it
     const double ratio = qtRatio();
     if (ratio != 1.0) {
-        QTest::addRow("%.2f", ratio) << ratio << 0.0;
+        QTest::addRow("%.2f", ratio) << ratio << 0.0 << false;
         return;
     }
-    QTest::newRow("0.50") << 0.5 << 0.8;
-    QTest::newRow("0.60") << 0.6 << 0.0;
-    QTest::newRow("0.75") << 0.75 << 0.5;
-    QTest::newRow("0.80") << 0.8 << 0.95;
-    QTest::newRow("0.95") << 0.95 << 0.6;
-    QTest::newRow("1") << 1.0 << 0.0;
+    QTest::newRow("0.50") << 0.5 << 0.8 << false;
+    QTest::newRow("0.60") << 0.6 << 0.0 << false;
+    QTest::newRow("0.75") << 0.75 << 0.5 << false;
+    QTest::newRow("0.80") << 0.8 << 0.95 << false;
+    QTest::newRow("0.80, shown at 1 before") << 0.8 << 0.0 << true;
+    QTest::newRow("0.95") << 0.95 << 0.6 << false;
+    QTest::newRow("1") << 1.0 << 0.0 << false;
 }
 
 void ScaledWindowTest::checkWholeWindow(const ShownWindow& shown, testing::TestWindow& window, double factor,
@@ -242,12 +255,15 @@ void ScaledWindowTest::checkWholeWindow(const ShownWindow& shown, testing::TestW
 void ScaledWindowTest::wholeWindowAtEveryFactor() {
     QFETCH(double, factor);
     QFETCH(double, refitTo);
-    ui::ScaledWindow::startWith(factor < 1.0 ? factor : 1.0);  // as the program does
+    QFETCH(bool, shownBefore);
+    // As the program does; a window shown at 1 first starts there and is resampled when it shrinks.
+    ui::ScaledWindow::startWith(factor < 1.0 && !shownBefore ? factor : 1.0);
     testing::TestWindow window;
-    ShownWindow shown(window, factor);
+    ShownWindow shown(window, factor, shownBefore);
     checkWholeWindow(shown, window, factor, QStringLiteral("at the start"));
-    // The start's figure as a fresh surface at the factor draws it.
-    {
+    // The start's figure as a fresh surface at the factor draws it (resampled, when it was shown
+    // before: the drag below draws it anew).
+    if (!shownBefore) {
         render::DrawingSurface fresh(factor);
         render::PaintExteriorWedges(fresh, window->state(), window->readoutCaptions());
         QVERIFY(window->surface().image() == fresh.image());
@@ -279,6 +295,16 @@ void ScaledWindowTest::wholeWindowAtEveryFactor() {
         const geometry::Point b = window->state().vertex(1);
         drag(shown, {QPointF(double{b.x}, double{b.y}), QPointF(double{b.x} + 9, double{b.y} - 4)});
         checkWholeWindow(shown, window, refitTo, QStringLiteral("after a drag at the new factor"));
+    }
+    if (factor < 1.0) {
+        // Back to 1, the window by itself: the next drag draws it as a window that never left.
+        shown.leaveView();
+        const geometry::Point c = window->state().vertex(2);
+        drag(shown, {QPointF(double{c.x}, double{c.y}), QPointF(double{c.x} - 6, double{c.y} + 5)});
+        render::DrawingSurface fresh(1.0);
+        render::PaintExteriorWedges(fresh, window->state(), window->readoutCaptions());
+        QVERIFY(window->surface().image() == fresh.image());
+        checkWholeWindow(shown, window, 1.0, QStringLiteral("shown by itself again"));
     }
 }
 
