@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     // Below 1 the window is drawn by a view of the program's own (see ScaledWindow.h).
-    const double viewScale = ui::ScaledWindow::takeFactorBelowOne();
+    const double viewScale = app::FitRestarted() ? 0.0 : ui::ScaledWindow::takeFactorBelowOne();
     std::unique_ptr<QApplication> application;
     {
         app::PlatformStartGuard guard(japanese);
