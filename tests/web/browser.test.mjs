@@ -354,7 +354,7 @@ test("a finger drags a vertex as the left button does, and the page neither scro
 
 test("a resized or turned viewport refits the window, centred on the page", async () => {
   const page = await openPage();
-  for (const [width, height, scale] of [[1366, 768, 1.1], [810, 1080, 0.75], [1920, 1080, 1.55]]) {
+  for (const [width, height, scale] of [[1366, 768, 1.1], [810, 1080, 0.75], [1366, 655, 0.95], [1920, 1080, 1.55]]) {
     await page.setViewport({ width, height, deviceScaleFactor: 1 });
     await page.waitForFunction((s) => exteriorAngles.state.scale === s, { timeout: 10000 }, scale);
     const shot = await settle(page);
@@ -371,12 +371,13 @@ test("a resized or turned viewport refits the window, centred on the page", asyn
     // Fitted to 1366 x 768: what was drawn at the old ratio is resampled, as when a desktop window
     // moves to another screen; the right button's repaint draws it anew at the device's pixels,
     // the desktop's start-up picture at that scale (QT_SCALE_FACTOR=1.1).
-    if (width === 1366) {
+    // Below 1 the same through the view, against the desktop's own view at that scale.
+    if (scale !== 1.55) {
       await click(page, 500, 200, "right");
       const repainted = await settle(page);
-      save(repainted, "fit-1366x768-repainted.png");
-      assertDrawingAreaLikeDesktop(repainted, readPng(path.join(process.env.DESKTOP_PICTURES, "1.1", "start.png")),
-                                   1.1, "fitted to 1366 x 768", corner);
+      save(repainted, `fit-${width}x${height}-repainted.png`);
+      assertDrawingAreaLikeDesktop(repainted, readPng(path.join(process.env.DESKTOP_PICTURES, String(scale), "start.png")),
+                                   scale, `fitted to ${width} x ${height}`, corner);
     }
     // The window's right edge ends inside the viewport.
     assert.ok(corner[0] + WINDOW.width * scale <= width + 1);
