@@ -21,15 +21,6 @@
 
 namespace {
 
-// QWidget::destroy, which is protected: what a top-level's native window and backing store go with.
-class NativeWindow : public QWidget {
-public:
-    static void destroyOf(QWidget& window) {
-        void (QWidget::*destroyNative)(bool, bool) = &NativeWindow::destroy;
-        (window.*destroyNative)(true, true);
-    }
-};
-
 // Fits `window` to its screen, the page's canvas, which fills the browser's viewport: the same
 // rule as --fit on a desktop (the largest multiple of 0.05 at which the window fits the screen's
 // own pixels, here with no decorations), except that a small viewport shrinks the window instead of
@@ -73,7 +64,7 @@ void FitToViewport(QWidget& window, std::unique_ptr<ui::ScaledWindow>& view) {
         // at its first paint: the shown window is made anew, with a backing store at the new
         // factor. Its widgets and what they hold stay as they are.
         shown.hide();
-        NativeWindow::destroyOf(shown);
+        ui::destroyNativeWindow(shown);
         shown.winId();
         // Frameless again: a window made anew gets a title bar unless told otherwise.
         shown.windowHandle()->setFlags(Qt::Window | Qt::FramelessWindowHint);

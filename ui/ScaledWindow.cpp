@@ -13,7 +13,7 @@ namespace ui {
 
 namespace {
 
-// QWidget::destroy, which is protected: what a top-level's native window and backing store go with.
+// QWidget::destroy, which is protected.
 class NativeWindow : public QWidget {
 public:
     static void destroyOf(QWidget& window) {
@@ -24,12 +24,14 @@ public:
 
 }  // namespace
 
+void destroyNativeWindow(QWidget& window) { NativeWindow::destroyOf(window); }
+
 ScaledWindow::ScaledWindow(QWidget& window, double scale) : window_(window) {
     // A window that has been shown has a native window of its own, which would go on taking its
     // painting and its input: it goes, and the view's takes its place.
     if (window.windowHandle() != nullptr) {
         window.hide();
-        NativeWindow::destroyOf(window);
+        destroyNativeWindow(window);
     }
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -46,4 +46,8 @@ private:
     double scale_ = 1.0;
 };
 
+// Destroys a top-level's native window and its backing store; the widget and what it holds stay,
+// and the next show makes them anew.
+void destroyNativeWindow(QWidget& window);
+
 }  // namespace ui
