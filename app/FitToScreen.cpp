@@ -1,6 +1,7 @@
 #include "app/FitToScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace app {
 
@@ -24,6 +25,16 @@ double FitScale(int availableWidth, int availableHeight, int innerWidth, int inn
     const int steps = std::min(StepsThatFit(availableWidth - decorationWidth, innerWidth),
                                StepsThatFit(availableHeight - decorationHeight, innerHeight));
     return static_cast<double>(std::max({steps, minimumSteps, 1})) / kFitSteps;
+}
+
+PageFit FitPage(int cssWidth, int cssHeight, double ratio, int innerWidth, int innerHeight) {
+    const auto device = [ratio](int css) { return static_cast<int>(std::floor(css * ratio)); };
+    PageFit fit;
+    fit.scale = FitScale(device(cssWidth), device(cssHeight), innerWidth, innerHeight, 0, 0, 1);
+    fit.factor = fit.scale / ratio;
+    // Compared in the steps' own integers, so that a factor of exactly one half is legible.
+    fit.legible = fit.factor * kFitSteps + 1e-9 >= kSmallestLegibleFactor * kFitSteps;
+    return fit;
 }
 
 Point CentredFrame(const Rect& available, int frameWidth, int frameHeight) {

@@ -29,6 +29,19 @@ constexpr int kFitSteps = 20;
 double FitScale(int availableWidth, int availableHeight, int innerWidth, int innerHeight, int decorationWidth,
                 int decorationHeight, int minimumSteps = kFitSteps);
 
+// A browser's page fitted to its viewport of cssWidth x cssHeight CSS pixels at `ratio` device
+// pixels to one: the window's scale in device pixels (FitScale on the viewport's device pixels,
+// down to one step), the factor in CSS pixels that makes, and whether the window is legible at it.
+struct PageFit {
+    double scale = 1;
+    double factor = 1;
+    bool legible = true;
+};
+// Below this factor the window's smallest captions are too small to read: the page says so
+// instead of showing the window.
+constexpr double kSmallestLegibleFactor = 0.5;
+PageFit FitPage(int cssWidth, int cssHeight, double ratio, int innerWidth, int innerHeight);
+
 // The top-left corner of a frame of frameWidth x frameHeight centred in `available`; along a side
 // where the frame is larger, the frame starts at the available area's edge, so that the title bar
 // stays on the screen.

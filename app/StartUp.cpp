@@ -162,6 +162,8 @@ void SetProgramIcon() {
     QGuiApplication::setWindowIcon(icon);
 }
 
+bool FitRestarted() { return qEnvironmentVariableIsSet(kFitGuard); }
+
 void ShowFitted(QWidget& window, char** arguments) {
     const bool secondRun = qEnvironmentVariableIsSet(kFitGuard);
     const QString screenName = qEnvironmentVariable(kFitGuard);

@@ -33,6 +33,9 @@ void SetProgramIcon();
 // naming the screen); the second run opens on that screen at that scale and centres the window.
 // `arguments` is main's argv, for the second run.
 void ShowFitted(QWidget& window, char** arguments);
+// Whether this is that second run. Its QT_SCALE_FACTOR may be below 1 on a screen of a higher
+// ratio (1.5 on a screen at 2 is 0.75), but the scale it makes is never below 1: Qt's own.
+bool FitRestarted();
 
 // When no Japanese face stands in for an interface font: one line on standard error and a notice
 // box over `window` naming the packages to install. The program goes on either way.

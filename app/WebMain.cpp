@@ -4,6 +4,7 @@
 #include "app/StartUp.h"
 #include "ui/Fonts.h"
 #include "ui/Form1.h"
+#include "ui/ScaledWindow.h"
 #include "ui/WebServices.h"
 
 #include <QtGui/private/qhighdpiscaling_p.h>
@@ -16,60 +17,71 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
-
-// QWidget::destroy, which is protected: what a top-level's native window and backing store go with.
-class NativeWindow : public QWidget {
-public:
-    static void destroyOf(QWidget& window) {
-        void (QWidget::*destroyNative)(bool, bool) = &NativeWindow::destroy;
-        (window.*destroyNative)(true, true);
-    }
-};
 
 // Fits `window` to its screen, the page's canvas, which fills the browser's viewport: the same
 // rule as --fit on a desktop (the largest multiple of 0.05 at which the window fits the screen's
 // own pixels, here with no decorations), except that a small viewport shrinks the window instead of
-// cutting it. The scale is Qt's own screen factor, so that the window is drawn at the device
-// pixels it covers, sharp. Called again whenever the canvas changes size.
-void FitToViewport(QWidget& window) {
+// cutting it. At a scale of 1 device pixel or more to a window pixel the scale is Qt's own screen
+// factor, so that the window is drawn at the device pixels it covers, sharp. Below 1, where Qt
+// cannot draw widgets (see ui/ScaledWindow.h), Qt's factor makes one device pixel of each window
+// pixel and the window is shown through `view` at the scale. Called again whenever the canvas
+// changes size.
+void FitToViewport(QWidget& window, std::unique_ptr<ui::ScaledWindow>& view) {
     QScreen* screen = window.screen();
     const QPlatformScreen* canvas = screen->handle();
     const QRect css = canvas->geometry();  // the canvas in CSS pixels
     const double ratio = canvas->devicePixelRatio();
-    const auto device = [ratio](int cssPixels) { return static_cast<int>(std::floor(cssPixels * ratio)); };
-    const double scale =
-        app::FitScale(device(css.width()), device(css.height()), window.width(), window.height(), 0, 0, 1);
-    const double factor = scale / ratio;
+    const app::PageFit fit = app::FitPage(css.width(), css.height(), ratio, window.width(), window.height());
+    const bool viewed = fit.scale < 1.0;
+    const double factor = viewed ? 1.0 / ratio : fit.factor;
+    // The window in or out of the view: whichever is shown now is the top-level fitted below.
+    if (viewed && !view) {
+        window.hide();
+        view = std::make_unique<ui::ScaledWindow>(window, fit.scale);
+        view->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        view->show();
+    } else if (viewed) {
+        view->setScale(fit.scale);
+    } else if (view) {
+        view.reset();
+        window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        window.show();
+    }
+    QWidget& shown = view ? static_cast<QWidget&>(*view) : window;
     const bool rescaled = std::abs(QHighDpiScaling::factor(screen) - factor) > 1e-6;
     if (rescaled) {
         QHighDpiScaling::setScreenFactor(screen, factor);
     }
     // The screen's size in the window's pixels at the new factor.
     const QSizeF room = QSizeF(css.size()) / factor;
-    const QPoint corner(static_cast<int>(std::max(0.0, (room.width() - window.width()) / 2)),
-                        static_cast<int>(std::max(0.0, (room.height() - window.height()) / 2)));
-    if (rescaled && window.isVisible()) {
+    const QPoint corner(static_cast<int>(std::max(0.0, (room.width() - shown.width()) / 2)),
+                        static_cast<int>(std::max(0.0, (room.height() - shown.height()) / 2)));
+    if (rescaled && shown.isVisible()) {
         // Qt's backing store follows a new factor by itself only when one other than 1 was in force
         // at its first paint: the shown window is made anew, with a backing store at the new
         // factor. Its widgets and what they hold stay as they are.
-        window.hide();
-        NativeWindow::destroyOf(window);
-        window.winId();
+        shown.hide();
+        ui::destroyNativeWindow(shown);
+        shown.winId();
         // Frameless again: a window made anew gets a title bar unless told otherwise.
-        window.windowHandle()->setFlags(Qt::Window | Qt::FramelessWindowHint);
-        window.show();
+        shown.windowHandle()->setFlags(Qt::Window | Qt::FramelessWindowHint);
+        shown.show();
     }
-    window.move(corner);  // the widget's own idea of its place, which show() hands to the window
-    if (QWindow* handle = window.windowHandle()) {
+    shown.move(corner);  // the widget's own idea of its place, which show() hands to the window
+    if (QWindow* handle = shown.windowHandle()) {
         // The same place in the window's pixels may be another in the canvas's.
-        handle->setGeometry(QRect(corner, window.size()));
+        handle->setGeometry(QRect(corner, shown.size()));
         // The window and its widgets learn the new ratio as if moved to another screen.
         QEvent changed(QEvent::ScreenChangeInternal);
         QCoreApplication::sendEvent(handle, &changed);
     }
-    emscripten::val::global("exteriorAngles").call<void>("fitted", scale, factor);
+    emscripten::val::global("exteriorAngles").call<void>("fitted", fit.scale, fit.factor);
+    // Too small to read: the page says so in place of the window, until the viewport grows again.
+    emscripten::val::global("exteriorAngles")
+        .call<void>("viewportTooSmall", fit.legible ? std::string() : ui::ScaledWindow::tooSmallNotice().toStdString());
 }
 
 }  // namespace
@@ -83,13 +95,28 @@ int main(int argc, char* argv[]) {
     ui::prepareApplication();
     app::SetProgramIcon();
 
+    // A page smaller than the window shows it through a view: its first figure is drawn at the
+    // view's scale rather than resampled at the first fit.
+    {
+        const QPlatformScreen* canvas = QGuiApplication::primaryScreen()->handle();
+        const app::PageFit fit =
+            app::FitPage(canvas->geometry().width(), canvas->geometry().height(), canvas->devicePixelRatio(),
+                         ui::Form1::kInnerWidth, ui::Form1::kInnerHeight);
+        if (fit.scale < 1.0) {
+            ui::ScaledWindow::startWith(fit.scale);
+        }
+    }
     ui::Form1 window(ui::platformServices());
     // The page is the window's frame: no title bar of the canvas's own.
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.winId();  // the native window exists before the first fit
-    FitToViewport(window);
-    window.show();
-    FitToViewport(window);  // the place again: the window's first showing puts it where it likes
-    QObject::connect(window.screen(), &QScreen::geometryChanged, &window, [&window] { FitToViewport(window); });
-    return QApplication::exec();
+    std::unique_ptr<ui::ScaledWindow> view;
+    FitToViewport(window, view);
+    (view ? static_cast<QWidget&>(*view) : window).show();
+    FitToViewport(window, view);  // the place again: the window's first showing puts it where it likes
+    QObject::connect(window.screen(), &QScreen::geometryChanged, &window,
+                     [&window, &view] { FitToViewport(window, view); });
+    const int result = QApplication::exec();
+    view.reset();  // gives the window back before it goes
+    return result;
 }

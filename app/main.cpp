@@ -2,6 +2,7 @@
 #include "app/StartUp.h"
 #include "ui/Fonts.h"
 #include "ui/Form1.h"
+#include "ui/ScaledWindow.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -37,6 +38,8 @@ int main(int argc, char* argv[]) {
     // reach it, and the arguments above were all checked.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
+    // Below 1 the window is drawn by a view of the program's own (see ScaledWindow.h).
+    const double viewScale = app::FitRestarted() ? 0.0 : ui::ScaledWindow::takeFactorBelowOne();
     std::unique_ptr<QApplication> application;
     {
         app::PlatformStartGuard guard(japanese);
@@ -45,13 +48,20 @@ int main(int argc, char* argv[]) {
     ui::prepareApplication();
     app::SetProgramIcon();
 
+    if (viewScale > 0.0) {
+        ui::ScaledWindow::startWith(viewScale);
+    }
     auto services = std::make_unique<ui::DesktopServices>();
     ui::PlatformServices& desktop = *services;
     ui::Form1 window(std::move(services));
     if (!line.lessonFile.empty()) {
         window.openLessonFile(QString::fromLocal8Bit(line.lessonFile.c_str()));
     }
-    if (line.fit) {
+    std::unique_ptr<ui::ScaledWindow> view;
+    if (viewScale > 0.0) {
+        view = std::make_unique<ui::ScaledWindow>(window, viewScale);
+        view->show();
+    } else if (line.fit) {
         app::ShowFitted(window, argv);
     } else {
         window.show();

@@ -40,11 +40,10 @@ QSize DrawingSurface::deviceSize(double scale) {
 }
 
 void DrawingSurface::setDeviceScale(double scale) {
-    // Below 1 the picture is drawn in design pixels and the screen shrinks it.
-    if (!std::isfinite(scale) || scale < 1.0) {
+    if (!std::isfinite(scale)) {
         scale = 1.0;
     }
-    scale = std::min(scale, kMaxDeviceScale);
+    scale = std::clamp(scale, kMinDeviceScale, kMaxDeviceScale);
     if (scale == scale_) {
         return;
     }
@@ -101,11 +100,13 @@ void DrawingSurface::buildDeviceTables() {
             first[static_cast<std::size_t>(design)] = std::min(first[static_cast<std::size_t>(design)], d);
             last[static_cast<std::size_t>(design)] = d;
         }
-        // With a scale of at least 1 every design pixel holds the centre of one device pixel or more.
-        for (int i = 1; i < designCount; ++i) {
+        // Above 1 every design pixel holds the centre of one device pixel or more; below 1 one that
+        // holds none gets the empty range just after its left (upper) neighbour's, so that a run of
+        // design pixels still covers exactly the device pixels whose centres lie in it.
+        for (int i = 0; i < designCount; ++i) {
             if (last[static_cast<std::size_t>(i)] < 0) {
-                first[static_cast<std::size_t>(i)] = last[static_cast<std::size_t>(i - 1)] + 1;
-                last[static_cast<std::size_t>(i)] = last[static_cast<std::size_t>(i - 1)];
+                first[static_cast<std::size_t>(i)] = i == 0 ? 0 : last[static_cast<std::size_t>(i - 1)] + 1;
+                last[static_cast<std::size_t>(i)] = first[static_cast<std::size_t>(i)] - 1;
             }
         }
     };
@@ -123,6 +124,10 @@ QPoint DrawingSurface::devicePixel(int x, int y) const {
 QPainter& DrawingSurface::painter() {
     if (!painter_.isActive()) {
         painter_.begin(&image_);
+        // QPainter applies an image's ratio of its own only above 1.
+        if (scale_ < 1.0) {
+            painter_.scale(scale_, scale_);
+        }
     }
     return painter_;
 }

@@ -27,7 +27,9 @@
 // k = max(1, round(s)) device pixels with steps of one device pixel, wide pens are drawn by QPainter
 // scaled by s, and the border fill works on device pixels from the device pixel at the centre of
 // the design seed. The masks stay in design pixels: a device pixel belongs to the design pixel that
-// holds its centre, and a clear restores every device pixel of each dirty design pixel. At s = 1
+// holds its centre, and a clear restores every device pixel of each dirty design pixel. Below 1 (a
+// window shown smaller than its design) some design pixels hold no device pixel's centre and own
+// none. At s = 1
 // every operation takes exactly the path it takes without a scale. Wider pens go through one QPainter that stays open
 // across consecutive strokes and is ended before anything reads or writes the pixels directly; every public way to the
 // image ends it first, so callers never see a half-finished state.
@@ -57,7 +59,8 @@ class DrawingSurface {
 public:
     static constexpr int kWidth = 846;
     static constexpr int kHeight = 630;
-    // The device scale is kept from 1 to this.
+    // The device scale is kept from kMinDeviceScale to kMaxDeviceScale.
+    static constexpr double kMinDeviceScale = 0.5;
     static constexpr double kMaxDeviceScale = 8.0;
 
     explicit DrawingSurface(double deviceScale = 1.0);
@@ -67,7 +70,7 @@ public:
     // Device pixels per design pixel, and the image's size in device pixels.
     double deviceScale() const { return scale_; }
     static QSize deviceSize(double scale);
-    // Changes the device scale (kept from 1 to kMaxDeviceScale). The picture is kept: image and
+    // Changes the device scale (kept from kMinDeviceScale to kMaxDeviceScale). The picture is kept: image and
     // background are resampled to the new size, each new pixel taking the old one under its centre
     // (so every colour stays exact), and the whole image counts as changed; the next clear restores
     // the resampled background, and whatever is drawn after it is sharp.

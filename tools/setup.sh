@@ -15,7 +15,8 @@
 #                           locale ja_JP.UTF-8 (locales), which it generates; with CI=true also
 #                           CUPS, its PDF printer and ghostscript
 #   tools/setup.sh web      the run set, plus what tools/web.sh and the browser tests use:
-#                           emscripten, Debian's chromium, fontTools (pyftsubset), brotli, zip,
+#                           emscripten, Debian's chromium, firefox-esr and webkit2gtk-driver (the
+#                           three engines), fontTools (pyftsubset), brotli, zip,
 #                           and node's npm when there is no npm yet
 #
 # Only what is missing is installed, so a second run costs one dpkg-query. apt-get runs as root
@@ -82,10 +83,14 @@ ci_test_packages=(
 
 # The page's build (Debian's emscripten and a wasm Qt built from Debian's own source package), its
 # fonts cut to the characters it shows, its files precompressed and zipped, and the browser its
-# tests drive. Node's npm comes with some builds of nodejs; Debian's own is a package of its own.
+# tests drive: Debian's chromium, firefox-esr and WebKitGTK's WebDriver (its MiniBrowser comes with
+# libwebkit2gtk-4.1-0), the three engines the pupils' machines have. Node's npm comes with some
+# builds of nodejs; Debian's own is a package of its own.
 web_packages=(
   emscripten
   chromium
+  firefox-esr
+  webkit2gtk-driver
   python3-fonttools
   brotli
   zip

@@ -42,7 +42,10 @@ serve() {
 }
 site_url=''
 bare_url=''
+# The site's server counts what it sends: the bytes of a first visit.
+export SERVE_BYTES_LOG=$tmp/site-bytes.log
 serve site_url "$web_build/site"
+unset SERVE_BYTES_LOG
 serve bare_url "$web_build/bare-site"
 
 modules=$web_build/browser-tests
@@ -51,19 +54,36 @@ if ! cmp -s "$repo/tests/web/package-lock.json" "$modules/package-lock.json" || 
   cp "$repo/tests/web/package.json" "$repo/tests/web/package-lock.json" "$modules/"
   (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error </dev/null)
 fi
-NODE_PATH=$modules/node_modules SITE_URL=$site_url BARE_URL=$bare_url ROUNDS=$rounds \
+NODE_PATH=$modules/node_modules SITE_URL=$site_url BARE_URL=$bare_url ROUNDS=$rounds BYTES_LOG=$tmp/site-bytes.log \
   node "$repo/tests/web/bench.mjs" >"$web_build/bench-output.json"
 
 # The desktop program's drag move on a real X server, the same run: its CPU per move.
 "$repo/tools/bench-x.sh" --rounds 1 >"$tmp/x-row.txt" 2>"$tmp/x-rounds.txt"
 native=$(sed -nE 's/.*program ([0-9.]+) µs.*/\1/p' "$tmp/x-rounds.txt" | head -n 1)
 
-/usr/bin/python3 - "$web_build/bench-output.json" "${native:-0}" <<'EOF'
+/usr/bin/python3 - "$web_build/bench-output.json" "${native:-0}" "$web_build/site" <<'EOF'
 import json
+import os
+import re
 import sys
 
 result = json.load(open(sys.argv[1]))
 native = float(sys.argv[2])
+site = sys.argv[3]
+
+
+# Each file of the site once, as a browser that takes brotli gets it: what a first visit must move
+# at the least. The site's files are those the service worker stores, and the worker itself.
+def compressed_bytes():
+    listed = re.search(r"const FILES = \[(.*?)\];", open(os.path.join(site, "sw.js"), encoding="utf-8").read(), re.S)
+    names = {"sw.js"} | {re.sub(r"^\./", "", name) or "index.html" for name in re.findall(r'"([^"]*)"', listed.group(1))}
+    total = 0
+    for name in names:
+        path = os.path.join(site, name)
+        total += os.path.getsize(path + ".br") if os.path.isfile(path + ".br") else os.path.getsize(path)
+    return total
+
+
 rows = []
 mb = result["bytes"] / 1e6
 rows.append(("compressed bytes fetched before the first paint", f"{mb:.2f} MB", "6 MB, a 6 Mbit/s line in 8 s",
@@ -79,10 +99,21 @@ if native > 0:
     move = result["move"]["1"]
     rows.append(("drag move in the page, ratio 1, against the desktop program", f"{move['program']:.0f} µs",
                  f"{native:.0f} µs, desktop program on Xvfb (bench-x.sh)", move["program"] / native, "—"))
+visit = result.get("firstVisit")
+if visit:
+    site_bytes = compressed_bytes()
+    rows.append(("bytes on the wire for a first visit, service worker included ÷ the site's compressed bytes",
+                 f"{visit['bytes'] / 1e6:.2f} MB in {visit['requests']} answers ({visit['full']} whole files)",
+                 f"{site_bytes / 1e6:.2f} MB, every file once, brotli", visit["bytes"] / site_bytes, "≤ 1.05"))
+for throttle in ("1", "4"):
+    paint = result["schoolLine"][throttle]
+    rows.append((f"first paint on a school line (10 Mbit/s, 40 ms), CPU throttling {throttle}×", f"{paint:.0f} ms",
+                 "—", 0.0, "—"))
 print("| Measurement | Subject | Floor (same run) | Ratio | Target | Met |")
 print("|---|---|---|---|---|---|")
 for what, subject, floor, ratio, target in rows:
     met = "—" if target == "—" else ("yes" if ratio <= float(target.split()[-1]) else "NO")
-    print(f"| {what} | {subject} | {floor} | {ratio:.3f} | {target} | {met} |")
+    shown = "—" if floor == "—" else f"{ratio:.3f}"
+    print(f"| {what} | {subject} | {floor} | {shown} | {target} | {met} |")
 print(f"\n{result['rounds']} rounds of each page, {result['moves']} moves a drag; medians.")
 EOF

@@ -41,7 +41,7 @@ DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent) {
 // area. A new ratio (another screen, or the desktop's scale changed) resamples what is drawn, which
 // the next clear and repaint of the program make sharp again.
 bool DrawingArea::followDevicePixelRatio() {
-    const double ratio = devicePixelRatioF();
+    const double ratio = deviceRatio();
     const double before = surface_.deviceScale();
     surface_.setDeviceScale(ratio);
     if (surface_.deviceScale() == before) {
@@ -54,6 +54,11 @@ bool DrawingArea::followDevicePixelRatio() {
 }
 
 DrawingArea::~DrawingArea() = default;
+
+void DrawingArea::setViewScale(double scale) {
+    viewScale_ = scale;
+    followDevicePixelRatio();
+}
 
 void DrawingArea::contextMenuEvent(QContextMenuEvent* event) {
     if (event->reason() == QContextMenuEvent::Mouse) {
@@ -217,7 +222,7 @@ void DrawingArea::setViewPainter(std::function<void(QPainter&)> paint) {
 
 void DrawingArea::paintEvent(QPaintEvent* event) {
     // The ratio is read again here as well: not every change of it comes with a screen change.
-    const bool rescaled = devicePixelRatioF() != surface_.deviceScale() && followDevicePixelRatio();
+    const bool rescaled = deviceRatio() != surface_.deviceScale() && followDevicePixelRatio();
     QPainter painter(this);
     // Rectangle by rectangle: the clip already limits drawing to the region, but copying its
     // bounding box through a complex clip costs more than copying the pieces.

@@ -50,6 +50,13 @@ public:
 
     void setPointerHandler(PointerHandler* handler) { handler_ = handler; }
 
+    // The scale at which a view draws the window (ScaledWindow), beyond the screen's own ratio: the
+    // image holds the device pixels of both. 1 when the window is shown by itself.
+    void setViewScale(double scale);
+    // The view scale drawing areas made from now on start at: the program's, when it shows its
+    // window through a view, so that the first figure is drawn at its scale rather than resampled.
+    static void setStartingViewScale(double scale) { startingViewScale_ = scale; }
+
     // Overlay objects. Lines are drawn layer by layer, lowest first, and in creation order within a
     // layer; the grid goes in layer 0 so that it never covers the figure. The shape comes last.
     OverlayLine* createLine(QColor color, int width, int layer = 1);
@@ -118,8 +125,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // Gives the surface the area's device pixel ratio; true when that changed it.
+    // Gives the surface the area's device pixel ratio (times the view's scale); true when that
+    // changed it.
     bool followDevicePixelRatio();
+    double deviceRatio() const { return devicePixelRatioF() * viewScale_; }
     // Whether a child widget paints every pixel of its rectangle opaque, whatever lies below it.
     static bool coversAllOfItself(const QWidget& child);
 
@@ -138,6 +147,8 @@ private:
 
     std::function<void(QPainter&)> viewPainter_;
     PointerHandler* handler_ = nullptr;
+    double viewScale_ = startingViewScale_;
+    static inline double startingViewScale_ = 1.0;
     bool flushPending_ = false;
     bool markShown_ = false;
     bool markHidden_ = false;

@@ -568,7 +568,8 @@ bool decodeLessonFile(const QByteArray& bytes, LessonState* lesson, QString* err
     LessonState result;
     Reader reader(document.object());
     visitRecord(reader, result.record);
-    reader.number("deviceScale", result.deviceScale, 1.0, render::DrawingSurface::kMaxDeviceScale);
+    reader.number("deviceScale", result.deviceScale, render::DrawingSurface::kMinDeviceScale,
+                  render::DrawingSurface::kMaxDeviceScale);
     for (const geometry::Caption& caption : result.record.captions.rows) {
         // The readouts are numbers: the wedges' radii are read back from them.
         if (caption.view().find_first_not_of(" -0123456789") != std::string_view::npos) {

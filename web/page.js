@@ -92,6 +92,21 @@ const exteriorAngles = (() => {
     if (state.fits === 1) keepForOffline();
   }
 
+  // The viewport is too small to show the window legibly (the program's text says so), or, with
+  // no text, large enough again.
+  let tooSmall = false;
+  function viewportTooSmall(text) {
+    if (text) {
+      tooSmall = true;
+      field.hidden = true;
+      say(text, false);
+    } else if (tooSmall && !state.ended) {
+      tooSmall = false;
+      message.hidden = true;
+      canvas.classList.remove("hidden");
+    }
+  }
+
   // Lays the page's field over the box's: (x, y, width, height) in the window's pixels, `device`
   // device pixels to one of them.
   function placeTextField(x, y, width, height, device, maxLength, text) {
@@ -169,6 +184,6 @@ const exteriorAngles = (() => {
   }, { passive: false });
   document.addEventListener("gesturestart", (event) => event.preventDefault());
 
-  return { start, fitted, placeTextField, removeTextField, fetchWholeFace, programEnded, state };
+  return { start, fitted, viewportTooSmall, placeTextField, removeTextField, fetchWholeFace, programEnded, state };
 })();
 window.exteriorAngles = exteriorAngles;

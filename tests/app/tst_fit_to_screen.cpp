@@ -10,6 +10,8 @@ private slots:
     void scale();
     void frameCorner_data();
     void frameCorner();
+    void page_data();
+    void page();
 };
 
 void FitToScreenTest::scale_data() {
@@ -60,6 +62,34 @@ void FitToScreenTest::scale() {
         const double next = scale + 0.05;
         QVERIFY(1024 * next + decorationWidth > availableWidth || 687 * next + decorationHeight > availableHeight);
     }
+}
+
+void FitToScreenTest::page_data() {
+    QTest::addColumn<int>("cssWidth");
+    QTest::addColumn<int>("cssHeight");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("legible");
+    QTest::newRow("1366x655 Chromebook") << 1366 << 655 << 1.0 << 0.95 << true;
+    QTest::newRow("820x1180 portrait tablet") << 820 << 1180 << 1.0 << 0.80 << true;
+    QTest::newRow("800x1280 at 2") << 800 << 1280 << 2.0 << 1.55 << true;      // 1600 / 1024 = 1.56
+    QTest::newRow("1920x970 at 1.25") << 1920 << 970 << 1.25 << 1.75 << true;  // 1212 / 687 = 1.76
+    QTest::newRow("exactly half") << 512 << 400 << 1.0 << 0.50 << true;
+    QTest::newRow("one pixel short of half") << 511 << 400 << 1.0 << 0.45 << false;
+    QTest::newRow("phone 390x660 at 3") << 390 << 660 << 3.0 << 1.10 << false;         // 0.37 CSS pixels each
+    QTest::newRow("phone 660x390 at 3, turned") << 660 << 390 << 3.0 << 1.70 << true;  // 0.567
+}
+
+void FitToScreenTest::page() {
+    QFETCH(int, cssWidth);
+    QFETCH(int, cssHeight);
+    QFETCH(double, ratio);
+    QFETCH(double, scale);
+    QFETCH(bool, legible);
+    const app::PageFit fit = app::FitPage(cssWidth, cssHeight, ratio, 1024, 687);
+    QCOMPARE(fit.scale, scale);
+    QCOMPARE(fit.factor, scale / ratio);
+    QCOMPARE(fit.legible, legible);
 }
 
 void FitToScreenTest::frameCorner_data() {

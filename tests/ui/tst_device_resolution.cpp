@@ -353,7 +353,7 @@ void DeviceResolution::bandsAndRingsHoldTheFill_data() {
     QTest::addColumn<double>("scale");
     QTest::addColumn<QPointF>("centre");
     QTest::addColumn<double>("radius");
-    for (const double scale : {1.25, 1.5, 1.75, 2.0, 3.0}) {
+    for (const double scale : {0.5, 0.8, 1.25, 1.5, 1.75, 2.0, 3.0}) {
         QTest::addRow("%.2f, whole centre", scale) << scale << QPointF(400, 300) << 37.0;
         QTest::addRow("%.2f, fractional centre, small", scale) << scale << QPointF(200.25, 150.5) << 9.0;
         QTest::addRow("%.2f, fractional centre, large", scale) << scale << QPointF(420.75, 315.25) << 120.0;
@@ -484,6 +484,8 @@ void DeviceResolution::newScaleKeepsThePicture_data() {
     QTest::newRow("1 to 1.5, with a background") << 1.0 << 1.5 << true;
     QTest::newRow("2 to 1.25, with a background") << 2.0 << 1.25 << true;
     QTest::newRow("1.5 to 3") << 1.5 << 3.0 << false;
+    QTest::newRow("1 to 0.8, with a background") << 1.0 << 0.8 << true;
+    QTest::newRow("0.8 to 0.5") << 0.8 << 0.5 << false;
 }
 
 void DeviceResolution::newScaleKeepsThePicture() {

@@ -7,6 +7,11 @@
 //   move       the page's main-thread CPU per pointer move with the left button held (DevTools'
 //              TaskDuration), the program dragging a vertex and the bare widget repainting its
 //              whole image, at device pixel ratios 1 and 2
+//   firstVisit bytes the server sent for a whole first visit of the program's page, the service
+//              worker's install included (the server's own count, SERVE_BYTES_LOG, read from
+//              BYTES_LOG), up to the worker's taking over
+//   schoolLine first paint of the program's page on an emulated school line (10 Mbit/s down,
+//              40 ms), at CPU throttling 1 and 4
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -64,6 +69,42 @@ async function firstPaint(which) {
   return result;
 }
 
+// A first visit in a fresh profile, to the moment the service worker is active with its store
+// filled: what the server sent for it.
+async function firstVisit() {
+  const log = process.env.BYTES_LOG;
+  fs.writeFileSync(log, "");
+  const { page, context } = await open("program", 1);
+  await page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return !!(registration && registration.active && registration.active.state === "activated");
+  }, { timeout: 120000, polling: 100 });
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  await context.close();
+  const lines = fs.readFileSync(log, "utf8").split("\n").filter((line) => line);
+  const bytes = lines.reduce((sum, line) => sum + Number(line.split(" ")[1]), 0);
+  return { bytes, requests: lines.length, full: lines.filter((line) => line.startsWith("200 ")).length };
+}
+
+// The first paint with the line and the processor of a school's machine.
+async function schoolLinePaint(throttle) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1024, height: 687, deviceScaleFactor: 1 });
+  await page.evaluateOnNewDocument(firstDrawHook);
+  const session = await page.createCDPSession();
+  await session.send("Network.enable");
+  await session.send("Network.emulateNetworkConditions", { offline: false, latency: 40,
+                                                          downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 });
+  await session.send("Emulation.setCPUThrottlingRate", { rate: throttle });
+  await page.goto(sites.program, { waitUntil: "load", timeout: 120000 });
+  await page.waitForFunction(() => window.__firstDraw !== undefined && exteriorAngles.state.running,
+                             { timeout: 120000, polling: 50 });
+  const first = await page.evaluate(() => window.__firstDraw);
+  await context.close();
+  return first;
+}
+
 const frame = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 
 // Main-thread CPU per move: a press on vertex Ｅ (the bare widget takes it anywhere in its area),
@@ -91,8 +132,13 @@ async function movePerformance(which, ratio) {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const results = { bytes: [], firstPaint: { program: [], bare: [] }, move: { 1: { program: [], bare: [] }, 2: { program: [], bare: [] } } };
+const results = { bytes: [], firstPaint: { program: [], bare: [] }, move: { 1: { program: [], bare: [] }, 2: { program: [], bare: [] } },
+                  firstVisit: null, schoolLine: { 1: [], 4: [] } };
 try {
+  if (process.env.BYTES_LOG) results.firstVisit = await firstVisit();
+  for (let round = 0; round < Math.min(rounds, 3); round++) {
+    for (const throttle of [1, 4]) results.schoolLine[throttle].push(await schoolLinePaint(throttle));
+  }
   for (let round = 0; round < rounds; round++) {
     for (const which of round % 2 ? ["bare", "program"] : ["program", "bare"]) {
       const paint = await firstPaint(which);
@@ -110,5 +156,7 @@ console.log(JSON.stringify({
   bytes: median(results.bytes),
   firstPaint: { program: median(results.firstPaint.program), bare: median(results.firstPaint.bare) },
   move: Object.fromEntries([1, 2].map((r) => [r, { program: median(results.move[r].program), bare: median(results.move[r].bare) }])),
+  firstVisit: results.firstVisit,
+  schoolLine: { 1: median(results.schoolLine[1]), 4: median(results.schoolLine[4]) },
   raw: results,
 }));

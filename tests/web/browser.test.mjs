@@ -361,7 +361,7 @@ test("a finger drags a vertex as the left button does, and the page neither scro
 
 test("a resized or turned viewport refits the window, centred on the page", async () => {
   const page = await openPage();
-  for (const [width, height, scale] of [[1366, 768, 1.1], [810, 1080, 0.75], [1920, 1080, 1.55]]) {
+  for (const [width, height, scale] of [[1366, 768, 1.1], [810, 1080, 0.75], [1366, 655, 0.95], [1920, 1080, 1.55]]) {
     await page.setViewport({ width, height, deviceScaleFactor: 1 });
     await page.waitForFunction((s) => exteriorAngles.state.scale === s, { timeout: 10000 }, scale);
     const shot = await settle(page);
@@ -378,12 +378,13 @@ test("a resized or turned viewport refits the window, centred on the page", asyn
     // Fitted to 1366 x 768: what was drawn at the old ratio is resampled, as when a desktop window
     // moves to another screen; the right button's repaint draws it anew at the device's pixels,
     // the desktop's start-up picture at that scale (QT_SCALE_FACTOR=1.1).
-    if (width === 1366) {
+    // Below 1 the same through the view, against the desktop's own view at that scale.
+    if (scale !== 1.55) {
       await click(page, 500, 200, "right");
       const repainted = await settle(page);
-      save(repainted, "fit-1366x768-repainted.png");
-      assertDrawingAreaLikeDesktop(repainted, readPng(path.join(process.env.DESKTOP_PICTURES, "1.1", "start.png")),
-                                   1.1, "fitted to 1366 x 768", corner);
+      save(repainted, `fit-${width}x${height}-repainted.png`);
+      assertDrawingAreaLikeDesktop(repainted, readPng(path.join(process.env.DESKTOP_PICTURES, String(scale), "start.png")),
+                                   scale, `fitted to ${width} x ${height}`, corner);
     }
     // The window's right edge ends inside the viewport.
     assert.ok(corner[0] + WINDOW.width * scale <= width + 1);
@@ -478,6 +479,58 @@ test("after the first visit the page starts without a network", async () => {
   const shot = await settle(page);
   assertDrawingAreaLikeDesktop(shot, desktopPicture(1, "start"), 1, "offline start");
   await page.setOfflineMode(false);
+  await page.close();
+});
+
+test("a first visit moves every file once, the service worker's store included", async () => {
+  // What the server sent, by its own count (run.sh has it log every answer).
+  const log = process.env.BYTES_LOG;
+  fs.writeFileSync(log, "");
+  const page = await openPage();
+  await page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return !!(registration && registration.active && registration.active.state === "activated");
+  }, { timeout: 60000, polling: 200 });
+  await sleep(500);
+  await page.close();
+  const answers = fs.readFileSync(log, "utf8").split("\n").filter((line) => line)
+    .map((line) => { const [status, bytes, url] = line.split(" "); return { status, bytes: Number(bytes), url }; });
+  // Each file whole at most once; the worker's own requests for what the page has are answered 304.
+  const whole = answers.filter((answer) => answer.status === "200").map((answer) => answer.url);
+  assert.deepEqual(whole.filter((url, i) => whole.indexOf(url) !== i), [], "files sent whole twice");
+  assert.ok(answers.some((answer) => answer.status === "304" && answer.url.endsWith(".wasm")),
+            "the worker asked for the .wasm again without validators");
+  // Against every file of the site once, compressed as the browser takes it.
+  const listed = fs.readFileSync(path.join(process.env.SITE_DIR, "sw.js"), "utf8").match(/const FILES = \[(.*?)\];/s)[1];
+  const names = new Set(["sw.js", ...[...listed.matchAll(/"([^"]*)"/g)].map((m) => m[1].replace(/^\.\//, "") || "index.html")]);
+  let site = 0;
+  for (const name of names) {
+    const file = path.join(process.env.SITE_DIR, name);
+    site += fs.statSync(fs.existsSync(file + ".br") ? file + ".br" : file).size;
+  }
+  const sent = answers.reduce((sum, answer) => sum + answer.bytes, 0);
+  assert.ok(sent / site <= 1.05, `a first visit sent ${sent} bytes for a site of ${site}`);
+});
+
+test("a viewport too small to show the window legibly says so, until it grows again", async () => {
+  const page = await openPage({ width: 500, height: 400 });
+  await page.waitForFunction(() => !document.getElementById("message").hidden, { timeout: 10000 });
+  const shown = await page.evaluate(() => ({
+    text: document.getElementById("message-text").textContent,
+    canvasHidden: document.getElementById("qtcanvas").classList.contains("hidden"),
+    factor: exteriorAngles.state.factor,
+  }));
+  assert.ok(shown.factor < 0.5);
+  assert.match(shown.text, /小さすぎて/);
+  assert.ok(shown.canvasHidden);
+  await page.setViewport({ width: 1024, height: 687, deviceScaleFactor: 1 });
+  await page.waitForFunction(() => document.getElementById("message").hidden &&
+                             !document.getElementById("qtcanvas").classList.contains("hidden"), { timeout: 10000 });
+  // What was drawn while it was small is resampled; the right button's repaint draws it anew.
+  await click(page, 500, 200, "right");
+  const shot = await settle(page);
+  assertDrawingAreaLikeDesktop(shot, desktopPicture(1, "start"), 1, "grown again");
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
 

@@ -54,11 +54,22 @@ start_xvfb
 LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=1.1 start_program 20 || fail "the desktop program at 1.1 showed no window"
 /usr/bin/python3 "$here/desktop_steps.py" "$window" "$tmp/start-only.json" "$tmp/desktop/1.1"
 stop_xvfb_and_program
+# And below 1, the scales of a portrait tablet and a Chromebook's browser window (810 x 1080,
+# 1366 x 655), where the desktop shows its window through its own view.
+for factor in 0.75 0.95; do
+  mkdir -p "$tmp/desktop/$factor"
+  start_xvfb
+  LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=$factor start_program 20 ||
+    fail "the desktop program at $factor showed no window"
+  /usr/bin/python3 "$here/desktop_steps.py" "$window" "$tmp/start-only.json" "$tmp/desktop/$factor"
+  stop_xvfb_and_program
+done
 # The browser is headless: nothing of that X server's settings reaches it.
 unset DISPLAY XAUTHORITY QT_QPA_PLATFORM
 
 # ---- The page, served on loopback with compression ----
-/usr/bin/python3 "$repo/web/serve.py" "$site" 0 >"$tmp/server.log" 2>&1 </dev/null &
+# The server counts what it sends, for the test of a first visit's bytes.
+SERVE_BYTES_LOG=$tmp/bytes.log /usr/bin/python3 "$repo/web/serve.py" "$site" 0 >"$tmp/server.log" 2>&1 </dev/null &
 server_pid=$!
 url=
 for ((i = 0; i < 50; i++)); do
@@ -71,4 +82,5 @@ done
 
 export NODE_PATH=$modules/node_modules
 SITE_URL=$url SITE_DIR=$(cd "$site" && pwd) DESKTOP_PICTURES=$tmp/desktop STEPS=$here/steps.json SCRATCH=$tmp \
+  BYTES_LOG=$tmp/bytes.log \
   node --test --test-reporter=spec "$here/browser.test.mjs"

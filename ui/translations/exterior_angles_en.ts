@@ -531,6 +531,13 @@ The same page can be saved as a PDF file instead. Save it?</translation>
     </message>
 </context>
 <context>
+    <name>ui::ScaledWindow</name>
+    <message>
+        <source>この画面（ブラウザーの表示領域）は小さすぎて、「多角形の外角」を読める大きさで表示できません。ブラウザーのウィンドウを大きくするか、画面を横向きにしてください。</source>
+        <translation>This screen (the browser’s viewport) is too small to show “Exterior Angles” at a size that can be read. Make the browser’s window larger, or turn the screen sideways.</translation>
+    </message>
+</context>
+<context>
     <name>ui::Sentences</name>
     <message>
         <source>%1度</source>
