@@ -1,17 +1,22 @@
 #!/usr/bin/python3
 """Drives the real window with keys, as a blind pupil would, and checks what Orca says.
 
-    screen_reader.py ORCA_LOG WINDOW
+    screen_reader.py ORCA_LOG WINDOW VOICE_DIR
 
-ORCA_LOG is Orca's debug log as it is written; WINDOW the X window id of the program. Every check
+ORCA_LOG is Orca's debug log as it is written; WINDOW the X window id of the program; VOICE_DIR
+where each sentence Open JTalk was given and the wav it made are kept (N.txt, N.wav). Every check
 waits for the SPEECH OUTPUT line it expects among the lines Orca speaks after the keys were sent.
 """
+import array
+import os
 import re
 import subprocess
 import sys
 import time
+import unicodedata
+import wave
 
-log_path, window = sys.argv[1], sys.argv[2]
+log_path, window, voice_dir = sys.argv[1], sys.argv[2], sys.argv[3]
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{")
 failures = []
 
@@ -46,6 +51,41 @@ def step(what, key_names, pattern, timeout=10.0):
     return expect(what, pattern, start, timeout)
 
 
+def voiced(sentence, timeout=15.0):
+    """Waits until Open JTalk was given `sentence` (as Speech Dispatcher passes it on: full-width
+    letters and digits become ASCII ones) and checks the wav it made: as long as a voice takes to
+    say it, and not silent."""
+    wanted = unicodedata.normalize("NFKC", sentence)
+    deadline = time.monotonic() + timeout
+    given = []
+    while time.monotonic() < deadline:
+        given = []
+        for name in sorted(os.listdir(voice_dir)):
+            if not name.endswith(".txt"):
+                continue
+            with open(os.path.join(voice_dir, name), encoding="utf-8", errors="replace") as text:
+                said = text.read().strip()
+            given.append(said)
+            if wanted not in unicodedata.normalize("NFKC", said):
+                continue
+            with wave.open(os.path.join(voice_dir, name[:-4] + ".wav")) as wav:
+                seconds = wav.getnframes() / wav.getframerate()
+                samples = array.array("h", wav.readframes(wav.getnframes()))
+            # Spoken Japanese runs at about 8 morae a second, one to three a character here, with
+            # the voice's short silences before and after: 0.15 to 0.8 s a character.
+            characters = len(re.sub(r"[\s、。，．]", "", wanted))
+            loudest = max((abs(sample) for sample in samples), default=0)
+            print(f"screen_reader: Open JTalk said '{said}': {seconds:.2f} s, {characters} characters, peak {loudest}")
+            if not 0.15 * characters <= seconds <= 0.8 * characters:
+                failures.append(f"Open JTalk's wav for '{said}' lasts {seconds:.2f} s, not what {characters} characters take")
+            if loudest < 1000:
+                failures.append(f"Open JTalk's wav for '{said}' is silent (peak {loudest})")
+            return
+        time.sleep(0.2)
+    failures.append(f"Open JTalk was never given '{sentence}'; it was given {given}")
+    print(f"screen_reader: FAILED: {failures[-1]}", file=sys.stderr)
+
+
 def settle(seconds=1.0):
     """Waits until Orca has said nothing new for `seconds`."""
     count, quiet_since = len(spoken()), time.monotonic()
@@ -67,6 +107,7 @@ step("the drawing area", ["shift+Tab"], r"^多角形の図")
 settle()
 step("vertex A chosen", ["1"], r"頂点Ａ、外角 82度$|頂点Ａ、外角 82度\.")
 settle()
+voiced("頂点Ａ、外角 82度")
 start = len(spoken())
 keys("Right", "Right", "Right", "Right", "Right", "shift+Down", "shift+Down")
 expect("vertex A moved", r"頂点Ａ、外角 \d+度。ほかに変わった外角：∠Ｂ \d+度、∠Ｅ \d+度", start)
@@ -101,6 +142,11 @@ settle()
 step("the grid off", ["Return"], r"方眼 オフ")
 settle()
 step("exterior-angle mode on", ["shift+Tab", "Return"], r"外角 オン")
+settle()
+# Back on a mode button, its state is said with its name.
+step("the grid button, off", ["Tab"], r"^方眼 オフ")
+settle()
+step("the exterior-angle button, on", ["shift+Tab"], r"^外角 オン")
 settle()
 step("back to the drawing area", ["Tab"] * 8, r"^多角形の図")
 settle()

@@ -75,7 +75,7 @@ void AccessibilityTest::controls_data() {
                             << "直線 1 が引かれているとき";
     QTest::newRow("slot 8") << "Check1_7" << int(QAccessible::CheckBox) << "直線 8"
                             << "直線 8 が引かれているとき";
-    QTest::newRow("straight line") << "Command5" << int(QAccessible::Button) << "直線"
+    QTest::newRow("straight line") << "Command5" << int(QAccessible::Button) << "直線 オフ"
                                    << "直線を引く";
     QTest::newRow("exit") << "Command2" << int(QAccessible::Button) << "終了"
                           << "終了する";
@@ -215,7 +215,9 @@ void AccessibilityTest::modeButtonsAreCheckedWhileOn() {
     auto* control = window.form->findChild<QPushButton*>(button);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
     QCOMPARE(int(iface->role()), int(QAccessible::Button));
-    QCOMPARE(iface->text(QAccessible::Name), control->text());
+    // The name says the state, which a screen reader says on focus (of a push button's checked
+    // state it says nothing).
+    QCOMPARE(iface->text(QAccessible::Name), control->text() + QStringLiteral(" オフ"));
     QVERIFY(iface->state().checkable);
     QVERIFY(!iface->state().checked);
     // Pressed through its accessible action, as assistive technology presses it.
@@ -223,9 +225,11 @@ void AccessibilityTest::modeButtonsAreCheckedWhileOn() {
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QVERIFY(ui::isBold(control));
     QVERIFY(iface->state().checked);
+    QCOMPARE(iface->text(QAccessible::Name), control->text() + QStringLiteral(" オン"));
     testing::click(control);
     QVERIFY(!ui::isBold(control));
     QVERIFY(!iface->state().checked);
+    QCOMPARE(iface->text(QAccessible::Name), control->text() + QStringLiteral(" オフ"));
     // The other buttons are plain buttons.
     QVERIFY(!QAccessible::queryAccessibleInterface(window->Command1)->state().checkable);
 }
