@@ -265,6 +265,9 @@ private:
     QString vertexMoveSentence(int row, const geometry::ReadoutCaptions& before) const;
     void announceDrop(int k);
     void announceReadouts(int Index);
+    // Says what an undo or redo took back or did again, and what it left.
+    void connectHistoryAnnouncements();
+    void announceStep(const LessonRecord& before, const LessonRecord& after, bool undone);
 
     std::unique_ptr<PlatformServices> services_;
     geometry::FigureState state_;

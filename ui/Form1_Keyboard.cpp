@@ -6,6 +6,7 @@
 #include "ui/Accessibility.h"
 
 #include "ui/Announcer.h"
+#include "ui/LessonHistory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -343,6 +344,90 @@ void Form1::announceReadouts(int Index) {
         sentences << readoutSentence(i, rowCaption(i));
     }
     announce(sentences.join(listSeparator()));
+}
+
+void Form1::connectHistoryAnnouncements() {
+    connect(history_.get(), &LessonHistory::stepped, this,
+            [this](const LessonRecord& before, const LessonRecord& after, bool undone) {
+                announceStep(before, after, undone);
+            });
+}
+
+// A step is told by what it changed, first match first: the polygon, a mode, the vertices, the angle
+// figures, the straight lines in the slots, the readout boxes; anything else changed the drawing
+// only. The state is the window's now.
+void Form1::announceStep(const LessonRecord& before, const LessonRecord& after, bool undone) {
+    const LessonRecord& now = undone ? before : after;
+    const geometry::FigureState& from = before.figure;
+    const geometry::FigureState& to = after.figure;
+    const QStringList modeCaptions = {Command3->text(), Command4->text(), Command5->text(), Command7->text()};
+    QStringList what;
+    QStringList state;
+    if (before.polygonIndex != after.polygonIndex || from.VertexCount != to.VertexCount) {
+        what << tr("多角形の変更");
+        state << polygonName(now.figure.VertexCount);
+    } else if (before.bold != after.bold) {
+        for (std::size_t i = 0; i < before.bold.size(); ++i) {
+            if (before.bold[i] != after.bold[i]) {
+                what << modeSentence(modeCaptions[static_cast<int>(i)], after.bold[i]);
+                state << modeSentence(modeCaptions[static_cast<int>(i)], now.bold[i]);
+            }
+        }
+    } else {
+        QStringList moved;
+        QStringList carried;
+        for (int i = 0; i < to.VertexCount; ++i) {
+            const auto row = static_cast<std::size_t>(i);
+            if (from.VertexX[row] != to.VertexX[row] || from.VertexY[row] != to.VertexY[row]) {
+                moved << vertexLetter(i);
+                state << readoutSentence(i, QString::fromLatin1(now.captions.rows[row].c_str()));
+            } else if (from.AngleFigure[row].Apex.x != to.AngleFigure[row].Apex.x ||
+                       from.AngleFigure[row].Apex.y != to.AngleFigure[row].Apex.y) {
+                carried << vertexLetter(i);
+                const geometry::Point& apex = now.figure.AngleFigure[row].Apex;
+                state << tr("∠%1の外角の図 x %2、y %3")
+                             .arg(vertexLetter(i))
+                             .arg(std::lround(apex.x))
+                             .arg(std::lround(apex.y));
+            }
+        }
+        if (!moved.isEmpty()) {
+            what << tr("頂点%1の移動").arg(moved.join(listSeparator()));
+        }
+        if (!carried.isEmpty()) {
+            what << tr("∠%1の外角の図の移動").arg(carried.join(listSeparator()));
+        }
+        if (what.isEmpty()) {
+            for (std::size_t i = 0; i < before.slotBoxes.size(); ++i) {
+                if (before.slotBoxes[i] != after.slotBoxes[i] || before.slotLines[i] != after.slotLines[i]) {
+                    what << tr("直線 %1").arg(i + 1);
+                    state << (now.slotLines[i].visible ? tr("直線 %1 あり") : tr("直線 %1 なし")).arg(i + 1);
+                }
+            }
+        }
+        if (what.isEmpty()) {
+            for (std::size_t i = 0; i < before.readoutBoxes.size(); ++i) {
+                if (before.readoutBoxes[i] != after.readoutBoxes[i]) {
+                    const QString name = Check2[i]->accessibleName();
+                    what << modeSentence(name, after.readoutBoxes[i]);
+                    state << modeSentence(name, now.readoutBoxes[i]);
+                }
+            }
+            if (before.nonClear != after.nonClear) {
+                what << modeSentence(Check3->accessibleName(), after.nonClear);
+                state << modeSentence(Check3->accessibleName(), now.nonClear);
+            }
+        }
+        if (what.isEmpty()) {
+            what << tr("描いたもの");
+        }
+    }
+    QString sentence = (undone ? tr("元に戻した：%1") : tr("やり直した：%1")).arg(what.join(listSeparator()));
+    if (!state.isEmpty()) {
+        sentence += tr("。%1").arg(state.join(listSeparator()));
+    }
+    announce(sentence);
+    showKeyboardMark();
 }
 
 void Form1::connectAnnouncements() {

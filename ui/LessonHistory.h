@@ -66,6 +66,11 @@ public:
     std::size_t baseBytes() const;
     QUndoStack& stack() { return stack_; }
 
+signals:
+    // A step was taken back (undone) or done again: the lesson before and after it, as it was
+    // recorded; the window now shows `undone ? before : after`.
+    void stepped(const LessonRecord& before, const LessonRecord& after, bool undone);
+
 private:
     class Step;
     struct Change;

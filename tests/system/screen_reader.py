@@ -117,6 +117,11 @@ if len(moves) != 7:
     failures.append(f"7 moves, {len(moves)} sentences about them: {moves}")
 step("the total on demand", ["t"], r"外角の合計 360度")
 settle()
+# Undo and redo say what they took back or did again (the seven moves are one step) and what is left.
+step("the moves undone", ["ctrl+z"], r"元に戻した：頂点Ａの移動。∠Ａの外角 82度")
+settle()
+step("the moves redone", ["ctrl+y"], r"やり直した：頂点Ａの移動。∠Ａの外角 \d+度")
+settle()
 
 # The readout boxes: ticking them says the readouts now shown.
 step("the angle box by its name", ["shift+Tab"] * 5, r"外角を表示 \(angle\)")

@@ -242,6 +242,10 @@ void AccessibilityTest::thePolygonListIsLabelled() {
     QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("多角形の種類、五角形"));
     ChoosePolygon(*window.form, QStringLiteral("八角形"));
     QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("多角形の種類、八角形"));
+    // Undo puts the list back without its signals: the label follows all the same.
+    window.form->undo();
+    QCOMPARE(window->Combo1->currentText(), QStringLiteral("五角形"));
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("多角形の種類、五角形"));
 }
 
 // What the window announces, each change by the user's own way of making it.
@@ -266,6 +270,24 @@ void AccessibilityTest::announcements_data() {
     QTest::newRow("figure carried and dropped")
         << "Command7 1 Right Return"
         << QStringList{"^外角 オン$", "^頂点Ａの外角の図。", "^x 401、y 100$", "^∠Ａの外角を x 401、y 100 に置いた$"};
+    // Undo and redo say what they took back or did again, and the state they leave.
+    QTest::newRow("memo back on by undo")
+        << "Command3 Command3 undo" << QStringList{"^メモ オン$", "^メモ オフ$", "^元に戻した：メモ オフ。メモ オン$"};
+    QTest::newRow("key moves undone, redone") << "1 shift+Down shift+Down undo redo"
+                                              << QStringList{"^頂点Ａ、外角 82度$", "^頂点Ａ、外角 ", "^頂点Ａ、外角 ",
+                                                             "^元に戻した：頂点Ａの移動。∠Ａの外角 82度$",
+                                                             "^やり直した：頂点Ａの移動。∠Ａの外角 (?!82)\\d+度$"};
+    QTest::newRow("polygon undone") << "八角形 undo"
+                                    << QStringList{"^八角形、頂点 8 個$", "^元に戻した：多角形の変更。五角形$"};
+    QTest::newRow("figure undone") << "Command7 1 Right Return undo"
+                                   << QStringList{"^外角 オン$", "^頂点Ａの外角の図。", "^x 401、y 100$",
+                                                  "^∠Ａの外角を x 401、y 100 に置いた$",
+                                                  "^元に戻した：∠Ａの外角の図の移動。∠Ａの外角の図 x 400、y 100$"};
+    QTest::newRow("angle box undone") << "Check2_0 undo"
+                                      << QStringList{
+                                             "^∠Ａの外角 82度、",
+                                             "^元に戻した：外角を表示 \\(angle\\) オン。外角を表示 \\(angle\\) オフ$"};
+    QTest::newRow("nothing to undo") << "undo" << QStringList{};
 }
 
 void AccessibilityTest::announcements() {
@@ -283,6 +305,9 @@ void AccessibilityTest::announcements() {
             testing::release(*window.form, QPoint(350, 130));
         } else if (step.startsWith(QLatin1String("Command")) || step.startsWith(QLatin1String("Check"))) {
             testing::click(window.form->findChild<QAbstractButton*>(step));
+        } else if (step == QLatin1String("undo") || step == QLatin1String("redo")) {
+            // By their shortcuts, Ctrl+Z and Ctrl+Y.
+            QTest::keyClick(window->gamen, step == QLatin1String("undo") ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
         } else if (step.endsWith(QStringLiteral("角形"))) {
             QTest::keyClick(window->Combo1, Qt::Key_End);  // the list by the keyboard: its last entry
         } else {

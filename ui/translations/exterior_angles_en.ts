@@ -321,6 +321,46 @@ Install them with the command below, then start the program again.
         <comment>short caption</comment>
         <translation>P</translation>
     </message>
+    <message>
+        <source>多角形の変更</source>
+        <translation>Change of polygon</translation>
+    </message>
+    <message>
+        <source>∠%1の外角の図 x %2、y %3</source>
+        <translation>Exterior angle figure at %1 x %2, y %3</translation>
+    </message>
+    <message>
+        <source>頂点%1の移動</source>
+        <translation>Move of vertex %1</translation>
+    </message>
+    <message>
+        <source>∠%1の外角の図の移動</source>
+        <translation>Move of the exterior angle figure at %1</translation>
+    </message>
+    <message>
+        <source>直線 %1 あり</source>
+        <translation>Straight line %1 drawn</translation>
+    </message>
+    <message>
+        <source>直線 %1 なし</source>
+        <translation>No straight line %1</translation>
+    </message>
+    <message>
+        <source>描いたもの</source>
+        <translation>Drawing</translation>
+    </message>
+    <message>
+        <source>元に戻した：%1</source>
+        <translation>Undone: %1</translation>
+    </message>
+    <message>
+        <source>やり直した：%1</source>
+        <translation>Redone: %1</translation>
+    </message>
+    <message>
+        <source>。%1</source>
+        <translation>. %1</translation>
+    </message>
 </context>
 <context>
     <name>ui::LessonFile</name>
