@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -230,6 +231,7 @@ bool Form1::gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) {
     const int row = keyboardVertex_ - 1;
     const float x = state_.VertexX[row];
     const float y = state_.VertexY[row];
+    keyMoving_ = true;
     gamen_MouseDown(1, x, y);
     // The press grabs the highest-numbered vertex within its reach (and took the readouts as they
     // stood); the keyboard named this one, whose place the release compares with.
@@ -238,8 +240,17 @@ bool Form1::gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) {
     pressY_ = y;
     gamen_MouseMove(1, x + dx, y + dy);
     gamen_MouseUp(1, x + dx, y + dy);
+    keyMoving_ = false;
     showKeyboardMark();
     return true;
+}
+
+void Form1::gamen_KeyUp(int /*KeyCode*/, Qt::KeyboardModifiers /*Shift*/) {
+    // A release that the next repeat follows at once is the repeat's own, unmarked by some X
+    // servers: the sentence waits that long.
+    if (!heldMove_.isEmpty()) {
+        moveQuiet_->start(kLetGo);
+    }
 }
 
 bool Form1::carryFigure(float dx, float dy) {
@@ -259,7 +270,7 @@ bool Form1::carryFigure(float dx, float dy) {
     gamen_MouseMove(1, state_.LastX + dx, state_.LastY + dy);
     showKeyboardMark();
     const geometry::Point& apex = state_.AngleFigure[static_cast<std::size_t>(k)].Apex;
-    announce(tr("x %1、y %2").arg(std::lround(apex.x)).arg(std::lround(apex.y)));
+    announceMove(tr("x %1、y %2").arg(std::lround(apex.x)).arg(std::lround(apex.y)));
     return true;
 }
 
@@ -298,6 +309,50 @@ void Form1::announce(const QString& sentence) {
     if (announcer_ != nullptr) {
         announcer_->announce(sentence);
     }
+}
+
+void Form1::announceMove(const QString& sentence) {
+    if (gamen->keyRepeating()) {
+        heldMove_ = sentence;
+        moveQuiet_->start(kMoveQuiet);
+        return;
+    }
+    heldMove_.clear();
+    moveQuiet_->stop();
+    announce(sentence);
+}
+
+void Form1::sayHeldMove() {
+    moveQuiet_->stop();
+    if (!heldMove_.isEmpty()) {
+        const QString sentence = heldMove_;
+        heldMove_.clear();
+        announce(sentence);
+    }
+}
+
+QString Form1::vertexPlace(int row) const {
+    const auto index = static_cast<std::size_t>(row);
+    const long x = std::lround(state_.VertexX[index]);
+    const long y = std::lround(state_.VertexY[index]);
+    QString text = tr("。左から %1、上から %2").arg(x).arg(y);
+    const long right = render::DrawingSurface::kWidth - 1;
+    const long bottom = render::DrawingSurface::kHeight - 1;
+    QStringList edges;
+    if (y <= 0) {
+        edges << (y < 0 ? tr("上の端より外") : tr("上の端"));
+    } else if (y >= bottom) {
+        edges << (y > bottom ? tr("下の端より外") : tr("下の端"));
+    }
+    if (x <= 0) {
+        edges << (x < 0 ? tr("左の端より外") : tr("左の端"));
+    } else if (x >= right) {
+        edges << (x > right ? tr("右の端より外") : tr("右の端"));
+    }
+    if (!edges.isEmpty()) {
+        text += listSeparator() + edges.join(listSeparator());
+    }
+    return text;
 }
 
 QString Form1::rowCaption(int row) const {
@@ -431,6 +486,9 @@ void Form1::announceStep(const LessonRecord& before, const LessonRecord& after, 
 }
 
 void Form1::connectAnnouncements() {
+    moveQuiet_ = new QTimer(this);
+    moveQuiet_->setSingleShot(true);
+    connect(moveQuiet_, &QTimer::timeout, this, [this] { sayHeldMove(); });
     // Connected after the handlers, so that each sentence tells what the handler left.
     for (QPushButton* button : {Command5, Command3, Command7, Command4}) {
         connect(button, &QPushButton::clicked, this, [this, button] {

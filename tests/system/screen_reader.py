@@ -123,6 +123,21 @@ settle()
 step("the moves redone", ["ctrl+y"], r"やり直した：頂点Ａの移動。∠Ａの外角 \d+度")
 settle()
 
+# An arrow key held down (the X server repeats it): its first press (and the first repeat, which
+# comes after the repeat's delay) and, once let go, the last move are said; no sentence for each
+# repeat, and no empty one.
+start = len(spoken())
+subprocess.run(["xdotool", "keydown", "Left"], check=True)
+time.sleep(2.0)
+subprocess.run(["xdotool", "keyup", "Left"], check=True)
+expect("the held key's last move", r"頂点Ａ、外角 \d+度.*。左から \d+、上から \d+", start)
+settle(1.5)
+held = spoken()[start:]
+moves = [line for line in held if "頂点Ａ、外角" in line]
+if not 1 <= len(moves) <= 3 or any(re.fullmatch(r"通知\W*", line) for line in held):
+    failures.append(f"a held key: {len(moves)} sentences about its moves, and {held}")
+print(f"screen_reader: a held key: Orca said {held}")
+
 # The readout boxes: ticking them says the readouts now shown.
 step("the angle box by its name", ["shift+Tab"] * 5, r"外角を表示 \(angle\)")
 settle()

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -45,6 +46,8 @@ private slots:
     void thePolygonListIsLabelled();
     void announcements_data();
     void announcements();
+    void aHeldKeyIsSaidOnce_data();
+    void aHeldKeyIsSaidOnce();
     void gatheredFiguresCloseToAFullTurn();
 };
 
@@ -253,9 +256,18 @@ void AccessibilityTest::announcements_data() {
     QTest::addColumn<QString>("gesture");
     QTest::addColumn<QStringList>("expected");  // the sentences, as regular expressions, in order
     QTest::newRow("digit") << "1" << QStringList{"^頂点Ａ、外角 82度$"};
-    QTest::newRow("key move") << "1 shift+Down"
-                              << QStringList{"^頂点Ａ、外角 82度$",
-                                             "^頂点Ａ、外角 \\d+度。ほかに変わった外角：∠Ｂ \\d+度、∠Ｅ \\d+度$"};
+    QTest::newRow("key move")
+        << "1 shift+Down"
+        << QStringList{"^頂点Ａ、外角 82度$",
+                       "^頂点Ａ、外角 \\d+度。ほかに変わった外角：∠Ｂ \\d+度、∠Ｅ \\d+度。左から 400、上から 125$"};
+    // A move says where the vertex is, and when it is at an edge of the drawing area or beyond.
+    QTest::newRow("to the top edge and beyond")
+        << "1 shift+Up shift+Up shift+Up shift+Up shift+Up" << QStringList{"^頂点Ａ、外角 82度$",
+                                                                           "。左から 400、上から 75$",
+                                                                           "。左から 400、上から 50$",
+                                                                           "。左から 400、上から 25$",
+                                                                           "。左から 400、上から 0、上の端$",
+                                                                           "。左から 400、上から -25、上の端より外$"};
     QTest::newRow("let go") << "2 Escape" << QStringList{"^頂点Ｂ、外角 65度$", "^頂点Ｂを放した$"};
     QTest::newRow("total") << "T" << QStringList{"^外角の合計 360度$"};
     QTest::newRow("mouse drag") << "drag"
@@ -324,6 +336,61 @@ void AccessibilityTest::announcements() {
     for (int i = 0; i < expected.size(); ++i) {
         QVERIFY2(QRegularExpression(expected[i]).match(said[i]).hasMatch(), qPrintable(said[i]));
     }
+}
+
+// An arrow key held down: its first press is said, its repeats are not, and the last move is said
+// once, with the readouts changed since the repeats began, when the key is let go or the repeats stop.
+void AccessibilityTest::aHeldKeyIsSaidOnce_data() {
+    QTest::addColumn<bool>("exterior");  // a figure carried in 外角 mode, else vertex A moved
+    QTest::addColumn<bool>("letGo");     // the key's release ends it, else a pause
+    QTest::addColumn<QString>("last");   // what the one sentence after the repeats ends with
+    QTest::newRow("vertex, let go") << false << true << "。左から 406、上から 100";
+    QTest::newRow("vertex, pause") << false << false << "。左から 406、上から 100";
+    QTest::newRow("figure, let go") << true << true << "x 406、y 100";
+}
+
+void AccessibilityTest::aHeldKeyIsSaidOnce() {
+    QFETCH(bool, exterior);
+    QFETCH(bool, letGo);
+    QFETCH(QString, last);
+    testing::TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    if (exterior) {
+        testing::click(window->Command7);
+    }
+    window->gamen->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->gamen, Qt::Key_1);
+    QSignalSpy spy(window->announcer, &ui::Announcer::announced);
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent key(type, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(window->gamen, &key);
+    };
+    send(QEvent::KeyPress, false);
+    QCOMPARE(spy.size(), 1);
+    for (int i = 0; i < 5; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    QCOMPARE(spy.size(), 1);
+    QElapsedTimer waited;
+    waited.start();
+    if (letGo) {
+        send(QEvent::KeyRelease, false);
+    }
+    QVERIFY(spy.wait(5 * 400));
+    // Let go, it is said sooner than when the repeats only pause.
+    QVERIFY2(waited.elapsed() < (letGo ? 400 : 1000), qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(waited.elapsed() >= (letGo ? 100 : 350));
+    QCOMPARE(spy.size(), 2);
+    const QString sentence = spy.at(1).at(0).toString();
+    QVERIFY2(sentence.endsWith(last), qPrintable(sentence));
+    if (!exterior) {
+        // The readouts of B and E changed over the repeats, though one pixel changes no degree.
+        QVERIFY2(sentence.contains(QStringLiteral("ほかに変わった外角：∠Ｂ")), qPrintable(sentence));
+    }
+    QTest::qWait(2 * 400);
+    QCOMPARE(spy.size(), 2);  // said once, and nothing more
 }
 
 void AccessibilityTest::gatheredFiguresCloseToAFullTurn() {

@@ -361,6 +361,42 @@ Install them with the command below, then start the program again.
         <source>。%1</source>
         <translation>. %1</translation>
     </message>
+    <message>
+        <source>。左から %1、上から %2</source>
+        <translation>. %1 from the left, %2 from the top</translation>
+    </message>
+    <message>
+        <source>上の端より外</source>
+        <translation>beyond the top edge</translation>
+    </message>
+    <message>
+        <source>上の端</source>
+        <translation>at the top edge</translation>
+    </message>
+    <message>
+        <source>下の端より外</source>
+        <translation>beyond the bottom edge</translation>
+    </message>
+    <message>
+        <source>下の端</source>
+        <translation>at the bottom edge</translation>
+    </message>
+    <message>
+        <source>左の端より外</source>
+        <translation>beyond the left edge</translation>
+    </message>
+    <message>
+        <source>左の端</source>
+        <translation>at the left edge</translation>
+    </message>
+    <message>
+        <source>右の端より外</source>
+        <translation>beyond the right edge</translation>
+    </message>
+    <message>
+        <source>右の端</source>
+        <translation>at the right edge</translation>
+    </message>
 </context>
 <context>
     <name>ui::LessonFile</name>
