@@ -264,7 +264,13 @@ private:
     void announce(const QString& sentence);
     QString rowCaption(int row) const;
     // The sentence of vertex `row` after a move that started from the readouts `before`.
-    QString vertexMoveSentence(int row, const geometry::ReadoutCaptions& before) const;
+    // The first time a row changes only by taking up the rounding, it says so.
+    QString vertexMoveSentence(int row, const geometry::ReadoutCaptions& before);
+    // Where figure `row` is, the coordinates explained the first time, and the way to the point
+    // where another figure was put down, if any.
+    QString figureWay(int row);
+    // The apex of a figure other than `except` put down away from its vertex; false when none is.
+    bool gatheringPoint(int except, geometry::Point* point) const;
     void announceDrop(int k);
     void announceReadouts(int Index);
     // The sentence of a move by a key: said at once, or, while the key repeats, held back and said
@@ -302,6 +308,8 @@ private:
     geometry::ReadoutCaptions heldCaptions_;  // the readouts when the key began to repeat
     QTimer* moveQuiet_ = nullptr;
     bool keyMoving_ = false;  // the vertex drag under way is one key's move
+    bool coordinatesExplained_ = false;
+    bool roundingExplained_ = false;
     // At the press of a vertex drag: the readouts and the vertex's place, for its announcement.
     geometry::ReadoutCaptions pressCaptions_;
     float pressX_ = 0;

@@ -91,7 +91,15 @@ void Form1::applyNames() {
 }
 
 void Form1::describeDrawingArea() {
-    gamen->setAccessibleDescription(drawingAreaDescription(state_.VertexCount) + lessonToolsDescription());
+    QString description = drawingAreaDescription(state_.VertexCount);
+    if (state_.MemoMode != 0 || state_.LineMode != 0) {
+        // The keys do not draw: the description says what they do now.
+        description = tr("%1、頂点 %2 個。%3を使っている間は、マウスで描く。矢印キーは頂点を動かさない")
+                          .arg(polygonName(state_.VertexCount))
+                          .arg(state_.VertexCount)
+                          .arg(state_.MemoMode != 0 ? Command3->text() : Command5->text());
+    }
+    gamen->setAccessibleDescription(description + lessonToolsDescription());
 }
 
 QList<QWidget*> Form1::accessibleChildren() const {
@@ -167,7 +175,7 @@ bool Form1::gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) {
         showKeyboardMark();
         const int row = vertex - 1;
         if (figuresCanBeTaken()) {
-            announce(tr("頂点%1の外角の図。矢印キーで運び、Enter で置く").arg(vertexLetter(row)));
+            announce(tr("頂点%1の外角の図。矢印キーで運び、Enter で置く").arg(vertexLetter(row)) + figureWay(row));
         } else {
             announce(vertexSentence(row, rowCaption(row)));
         }
@@ -194,6 +202,17 @@ bool Form1::gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) {
     case Qt::Key_T:
         announce(readoutSentence(geometry::kTotalRow, rowCaption(geometry::kTotalRow)));
         return true;
+    case Qt::Key_G:
+        if (chosen && figuresCanBeTaken()) {
+            const auto& apex = state_.AngleFigure[static_cast<std::size_t>(keyboardVertex_ - 1)].Apex;
+            geometry::Point target{};
+            if (!gatheringPoint(keyboardVertex_ - 1, &target)) {
+                announce(tr("まだ置いた外角の図がない"));
+                return true;
+            }
+            return carryFigure(target.x - apex.x, target.y - apex.y);
+        }
+        return false;
     default:
         break;
     }
@@ -219,11 +238,17 @@ bool Form1::gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) {
     if (!chosen) {
         return false;
     }
+    if (state_.MemoMode != 0 || state_.LineMode != 0) {
+        // The pen and the straight line go where the pointer goes.
+        announce(state_.MemoMode != 0 ? tr("メモはマウスで書く。メモを押してやめると、矢印キーで頂点が動く")
+                                      : tr("直線はマウスで引く。直線を押してやめると、矢印キーで頂点が動く"));
+        return true;
+    }
     if (state_.ExteriorMode != 0) {
         return carryFigure(dx, dy);
     }
     // Only where a press of the left button on a vertex starts a vertex drag.
-    if (state_.MemoMode != 0 || state_.LineMode != 0 || state_.GrabbedVertex != 0) {
+    if (state_.GrabbedVertex != 0) {
         return false;
     }
     // One whole drag per key, press and release included, so that no gesture stays open between
@@ -331,6 +356,44 @@ void Form1::sayHeldMove() {
     }
 }
 
+bool Form1::gatheringPoint(int except, geometry::Point* point) const {
+    // A figure put down away from its own vertex; where it starts, its apex is the vertex.
+    for (int i = 0; i < state_.VertexCount; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        const geometry::Point& apex = state_.AngleFigure[row].Apex;
+        if (i != except && std::hypot(apex.x - state_.VertexX[row], apex.y - state_.VertexY[row]) > 0.5) {
+            *point = apex;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString Form1::figureWay(int row) {
+    const geometry::Point& apex = state_.AngleFigure[static_cast<std::size_t>(row)].Apex;
+    QString text = tr("。x %1、y %2").arg(std::lround(apex.x)).arg(std::lround(apex.y));
+    if (!coordinatesExplained_) {
+        coordinatesExplained_ = true;
+        text += tr("（x は左の端から右へ、y は上の端から下へ数える）");
+    }
+    geometry::Point target{};
+    if (gatheringPoint(row, &target)) {
+        const long dx = std::lround(target.x - apex.x);
+        const long dy = std::lround(target.y - apex.y);
+        QStringList way;
+        if (dx != 0) {
+            way << (dx > 0 ? tr("右へ %1") : tr("左へ %1")).arg(std::labs(dx));
+        }
+        if (dy != 0) {
+            way << (dy > 0 ? tr("下へ %1") : tr("上へ %1")).arg(std::labs(dy));
+        }
+        if (!way.isEmpty()) {
+            text += tr("。置いた図の点まで %1。G でそこへ運ぶ").arg(way.join(listSeparator()));
+        }
+    }
+    return text;
+}
+
 QString Form1::vertexPlace(int row) const {
     const auto index = static_cast<std::size_t>(row);
     const long x = std::lround(state_.VertexX[index]);
@@ -359,15 +422,23 @@ QString Form1::rowCaption(int row) const {
     return QString::fromLatin1(captions_.rows[static_cast<std::size_t>(row)].c_str());
 }
 
-QString Form1::vertexMoveSentence(int row, const geometry::ReadoutCaptions& before) const {
+QString Form1::vertexMoveSentence(int row, const geometry::ReadoutCaptions& before) {
     QList<QPair<int, QString>> others;
+    const int last = state_.VertexCount - 1;
+    bool rounded = false;  // the last row changed, though no neighbour of the moved vertex
     for (int i = 0; i < state_.VertexCount; ++i) {
         const auto index = static_cast<std::size_t>(i);
         if (i != row && captions_.rows[index] != before.rows[index]) {
             others.append({i, rowCaption(i)});
+            rounded = rounded || (i == last && row != 0 && row != last - 1);
         }
     }
-    return vertexSentence(row, rowCaption(row), others);
+    QString text = vertexSentence(row, rowCaption(row), others);
+    if (rounded && !roundingExplained_) {
+        roundingExplained_ = true;
+        text += tr("。∠%1 は、合計が 360度 になるように端数を受け持つ").arg(vertexLetter(last));
+    }
+    return text;
 }
 
 void Form1::announceDrop(int k) {
@@ -494,6 +565,7 @@ void Form1::connectAnnouncements() {
         connect(button, &QPushButton::clicked, this, [this, button] {
             announce(modeSentence(button->text(), isBold(button)));
             showKeyboardMark();
+            describeDrawingArea();
         });
     }
     for (int i = 0; i < 2; ++i) {

@@ -48,6 +48,7 @@ private slots:
     void announcements();
     void aHeldKeyIsSaidOnce_data();
     void aHeldKeyIsSaidOnce();
+    void theRoundingIsExplainedOnce();
     void gatheredFiguresCloseToAFullTurn();
 };
 
@@ -300,6 +301,26 @@ void AccessibilityTest::announcements_data() {
                                              "^∠Ａの外角 82度、",
                                              "^元に戻した：外角を表示 \\(angle\\) オン。外角を表示 \\(angle\\) オフ$"};
     QTest::newRow("nothing to undo") << "undo" << QStringList{};
+    // Where the keys do not draw, they say so.
+    QTest::newRow("arrows with the memo pen")
+        << "Command3 1 Right" << QStringList{"^メモ オン$", "^頂点Ａ、外角 82度$", "^メモはマウスで書く。"};
+    QTest::newRow("arrows with the straight line")
+        << "Command5 1 Left" << QStringList{"^直線 オン$", "^頂点Ａ、外角 82度$", "^直線はマウスで引く。"};
+    // A figure taken says where it is (the coordinates explained once) and the way to where another
+    // was put down, which G carries it to.
+    QTest::newRow("the way to the figures put down")
+        << "Command7 1 Right Return 2 G Return"
+        << QStringList{"^外角 オン$",
+                       "^頂点Ａの外角の図。矢印キーで運び、Enter で置く。x 400、y 100（x は左の端から右へ、y "
+                       "は上の端から下へ数える）$",
+                       "^x 401、y 100$",
+                       "^∠Ａの外角を x 401、y 100 に置いた$",
+                       "^頂点Ｂの外角の図。矢印キーで運び、Enter で置く。x 200、y 350。置いた図の点まで 右へ 201、上へ "
+                       "250。G でそこへ運ぶ$",
+                       "^x 401、y 100$",
+                       "^∠Ｂの外角を x 401、y 100 に置いた。この点に外角が 2 個集まった$"};
+    QTest::newRow("G with nothing put down")
+        << "Command7 1 G" << QStringList{"^外角 オン$", "^頂点Ａの外角の図。", "^まだ置いた外角の図がない$"};
 }
 
 void AccessibilityTest::announcements() {
@@ -391,6 +412,34 @@ void AccessibilityTest::aHeldKeyIsSaidOnce() {
     }
     QTest::qWait(2 * 400);
     QCOMPARE(spy.size(), 2);  // said once, and nothing more
+}
+
+void AccessibilityTest::theRoundingIsExplainedOnce() {
+    // B moved down, then left, by 25 pixels: the last row, no neighbour of B, takes up the rounding
+    // now and then.
+    testing::TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QSignalSpy spy(window->announcer, &ui::Announcer::announced);
+    window->gamen->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->gamen, Qt::Key_2);
+    int explained = 0;
+    int roundedMoves = 0;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(window->gamen, Qt::Key_Down, Qt::ShiftModifier);
+    }
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(window->gamen, Qt::Key_Left, Qt::ShiftModifier);
+    }
+    for (const QList<QVariant>& arguments : spy) {
+        const QString sentence = arguments.at(0).toString();
+        explained += sentence.contains(QStringLiteral("∠Ｅ は、合計が 360度 になるように端数を受け持つ")) ? 1 : 0;
+        roundedMoves +=
+            sentence.contains(QStringLiteral("ほかに変わった外角：")) && sentence.contains(QStringLiteral("∠Ｅ ")) ? 1
+                                                                                                                   : 0;
+    }
+    QVERIFY2(roundedMoves >= 2, "no two moves of B changed E: the case does not show the rounding");
+    QCOMPARE(explained, 1);
 }
 
 void AccessibilityTest::gatheredFiguresCloseToAFullTurn() {

@@ -397,6 +397,54 @@ Install them with the command below, then start the program again.
         <source>右の端</source>
         <translation>at the right edge</translation>
     </message>
+    <message>
+        <source>%1、頂点 %2 個。%3を使っている間は、マウスで描く。矢印キーは頂点を動かさない</source>
+        <translation>%1, %2 vertices. While %3 is in use, draw with the mouse; the arrow keys do not move vertices</translation>
+    </message>
+    <message>
+        <source>まだ置いた外角の図がない</source>
+        <translation>No exterior angle figure has been put down yet</translation>
+    </message>
+    <message>
+        <source>メモはマウスで書く。メモを押してやめると、矢印キーで頂点が動く</source>
+        <translation>Memos are written with the mouse. Press Memo to stop, and the arrow keys move the vertex</translation>
+    </message>
+    <message>
+        <source>直線はマウスで引く。直線を押してやめると、矢印キーで頂点が動く</source>
+        <translation>Straight lines are drawn with the mouse. Press Line to stop, and the arrow keys move the vertex</translation>
+    </message>
+    <message>
+        <source>。x %1、y %2</source>
+        <translation>. x %1, y %2</translation>
+    </message>
+    <message>
+        <source>（x は左の端から右へ、y は上の端から下へ数える）</source>
+        <translation> (x counts rightwards from the left edge, y downwards from the top edge)</translation>
+    </message>
+    <message>
+        <source>右へ %1</source>
+        <translation>%1 right</translation>
+    </message>
+    <message>
+        <source>左へ %1</source>
+        <translation>%1 left</translation>
+    </message>
+    <message>
+        <source>下へ %1</source>
+        <translation>%1 down</translation>
+    </message>
+    <message>
+        <source>上へ %1</source>
+        <translation>%1 up</translation>
+    </message>
+    <message>
+        <source>。置いた図の点まで %1。G でそこへ運ぶ</source>
+        <translation>. To the point of the figures put down: %1. G carries it there</translation>
+    </message>
+    <message>
+        <source>。∠%1 は、合計が 360度 になるように端数を受け持つ</source>
+        <translation>. The angle at %1 takes up the rounding, so that the total is 360 degrees</translation>
+    </message>
 </context>
 <context>
     <name>ui::LessonFile</name>
