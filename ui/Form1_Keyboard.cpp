@@ -575,7 +575,10 @@ void Form1::connectAnnouncements() {
         announce(tr("%1、頂点 %2 個").arg(polygonName(state_.VertexCount)).arg(state_.VertexCount));
         showKeyboardMark();
     });
-    connect(Command1, &QPushButton::clicked, this, [this] { showKeyboardMark(); });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        showKeyboardMark();
+        announce(tr("初期画面に戻した。%1、頂点 %2 個").arg(polygonName(state_.VertexCount)).arg(state_.VertexCount));
+    });
 }
 
 }  // namespace ui

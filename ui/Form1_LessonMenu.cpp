@@ -3,6 +3,7 @@
 
 #include "ui/Form1.h"
 
+#include "ui/Accessibility.h"
 #include "ui/Language.h"
 #include "ui/LessonFile.h"
 
@@ -148,9 +149,17 @@ QImage Form1::windowPicture() const {
     return const_cast<Form1*>(this)->grab().toImage();
 }
 
-void Form1::copyDrawingPicture() { services_->copyImage(drawingPicture()); }
+// What the lesson tools did is said to assistive technology only: the window's design has no
+// place for a status, and a sighted pupil sees the dialog close or the picture pasted.
+void Form1::copyDrawingPicture() {
+    services_->copyImage(drawingPicture());
+    announce(tr("図をコピーした"));
+}
 
-void Form1::copyWindowPicture() { services_->copyImage(windowPicture()); }
+void Form1::copyWindowPicture() {
+    services_->copyImage(windowPicture());
+    announce(tr("窓の絵をコピーした"));
+}
 
 void Form1::savePicture() {
     endGesture();
@@ -162,8 +171,11 @@ void Form1::savePicture() {
     QString error;
     const QString suggested =
         QDir(folder(QStandardPaths::PicturesLocation)).filePath(datedName(tr("多角形の外角"), QStringLiteral("png")));
-    if (services_->saveFile(this, title, suggested, pngFilter(), bytes, &error) == SaveOutcome::Failed) {
+    const SaveOutcome outcome = services_->saveFile(this, title, suggested, pngFilter(), bytes, &error);
+    if (outcome == SaveOutcome::Failed) {
         services_->showNotice(this, title, tr("画像を保存できませんでした：") + error);
+    } else if (outcome == SaveOutcome::Saved) {
+        announce(tr("図を画像として保存した"));
     }
 }
 
@@ -177,8 +189,11 @@ void Form1::saveLesson() {
     QString error;
     const QString suggested =
         QDir(folder(QStandardPaths::DocumentsLocation)).filePath(datedName(tr("授業の図"), kLessonFileSuffix));
-    if (services_->saveFile(this, title, suggested, lessonFilter(), bytes, &error) == SaveOutcome::Failed) {
+    const SaveOutcome outcome = services_->saveFile(this, title, suggested, lessonFilter(), bytes, &error);
+    if (outcome == SaveOutcome::Failed) {
         services_->showNotice(this, title, tr("授業の図を保存できませんでした：") + error);
+    } else if (outcome == SaveOutcome::Saved) {
+        announce(tr("授業の図を保存した"));
     }
 }
 
@@ -205,6 +220,9 @@ bool Form1::openLessonContents(const QString& name, const QByteArray& contents) 
     if (history_) {
         history_->record();
     }
+    announce(tr("%1 を開いた。%2、頂点 %3 個")
+                 .arg(QFileInfo(name).completeBaseName(), polygonName(state_.VertexCount))
+                 .arg(state_.VertexCount));
     return true;
 }
 

@@ -4,15 +4,18 @@
 #include "tests/support/TestSupport.h"
 
 #include "ui/Announcer.h"
+#include "ui/LessonFile.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -319,6 +322,13 @@ void AccessibilityTest::announcements_data() {
                        "250。G でそこへ運ぶ$",
                        "^x 401、y 100$",
                        "^∠Ｂの外角を x 401、y 100 に置いた。この点に外角が 2 個集まった$"};
+    // The tools that change nothing on the screen say what they did.
+    QTest::newRow("初期画面") << "1 Right Command1"
+                              << QStringList{"^頂点Ａ、外角 82度$", "^頂点Ａ、",
+                                             "^初期画面に戻した。五角形、頂点 5 個$"};
+    QTest::newRow("copy") << "copy" << QStringList{"^図をコピーした$"};
+    QTest::newRow("open") << "八角形 open"
+                          << QStringList{"^八角形、頂点 8 個$", "^lesson を開いた。五角形、頂点 5 個$"};
     QTest::newRow("G with nothing put down")
         << "Command7 1 G" << QStringList{"^外角 オン$", "^頂点Ａの外角の図。", "^まだ置いた外角の図がない$"};
 }
@@ -329,6 +339,7 @@ void AccessibilityTest::announcements() {
     testing::TestWindow window;
     window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    const QByteArray opened = ui::encodeLessonFile(window.form->captureLesson());
     QSignalSpy spy(window->announcer, &ui::Announcer::announced);
     window->gamen->setFocus(Qt::TabFocusReason);
     for (const QString& step : gesture.split(' ')) {
@@ -338,6 +349,15 @@ void AccessibilityTest::announcements() {
             testing::release(*window.form, QPoint(350, 130));
         } else if (step.startsWith(QLatin1String("Command")) || step.startsWith(QLatin1String("Check"))) {
             testing::click(window.form->findChild<QAbstractButton*>(step));
+        } else if (step == QLatin1String("copy")) {
+            QTest::keyClick(window->gamen, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        } else if (step == QLatin1String("open")) {
+            // The lesson as it started, from a file, as the open dialog or a drop opens it.
+            QTemporaryDir folder;
+            QFile file(folder.filePath(QStringLiteral("lesson.gaikaku")));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(opened) == opened.size());
+            file.close();
+            QVERIFY(window.form->openLessonFile(file.fileName()));
         } else if (step == QLatin1String("undo") || step == QLatin1String("redo")) {
             // By their shortcuts, Ctrl+Z and Ctrl+Y.
             QTest::keyClick(window->gamen, step == QLatin1String("undo") ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);

@@ -445,6 +445,34 @@ Install them with the command below, then start the program again.
         <source>。∠%1 は、合計が 360度 になるように端数を受け持つ</source>
         <translation>. The angle at %1 takes up the rounding, so that the total is 360 degrees</translation>
     </message>
+    <message>
+        <source>PDF ファイルに保存した</source>
+        <translation>Saved as a PDF file</translation>
+    </message>
+    <message>
+        <source>初期画面に戻した。%1、頂点 %2 個</source>
+        <translation>Back to the start. %1, %2 vertices</translation>
+    </message>
+    <message>
+        <source>図をコピーした</source>
+        <translation>Figure copied</translation>
+    </message>
+    <message>
+        <source>窓の絵をコピーした</source>
+        <translation>Picture of the window copied</translation>
+    </message>
+    <message>
+        <source>図を画像として保存した</source>
+        <translation>Figure saved as a picture</translation>
+    </message>
+    <message>
+        <source>授業の図を保存した</source>
+        <translation>Lesson saved</translation>
+    </message>
+    <message>
+        <source>%1 を開いた。%2、頂点 %3 個</source>
+        <translation>%1 opened. %2, %3 vertices</translation>
+    </message>
 </context>
 <context>
     <name>ui::LessonFile</name>
