@@ -129,6 +129,14 @@ void Form1::showLessonMenuAtFocus() {
     QWidget* focus = QApplication::focusWidget();
     const QWidget* at = focus != nullptr && isAncestorOf(focus) ? focus : this;
     showLessonMenu(at->mapToGlobal(at->rect().center()));
+    // Opened by a key, the menu has its first item chosen, as a menu bar's has: the keyboard is
+    // in it at once, and a screen reader says the item (with no item chosen it says nothing).
+    for (QAction* action : lessonMenu_->actions()) {
+        if (action->isEnabled() && !action->isSeparator()) {
+            lessonMenu_->setActiveAction(action);
+            break;
+        }
+    }
 }
 
 void Form1::contextMenuEvent(QContextMenuEvent* event) {

@@ -201,6 +201,13 @@ for figure in range(3):
         step("all figures at one point", ["Return"], r"すべての外角が一点に集まり、すき間なく一回りした。外角の和は 360度")
     settle()
 
+# The lesson tools' menu by the keyboard: its first item is said, with its shortcut.
+step("the menu by Shift+F10", ["shift+F10"], r"元に戻す")
+settle()
+print(f"screen_reader: the menu: Orca said {spoken()[-3:]}")
+keys("Escape")
+settle()
+
 if failures:
     print("screen_reader: FAILED:\n  " + "\n  ".join(failures), file=sys.stderr)
     sys.exit(1)
