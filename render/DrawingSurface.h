@@ -123,7 +123,20 @@ public:
     using Mask = RowChunkMask<kWidth, kHeight>;
     // The pixels written or restored since the last forgetWrittenArea(), for the screen to repaint.
     const Mask& writtenArea() const { return written_; }
-    void forgetWrittenArea() { written_.clear(); }
+    void forgetWrittenArea() {
+        stepWritten_.unite(written_);
+        written_.clear();
+    }
+    // The pixels written or restored since the last forgetStepArea(), whatever the screen took in
+    // between: all that the undo history has to compare with its last step. It may name a few
+    // pixels the history has seen already (those the screen had not taken yet at the last
+    // forgetStepArea()), never fewer than changed.
+    Mask stepArea() const {
+        Mask area = stepWritten_;
+        area.unite(written_);
+        return area;
+    }
+    void forgetStepArea() { stepWritten_.clear(); }
     // Every pixel that may differ from the background (in design pixels).
     const Mask& dirtyArea() const { return dirty_; }
     // Counts every operation that may have changed the image or the background: when it has not
@@ -216,6 +229,9 @@ private:
     std::uint64_t changes_ = 0;
     Mask dirty_;    // may differ from the background
     Mask written_;  // written or restored since forgetWrittenArea()
+    // Written or restored before the last forgetWrittenArea() and since the last forgetStepArea():
+    // the screen's mask is folded in when it is forgotten, so the drawing stays one mark a pixel.
+    Mask stepWritten_;
 };
 
 }  // namespace render

@@ -102,12 +102,15 @@ PictureDelta PictureDelta::recordInto(RunPicture& base, const QImage& after, con
     }
     const int width = after.width();
     const int height = after.height();
-    // The design chunks to compare on each device row (all of them when no mask is given).
+    // The design chunks to compare on each device row (all of them when no mask is given). At scale
+    // 1 a device row is its design row, read from the masks as it is reached.
     const bool everywhere = first == nullptr;
-    std::vector<Mask::Bits> candidates(everywhere ? 0 : static_cast<std::size_t>(height), 0U);
-    if (!everywhere) {
-        const int top = std::min(first->top(), second != nullptr ? second->top() : DrawingSurface::kHeight);
-        const int bottom = std::max(first->bottom(), second != nullptr ? second->bottom() : -1);
+    const bool direct = !everywhere && scale == 1.0;
+    const int top =
+        everywhere ? 0 : std::min(first->top(), second != nullptr ? second->top() : DrawingSurface::kHeight);
+    const int bottom = everywhere ? -1 : std::max(first->bottom(), second != nullptr ? second->bottom() : -1);
+    std::vector<Mask::Bits> candidates(everywhere || direct ? 0 : static_cast<std::size_t>(height), 0U);
+    if (!everywhere && !direct) {
         for (int y = std::max(top, 0); y <= bottom; ++y) {
             const Mask::Bits bits = first->row(y) | (second != nullptr ? second->row(y) : 0U);
             if (bits == 0U) {
@@ -118,20 +121,44 @@ PictureDelta PictureDelta::recordInto(RunPicture& base, const QImage& after, con
             }
         }
     }
+    const auto candidateBits = [&](int y) -> Mask::Bits {
+        if (!direct) {
+            return candidates[static_cast<std::size_t>(y)];
+        }
+        if (y < top || y > bottom) {
+            return 0U;
+        }
+        return first->row(y) | (second != nullptr ? second->row(y) : 0U);
+    };
     // The base's runs as they will be, row after row.
     std::vector<Run>& next = base.spare_;
     next.clear();
     next.reserve(base.runs_.size() + 64);
+    // Rows found unchanged are copied over in one piece when a changed row (or the end) is reached:
+    // a drop or a stroke changes a few dozen of the 630 rows.
+    int unchangedFrom = 0;
+    const auto copyUnchanged = [&](int end) {
+        if (unchangedFrom == end) {
+            return;
+        }
+        const std::uint32_t from = base.starts_[static_cast<std::size_t>(unchangedFrom)];
+        const std::uint32_t to = base.starts_[static_cast<std::size_t>(end)];
+        const auto shift = static_cast<std::uint32_t>(next.size()) - from;  // unsigned: wraps back in the sum
+        next.insert(next.end(), base.runs_.begin() + from, base.runs_.begin() + to);
+        for (int y = unchangedFrom; y < end; ++y) {
+            base.starts_[static_cast<std::size_t>(y)] += shift;
+        }
+        unchangedFrom = end;
+    };
     std::vector<std::pair<int, int>> segments;  // the changed spans of one row
     for (int y = 0; y < height; ++y) {
-        const Run* rowRuns = base.runs_.data() + base.starts_[static_cast<std::size_t>(y)];
-        const RunSpan runs{rowRuns,
-                           base.starts_[static_cast<std::size_t>(y) + 1] - base.starts_[static_cast<std::size_t>(y)]};
-        base.starts_[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(next.size());
-        if (!everywhere && candidates[static_cast<std::size_t>(y)] == 0U) {
-            next.insert(next.end(), runs.begin(), runs.end());
+        const Mask::Bits bits = everywhere ? 0U : candidateBits(y);
+        if (!everywhere && bits == 0U) {
             continue;
         }
+        // Row y's runs; its start and the next row's are still the old ones.
+        const RunSpan runs{base.runs_.data() + base.starts_[static_cast<std::size_t>(y)],
+                           base.starts_[static_cast<std::size_t>(y) + 1] - base.starts_[static_cast<std::size_t>(y)]};
         const auto* pixels = reinterpret_cast<const QRgb*>(after.constScanLine(y));
         // In each range compared, the first and the last pixel that is not its run's colour; only
         // the image is read. The runs are walked once, left to right, as the ranges are.
@@ -185,7 +212,7 @@ PictureDelta PictureDelta::recordInto(RunPicture& base, const QImage& after, con
         if (everywhere) {
             compare(0, width - 1);
         } else {
-            Mask::forEachRun(candidates[static_cast<std::size_t>(y)], [&](int left, int right) {
+            Mask::forEachRun(bits, [&](int left, int right) {
                 if (scale == 1.0) {
                     compare(left, std::min(right, width - 1));
                 } else {
@@ -194,9 +221,10 @@ PictureDelta PictureDelta::recordInto(RunPicture& base, const QImage& after, con
             });
         }
         if (segments.empty()) {
-            next.insert(next.end(), runs.begin(), runs.end());
             continue;
         }
+        copyUnchanged(y);
+        base.starts_[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(next.size());
         // Each changed span, both sides; the base's row becomes its own runs between them and the
         // after sides in them. One walk over the base's runs, left to right.
         std::vector<Run>& updated = next;
@@ -218,7 +246,9 @@ PictureDelta PictureDelta::recordInto(RunPicture& base, const QImage& after, con
         if (kept < width) {
             cursor.copy(updated, kept, width - 1);
         }
+        unchangedFrom = y + 1;
     }
+    copyUnchanged(height);
     base.starts_.back() = static_cast<std::uint32_t>(next.size());
     base.runs_.swap(next);
     delta.rows_.shrink_to_fit();

@@ -80,6 +80,16 @@ public:
         top_ = Height;
         bottom_ = -1;
     }
+    // Marks everything `other` marks as well.
+    void unite(const RowChunkMask& other) {
+        if (other.isEmpty()) {
+            return;
+        }
+        for (int y = other.top_; y <= other.bottom_; ++y) {
+            rows_[static_cast<std::size_t>(y)] |= other.rows_[static_cast<std::size_t>(y)];
+        }
+        includeRows(other.top_, other.bottom_);
+    }
     // Unmarks everything.
     void clear() {
         for (int y = std::max(top_, 0); y <= bottom_; ++y) {

@@ -73,10 +73,17 @@ void Form1::applyCaptions() {
     for (std::size_t i = 0; i < Option1.size(); ++i) {
         Option1[i]->setText(caption(kPenCaptions[i]));
     }
+    // The design's places are drawn round the Japanese words, and the wider English ones keep clear
+    // of their neighbours elsewhere: "Thick" and "Thin" a little further left, off their option
+    // buttons, and "Sum" in the place and size of the readout rows' captions, off the "360" beside it.
+    const bool designWords = currentLanguage() == Language::Japanese;
     Label4[0]->setText(tr("太字"));
     Label4[0]->adjustSize();
     Label4[1]->setText(tr("細字"));
     Label4[1]->adjustSize();
+    const int penCaptionLeft = designWords ? 608 : 604;
+    Label4[0]->move(penCaptionLeft, Label4[0]->y());
+    Label4[1]->move(penCaptionLeft, Label4[1]->y());
     for (int i = 0; i < Combo1->count(); ++i) {
         Combo1->setItemText(i, polygonListEntry(3 + i));
     }
@@ -84,8 +91,12 @@ void Form1::applyCaptions() {
         Label8[row]->setText(row == 8 ? tr("外角の") : tr("の外角"));
         Label8[row]->adjustSize();
     }
+    QFont totalFont = Label3[8]->font();
+    totalFont.setPointSizeF(designWords ? 20.25 : Label3[0]->font().pointSizeF());
+    Label3[8]->setFont(totalFont);
     Label3[8]->setText(tr("合計"));
     Label3[8]->adjustSize();
+    Label3[8]->move(designWords ? 872 : Label3[0]->x(), Label3[8]->y());
 }
 
 void Form1::applyLanguage() {

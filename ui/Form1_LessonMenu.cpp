@@ -4,6 +4,7 @@
 #include "ui/Form1.h"
 
 #include "ui/Accessibility.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/Language.h"
 #include "ui/LessonFile.h"
 
@@ -152,8 +153,10 @@ QImage Form1::drawingPicture() const {
     return gamen->grab().toImage();
 }
 
+// The window as shown, without the keyboard's marks: the chosen vertex's and the focus ring.
 QImage Form1::windowPicture() const {
     const DrawingArea::WithoutMark pictureOnly(gamen);
+    const FocusRing::LeftOut noRing(this);
     return const_cast<Form1*>(this)->grab().toImage();
 }
 
@@ -174,8 +177,12 @@ void Form1::savePicture() {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(drawingPicture());
+    QImageWriter writer(&buffer, "png");
     const QString title = tr("画像として保存");
+    if (!writer.write(drawingPicture())) {
+        services_->showNotice(this, title, tr("画像を保存できませんでした：") + writer.errorString());
+        return;
+    }
     QString error;
     const QString suggested =
         QDir(folder(QStandardPaths::PicturesLocation)).filePath(datedName(tr("多角形の外角"), QStringLiteral("png")));

@@ -78,8 +78,28 @@ QRegion FocusRing::ringRegion() const {
     return QRegion(outer).subtracted(QRegion(inner));
 }
 
+FocusRing::LeftOut::LeftOut(const QWidget* window) {
+    if (window == nullptr) {
+        return;
+    }
+    for (FocusRing* ring : window->findChildren<FocusRing*>()) {
+        if (!ring->leftOut_) {
+            ring->leftOut_ = true;
+            rings_.push_back(ring);
+        }
+    }
+}
+
+FocusRing::LeftOut::~LeftOut() {
+    for (const QPointer<FocusRing>& ring : rings_) {
+        if (ring) {
+            ring->leftOut_ = false;
+        }
+    }
+}
+
 void FocusRing::paintEvent(QPaintEvent* /*event*/) {
-    if (widget() == nullptr) {
+    if (widget() == nullptr || leftOut_) {
         return;
     }
     QPainter painter(this);

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFocusFrame>
+#include <QList>
 #include <QPointer>
 
 namespace ui {
@@ -22,8 +23,24 @@ public:
     // check boxes and option buttons, around their indicator and caption only).
     QRegion ringRegion() const;
 
+    // While it lives, the rings of `window` paint nothing: a picture of the window (its copy, the
+    // printed page) shows the window, not where the keyboard is.
+    class LeftOut {
+    public:
+        explicit LeftOut(const QWidget* window);
+        ~LeftOut();
+        LeftOut(const LeftOut&) = delete;
+        LeftOut& operator=(const LeftOut&) = delete;
+
+    private:
+        QList<QPointer<FocusRing>> rings_;
+    };
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool leftOut_ = false;
 };
 
 class KeyboardAccess : public QObject {

@@ -122,7 +122,7 @@ void LessonHistory::take(LessonRecord record) {
     background_ = surface.background();
     scale_ = surface.deviceScale();
     changes_ = surface.changeCount();
-    dirty_ = surface.dirtyArea();
+    surface.forgetStepArea();
 }
 
 void LessonHistory::apply(const Change& change, bool forward) {
@@ -181,8 +181,8 @@ void LessonHistory::record(int mergeKey) {
             // A new background empties the dirty area: every pixel is compared.
             change->image = render::PictureDelta::recordInto(base_, current);
         } else {
-            change->image =
-                render::PictureDelta::recordInto(base_, current, &dirty_, &surface.dirtyArea(), surface.deviceScale());
+            const render::DrawingSurface::Mask written = surface.stepArea();
+            change->image = render::PictureDelta::recordInto(base_, current, &written, nullptr, surface.deviceScale());
         }
     }
     if (change->image.isEmpty() && !change->backgroundChanged && now.sameLesson(record_)) {

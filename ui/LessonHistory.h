@@ -5,10 +5,11 @@
 // the background) and, when asked to record, compares the window with it: whatever changed becomes
 // one step holding the record before and after and the changed pixels of the image and background
 // (PictureDelta). The window records once each user action has ended (a release, a click, a key),
-// so that a drag is one step however many moves it had. Only the pixels that may differ (the
-// surface's dirty area now and at the last step) are compared, and only when the surface counts a
-// change. Steps of one kind that follow each other merge when they name the same merge key (the
-// arrow-key moves of one vertex).
+// so that a drag is one step however many moves it had. Only the pixels the surface wrote or
+// restored since the last step (its step area) are compared, and only when it counts a change: a
+// figure dropped among the wedges of 外角 mode costs its own wedge, not all of them. Steps of one
+// kind that follow each other merge when they name the same merge key (the arrow-key moves of one
+// vertex).
 //
 // Memory is bounded: at most kMaxSteps steps and kMaxBytes bytes of steps, the oldest dropped first.
 // A change of the device scale (the window moved to another screen) starts the history afresh.
@@ -87,7 +88,6 @@ private:
     QImage background_;
     double scale_ = 1.0;
     std::uint64_t changes_ = 0;
-    render::DrawingSurface::Mask dirty_;
     std::size_t bytes_ = 0;
     bool replaying_ = false;  // the stack is being rebuilt: no step runs, none merges
 };

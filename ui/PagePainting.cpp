@@ -1,6 +1,7 @@
 #include "ui/PagePainting.h"
 
 #include "ui/DrawingArea.h"
+#include "ui/KeyboardAccess.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -31,6 +32,7 @@ bool renderWindowOnPage(QWidget* window, QPagedPaintDevice& device, int resoluti
     // lines. A picture plays itself enlarged by the ratio of the device's resolution to its own.
     QPicture picture;
     const DrawingArea::WithoutMark pictureOnly(window->findChild<DrawingArea*>());
+    const FocusRing::LeftOut noRing(window);
     window->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     painter.scale(scale * picture.logicalDpiX() / device.logicalDpiX(),
                   scale * picture.logicalDpiY() / device.logicalDpiY());

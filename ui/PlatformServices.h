@@ -72,11 +72,13 @@ public:
 // The largest file the window opens.
 constexpr qint64 kMaxOpenedFileBytes = qint64{64} << 20;
 
-// Writes `contents` to `path` through a QSaveFile: whole, or not at all (no file and no temporary
-// left behind). False with `error` set when the write failed.
+// Writes `contents` to `path` through a QSaveFile: whole and on the disk, or not at all (any old file
+// as it was, no temporary left behind). False with `error` set to the cause when the write failed.
 bool writeWholeFile(const QString& path, const QByteArray& contents, QString* error);
 // Reads the file at `path`, at most kMaxOpenedFileBytes; false with `error` set when it cannot.
 bool readWholeFile(const QString& path, QByteArray* contents, QString* error);
+// The cause of a failed read or write in the user's language, from the system's error number.
+QString fileErrorText(int errnum);
 
 // The services of the platform the program is built for: DesktopServices, or a web page's
 // (ui/WebServices.h).

@@ -1,5 +1,6 @@
 #include "ui/WindowPrinting.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -13,7 +14,6 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QThread>
 #include <QWidget>
 
@@ -61,11 +61,14 @@ const char* const kPaused = QT_TRANSLATE_NOOP(
     "ui::Printing",
     "ページはプリンター「%1」の順番待ちに入りましたが、プリンターが一時停止しているため、まだ印刷されていません。\n"
     "システムのプリンターの設定でこのプリンターを再開すると印刷されます。");
-// %1: the file's name.
+// %1: the file's name, %2: why it could not be written.
 const char* const kPdfNotWritten =
     QT_TRANSLATE_NOOP("ui::Printing",
-                      "PDF ファイル「%1」を書き込めなかったため、ページは保存されていません。\n"
+                      "PDF ファイル「%1」を書き込めなかったため、ページは保存されていません（%2）。\n"
                       "保存先を変えて、もう一度「印刷」を押してください。");
+
+// Why a page to save could not be drawn.
+const char* const kPageNotMade = QT_TRANSLATE_NOOP("ui::Printing", "ページを作れませんでした");
 
 // The printing's texts in the interface's language.
 QString printing(const char* source) { return QCoreApplication::translate("ui::Printing", source); }
@@ -119,24 +122,30 @@ bool renderWindowOnPage(QWidget* window, QPrinter& printer) {
     return renderWindowOnPage(window, printer, printer.resolution()) && printer.printerState() != QPrinter::Error;
 }
 
-bool saveWindowAsPdf(QWidget* window, const QString& fileName) {
+bool saveWindowAsPdf(QWidget* window, const QString& fileName, QString* error) {
     // The page as a PDF printer would lay it out: its paper and resolution.
     QPrinter reference(QPrinter::HighResolution);
     reference.setOutputFormat(QPrinter::PdfFormat);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
+    // Made whole in memory first: QPdfWriter does not say when its device refuses a write, and the
+    // file then goes to the disk as every other file of the program does.
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
     bool rendered = false;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setTitle(printing(kDocumentName));
         writer.setResolution(reference.resolution());
         writer.setPageLayout(reference.pageLayout());
         rendered = renderWindowOnPage(window, writer, writer.resolution());
     }
-    // Without a commit the temporary file goes and the target stays as it was.
-    return rendered && file.error() == QFileDevice::NoError && file.commit();
+    if (!rendered || pdf.isEmpty()) {
+        if (error != nullptr) {
+            *error = printing(kPageNotMade);
+        }
+        return false;
+    }
+    return writeWholeFile(fileName, pdf, error);
 }
 
 PrintDialogs desktopPrintDialogs() {
@@ -258,9 +267,10 @@ PrintOutcome WindowPrinting::offerPdf(QWidget* window, const QString& what) {
     if (fileName.isEmpty()) {
         return PrintOutcome::NotPrinted;
     }
-    if (!saveWindowAsPdf(window, fileName)) {
+    QString error;
+    if (!saveWindowAsPdf(window, fileName, &error)) {
         if (dialogs_.tell) {
-            dialogs_.tell(window, printing(kPdfNotWritten).arg(QDir::toNativeSeparators(fileName)));
+            dialogs_.tell(window, printing(kPdfNotWritten).arg(QDir::toNativeSeparators(fileName), error));
         }
         return PrintOutcome::NotPrinted;
     }

@@ -19,10 +19,10 @@ namespace ui {
 // reports an error.
 bool renderWindowOnPage(QWidget* window, QPrinter& printer);
 
-// Writes one landscape page showing `window` into the PDF file `fileName`, through a temporary file
-// that replaces it only once the whole page is written: a file system that is full or read-only
-// leaves no empty or partial file behind. False when the file could not be written.
-bool saveWindowAsPdf(QWidget* window, const QString& fileName);
+// Writes one landscape page showing `window` into the PDF file `fileName` with writeWholeFile: a file
+// system that is full or read-only leaves no empty or partial file behind and any old file as it
+// was. False with `error` set to the cause when the file could not be written.
+bool saveWindowAsPdf(QWidget* window, const QString& fileName, QString* error);
 
 // How the print path speaks to the user when a page cannot go out. Each member may be left empty:
 // an empty `offerPdf` declines, an empty `choosePdfFile` cancels, an empty `tell` says nothing, so a

@@ -1,7 +1,8 @@
 // The drawing surface restores only what was drawn since the last clear, and tells the screen only
 // what it changed. Both shortcuts must be invisible: over long random drags the image must equal,
-// pixel for pixel, a surface restored in full and repainted, and every pixel that changed must lie
-// in the region handed to the screen.
+// pixel for pixel, a surface restored in full and repainted, every pixel that changed must lie in
+// the region handed to the screen, and every pixel that changed over many moves, each taken by the
+// screen, in the step area the undo history compares.
 
 #include "tests/support/TestSupport.h"
 
@@ -95,6 +96,18 @@ QPoint ChangeOutside(const QImage& before, const QImage& after, const QRegion& r
         }
     }
     return QPoint(-1, -1);
+}
+
+// The chunks a mask names, as a region of the area's pixels.
+QRegion MaskRegion(const render::DrawingSurface::Mask& mask) {
+    std::vector<QRect> rects;
+    for (int y = std::max(mask.top(), 0); y <= mask.bottom(); ++y) {
+        render::DrawingSurface::Mask::forEachRun(
+            mask.row(y), [&rects, y](int left, int right) { rects.emplace_back(QPoint(left, y), QPoint(right, y)); });
+    }
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
 }
 
 }  // namespace
@@ -197,6 +210,10 @@ void DirtyClearing::longRandomDragMatchesFullClear() {
         homeY = (seed % 2 == 0) ? 300.0 : 660.0;
     }
     window->gamen->takeChangedRegion();
+    // A step of the undo history spans many moves; the screen takes each move's changes on its way.
+    constexpr int kMovesPerStep = 37;
+    surface.forgetStepArea();
+    QImage atStep = surface.image().copy();
 
     std::uniform_real_distribution<double> step(-6.0, 6.0);
     const geometry::Point vertexAtPress = window->state().vertex(k);
@@ -229,6 +246,17 @@ void DirtyClearing::longRandomDragMatchesFullClear() {
                                  .arg(move)
                                  .arg(missed.x())
                                  .arg(missed.y())));
+        }
+        if (move % kMovesPerStep == kMovesPerStep - 1) {
+            const QPoint unrecorded = ChangeOutside(atStep, after, MaskRegion(surface.stepArea()));
+            if (unrecorded != QPoint(-1, -1)) {
+                QFAIL(qPrintable(QStringLiteral("move %1: pixel (%2, %3) changed since the last step outside its area")
+                                     .arg(move)
+                                     .arg(unrecorded.x())
+                                     .arg(unrecorded.y())));
+            }
+            surface.forgetStepArea();
+            atStep = after.copy();
         }
     }
     // The drag really went somewhere: the vertex moved, and in the "outside" rows it ended off the image.

@@ -59,6 +59,8 @@ class PictureDeltaTest : public QObject {
 private slots:
     void bothWays_data();
     void bothWays();
+    void smallChangesInTurn_data();
+    void smallChangesInTurn();
 };
 
 void PictureDeltaTest::bothWays_data() {
@@ -102,6 +104,46 @@ void PictureDeltaTest::bothWays() {
     // An image of another size is left alone.
     QImage other(10, 10, QImage::Format_RGB32);
     QVERIFY(!delta.toBefore(other));
+}
+
+// A few rows changed at a time, as a drop or a stroke changes them, recorded one after another
+// into the same run copy: the rows in between are carried over unchanged, the copy keeps up with
+// every picture, and each delta still goes both ways.
+void PictureDeltaTest::smallChangesInTurn_data() {
+    QTest::addColumn<double>("scale");
+    QTest::newRow("scale 1") << 1.0;
+    QTest::newRow("scale 2") << 2.0;
+}
+
+void PictureDeltaTest::smallChangesInTurn() {
+    QFETCH(double, scale);
+    std::vector<QImage> pictures{picture(scale, 3, 200)};
+    // Patches near the top, in the middle, at the bottom edge and over the first one again; the
+    // second is wider than a row's runs were, so that later rows shift in the run copy.
+    const QRect patches[] = {{40, 0, 30, 5}, {300, 250, 500, 40}, {10, 620, 836, 10}, {35, 2, 60, 200}};
+    render::RunPicture base(pictures.front());
+    std::vector<PictureDelta> deltas;
+    std::mt19937 random(9);
+    for (const QRect& patch : patches) {
+        QImage next = pictures.back().copy();
+        const QRect device(static_cast<int>(patch.x() * scale), static_cast<int>(patch.y() * scale),
+                           static_cast<int>(patch.width() * scale), static_cast<int>(patch.height() * scale));
+        for (int y = device.top(); y <= device.bottom(); ++y) {
+            for (int x = device.left(); x <= device.right(); ++x) {
+                next.setPixel(x, y, 0xFF000000U | (random() % 3 == 0 ? random() & 0xFFFFFFU : 0x3366CCU));
+            }
+        }
+        const DrawingSurface::Mask mask = changed(pictures.back(), next, scale);
+        deltas.push_back(PictureDelta::recordInto(base, next, &mask, nullptr, scale));
+        QVERIFY(!deltas.back().isEmpty());
+        QVERIFY(PictureDelta::recordInto(base, next).isEmpty());  // every pixel compared
+        pictures.push_back(next);
+    }
+    QImage image = pictures.back().copy();
+    for (std::size_t i = deltas.size(); i-- > 0;) {
+        QVERIFY(deltas[i].toBefore(image));
+        QCOMPARE(image, pictures[i]);
+    }
 }
 
 QTEST_GUILESS_MAIN(PictureDeltaTest)

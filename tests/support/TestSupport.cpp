@@ -82,6 +82,13 @@ void SetFigure(geometry::FigureState& state, const QList<QPointF>& points) {
 
 void prepareApplication() { ui::prepareApplication(); }
 
+void ShowActive(QWidget* window) {
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
 void Pointer::press(QPointF at, Qt::MouseButton button) {
     held_ |= button;
     send(QEvent::MouseButtonPress, at, button, held_);

@@ -151,6 +151,9 @@ inline QPointF VertexAt(const Form1Access& form, int row) {
     return {form.state().VertexX[row], form.state().VertexY[row]};
 }
 
+// Shows the window and waits until it is exposed and active (it then gets the keys).
+void ShowActive(QWidget* window);
+
 // A click on any control.
 inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 

@@ -27,28 +27,6 @@ cases=(
   "3840x2160    -          none            1.00"
 )
 
-wm_pid=
-stop_window_manager() {
-  [[ -n $wm_pid ]] && stop_process "$wm_pid"
-  wm_pid=
-}
-cleanup_before_stop() { stop_window_manager; }
-
-# start_window_manager: openbox on $DISPLAY with no configuration of the user's, and a wait of at
-# most 10 s until it manages the screen.
-start_window_manager() {
-  mkdir -p "$tmp/wm-config"
-  XDG_CONFIG_HOME=$tmp/wm-config openbox --sm-disable >"$tmp/wm.log" 2>&1 </dev/null &
-  wm_pid=$!
-  local i
-  for ((i = 0; i < 100; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$tmp/wm.log")"
-    sleep 0.1
-  done
-  fail "openbox did not manage the screen within 10 s"
-}
-
 begin_test
 for case in "${cases[@]}"; do
   read -r screen arguments manager scale <<<"$case"

@@ -4,6 +4,7 @@
 #   begin_test        a scratch folder $tmp and the cleanup on every exit
 #   start_xvfb        an X server of its own, with DISPLAY and the rest pointing at it
 #   start_program     the program ($program) in it, and wait_for_window for a window of it
+#   start_window_manager  openbox on that X server, where a case needs a window manager
 #
 # Optional settings a script may change before begin_test: failure_shot_name (where a failure
 # screenshot is copied), xvfb_screen (the screen start_xvfb makes, WIDTHxHEIGHTxDEPTH), fail_logs
@@ -99,12 +100,34 @@ stop_accessibility_bus() {
   return 0
 }
 
+# start_window_manager: openbox on $DISPLAY (pid in wm_pid) with no configuration of the user's,
+# and a wait of at most 10 s until it manages the screen. stop_window_manager stops it; the cleanup
+# does too.
+wm_pid=
+start_window_manager() {
+  mkdir -p "$tmp/wm-config"
+  XDG_CONFIG_HOME=$tmp/wm-config openbox --sm-disable >"$tmp/wm.log" 2>&1 </dev/null &
+  wm_pid=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$tmp/wm.log")"
+    sleep 0.1
+  done
+  fail "openbox did not manage the screen within 10 s"
+}
+stop_window_manager() {
+  [[ -n $wm_pid ]] && stop_process "$wm_pid"
+  wm_pid=
+}
+
 # cleanup: the EXIT trap. Runs cleanup_before_stop, stops the program and Xvfb, runs
 # cleanup_after_stop, copies the failure screenshot ($failed_shot) to ./$failure_shot_name when the
 # script fails and both are set, removes $tmp and exits with the script's status.
 cleanup() {
   local status=$?
   if declare -F cleanup_before_stop >/dev/null; then cleanup_before_stop || true; fi
+  stop_window_manager
   [[ -n $app_pid ]] && stop_process "$app_pid"
   [[ -n $xvfb_pid ]] && stop_process "$xvfb_pid"
   if declare -F cleanup_after_stop >/dev/null; then cleanup_after_stop || true; fi

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
@@ -143,6 +144,7 @@ private slots:
     void languageOfTheEnvironment_data();
     void languageOfTheEnvironment();
     void everyCaptionFits();
+    void captionsKeepClearOfTheirNeighbours();
     void switchingChangesEveryTextAndNothingElse();
     void sentencesAndMenuInEnglish();
 
@@ -244,6 +246,86 @@ void EnglishTest::everyCaptionFits() {
     }
     QVERIFY(checked > 40);
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+}
+
+// No caption's glyphs touch another control's: each shown control of the window, every readout row
+// shown, is drawn alone, and no drawn pixel of one (anything but the window's green) comes within
+// two pixels of a drawn pixel of another. Run at ratio 1, 1.5 and 2
+// (tests/CMakeLists.txt): the glyphs' pixels differ between them.
+void EnglishTest::captionsKeepClearOfTheirNeighbours() {
+    ui::setInterfaceLanguage(Language::English);
+    testing::TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QTest::keyClick(window->Combo1, Qt::Key_End);  // the octagon: every row
+    testing::click(window->Check2[0]);
+    testing::click(window->Check2[1]);
+    QVERIFY(window->Label3[7]->isVisible() && window->Label5[8]->isVisible());
+    const qreal ratio = window.form->devicePixelRatioF();
+    const QSize pixels = window.form->size() * ratio;
+    QList<QWidget*> controls = captionedControls(*window.form);
+    // The readout rows' values, which the captions sit beside.
+    for (QWidget* widget : window.form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (widget->objectName().startsWith(QLatin1String("Label5"))) {
+            controls << widget;
+        }
+    }
+    // Which control drew each pixel first, -1 none.
+    QList<int> owner(qsizetype(pixels.width()) * pixels.height(), -1);
+    QList<QWidget*> shown;
+    QList<QList<QPoint>> drawn;
+    for (QWidget* control : controls) {
+        if (!control->isVisible()) {
+            continue;
+        }
+        QImage alone(pixels, QImage::Format_ARGB32_Premultiplied);
+        alone.setDevicePixelRatio(ratio);
+        alone.fill(Qt::transparent);
+        control->render(&alone, control->pos(), QRegion(), QWidget::DrawChildren);
+        QList<QPoint> points;
+        for (int y = 0; y < alone.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(alone.constScanLine(y));
+            for (int x = 0; x < alone.width(); ++x) {
+                if (qAlpha(line[x]) != 0 && (line[x] & 0xFFFFFFU) != 0xC0FFC0U) {
+                    points << QPoint(x, y);
+                    int& cell = owner[qsizetype(y) * pixels.width() + x];
+                    cell = cell == -1 ? int(shown.size()) : cell;
+                }
+            }
+        }
+        shown << control;
+        drawn << points;
+    }
+    // A value and its degree sign are one reading, set close by design.
+    const auto oneReading = [](const QWidget* a, const QWidget* b) {
+        const QString x = a->objectName(), y = b->objectName();
+        return x.mid(6) == y.mid(6) &&
+               QSet<QString>{x.left(6), y.left(6)} == QSet<QString>{QStringLiteral("Label5"), QStringLiteral("Label6")};
+    };
+    // Two pixels of the window's green at least between them.
+    const int reach = 2;
+    QStringList touching;
+    for (int index = 0; index < drawn.size(); ++index) {
+        QSet<int> neighbours;
+        for (const QPoint& p : drawn[index]) {
+            for (int dy = -reach; dy <= reach; ++dy) {
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const QPoint q = p + QPoint(dx, dy);
+                    if (q.x() >= 0 && q.y() >= 0 && q.x() < pixels.width() && q.y() < pixels.height()) {
+                        neighbours << owner[qsizetype(q.y()) * pixels.width() + q.x()];
+                    }
+                }
+            }
+        }
+        for (const int other : neighbours) {
+            if (other >= 0 && other < index && !oneReading(shown[index], shown[other])) {
+                touching << QStringLiteral("%1 \"%2\" and %3 \"%4\"")
+                                .arg(shown[other]->objectName(), captionOf(shown[other], 0), shown[index]->objectName(),
+                                     captionOf(shown[index], 0));
+            }
+        }
+    }
+    QVERIFY2(touching.isEmpty(), qPrintable(touching.join(QStringLiteral("; "))));
 }
 
 void EnglishTest::switchingChangesEveryTextAndNothingElse() {

@@ -42,13 +42,6 @@ using testing::Drag;
 using testing::TestWindow;
 using testing::VertexAt;
 
-void showActive(TestWindow& w) {
-    w.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-    w.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
-}
-
 // A lesson with a print's background, strokes, a line, the readouts and a carried figure.
 void makeBusyLesson(TestWindow& w) {
     click(w->Check2[0]);
@@ -179,7 +172,7 @@ void LessonFilesTest::lessonRoundTrip_data() {
 void LessonFilesTest::lessonRoundTrip() {
     QFETCH(bool, busy);
     TestWindow a;
-    showActive(a);
+    testing::ShowActive(a.form.get());
     if (busy) {
         makeBusyLesson(a);
     }
@@ -193,7 +186,7 @@ void LessonFilesTest::lessonRoundTrip() {
 
     // Opened with Ctrl+O in a window that shows something else.
     TestWindow b;
-    showActive(b);
+    testing::ShowActive(b.form.get());
     click(b->Command4);
     b.services->openAnswer = path;
     QTest::keyClick(b.form.get(), Qt::Key_O, Qt::ControlModifier);
@@ -210,7 +203,7 @@ void LessonFilesTest::openedByDropAndUndone() {
     QVERIFY(ui::writeWholeFile(path, ui::encodeLessonFile(a.form->captureLesson()), nullptr));
 
     TestWindow b;
-    showActive(b);
+    testing::ShowActive(b.form.get());
     click(b->Command4);
     const ui::LessonState before = b.form->captureLesson();
     QMimeData data;
@@ -259,7 +252,7 @@ void LessonFilesTest::openedAtAnotherRatio() {
 
 void LessonFilesTest::pictureSavedAndCopied() {
     TestWindow w;
-    showActive(w);
+    testing::ShowActive(w.form.get());
     click(w->Command4);  // the grid is part of the picture
     Drag(*w.access, VertexAt(*w.access, 1), VertexAt(*w.access, 1) + QPointF(20, 40));
     const QImage shown = w.form->drawingPicture();
@@ -302,16 +295,22 @@ void LessonFilesTest::pictureSavedAndCopied() {
 
 void LessonFilesTest::theKeyboardMarkIsNotCopied() {
     // A keyboard user copies with the drawing area focused and a vertex chosen: the ring that
-    // marks the choice on the screen stays out of the copy.
+    // marks the choice and the focus ring round the area stay out of both copies.
     TestWindow w;
-    showActive(w);
+    testing::ShowActive(w.form.get());
     const QImage before = w.form->drawingPicture();
+    const QImage windowBefore = w.form->windowPicture();
     w->gamen->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w->gamen, '1');
-    QVERIFY(w->gamen->grab().toImage() != before);  // the ring is on the screen
+    QVERIFY(w->gamen->grab().toImage() != before);  // the vertex's ring is on the screen
+    const auto* ring = w.form->findChild<QWidget*>(QStringLiteral("focusRing"));
+    QVERIFY(ring != nullptr && ring->isVisible());  // and the focus ring round the area
     QTest::keyClick(w->gamen, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(w.services->copied.size(), 1);
+    w.form->lessonMenu()->actions().at(4)->trigger();
+    QCOMPARE(w.services->copied.size(), 2);
     QCOMPARE(w.services->copied[0], before);
+    QCOMPARE(w.services->copied[1], windowBefore);
+    QVERIFY(ring->isVisible());  // the screen keeps it
 }
 
 void LessonFilesTest::clipboardReadBack() {
@@ -497,7 +496,7 @@ void LessonFilesTest::failedWritesLeaveNothing() {
     QTemporaryDir where;
     const QString path = QDir(where.path()).filePath(folder + QStringLiteral("/lesson.gaikaku"));
     TestWindow w;
-    showActive(w);
+    testing::ShowActive(w.form.get());
     makeBusyLesson(w);
     w.services->saveAnswer = path;
     rlimit before{};

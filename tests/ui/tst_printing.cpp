@@ -5,6 +5,7 @@
 // socket), so no test can reach a real printer of the machine it runs on.
 #include "tests/support/TestSupport.h"
 
+#include "ui/KeyboardAccess.h"
 #include "ui/WindowPrinting.h"
 
 #include <QClipboard>
@@ -336,6 +337,35 @@ private slots:
             }
         }
         QCOMPARE(window->surface().background().pixel(660, 540) & 0xFFFFFFU, kStrokeBlue);
+    }
+
+    // A keyboard user prints with the drawing area focused: the focus ring round it is the screen's,
+    // not the page's.
+    void focusRingIsNotPrinted() {
+        if (Tool("pdftoppm").isEmpty()) {
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+        }
+        QTemporaryDir pages;
+        testing::TestWindow window;
+        testing::ShowActive(window.form.get());
+        testing::PrintAnswers answers;
+        ui::WindowPrinting printing(answers.dialogs());
+        printing.setOutputFile(pages.filePath(QStringLiteral("print.pdf")));
+        window.services->onPrint = [&](QWidget* shown) { return printing.printWindow(shown); };
+        window->gamen->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window->gamen, '1');
+        const auto* ring = window.form->findChild<QWidget*>(QStringLiteral("focusRing"));
+        QVERIFY(ring != nullptr && ring->isVisible());
+        // The ring's band left of the drawing area, on the screen.
+        const QPoint band(5, 300);
+        QCOMPARE(window.form->grab().toImage().pixel(band) & 0xFFFFFFU, ui::FocusRing::color().rgb() & 0xFFFFFFU);
+        window.services->answers = {QStringLiteral("太郎")};
+        window->Command6->click();
+        QCOMPARE(window->lastPrintOutcome(), ui::PrintOutcome::Printed);
+        const QList<Page> rasters = Rasterize(pages.filePath(QStringLiteral("print.pdf")));
+        QCOMPARE(rasters.size(), 1);
+        QVERIFY2(Near(rasters.front().at(band), kWindowGreen),
+                 qPrintable(QString::number(rasters.front().at(band), 16)));
     }
 
     // After a print, every reset brings back that print's snapshot behind the fresh figure; before

@@ -485,6 +485,42 @@ Install them with the command below, then start the program again.
         <translation>the file is too large</translation>
     </message>
     <message>
+        <source>ファイルが見つかりません</source>
+        <translation>the file is not found</translation>
+    </message>
+    <message>
+        <source>ディスクがいっぱいです</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>ディスクの使用量の上限を超えています</source>
+        <translation>the disk quota is exceeded</translation>
+    </message>
+    <message>
+        <source>この場所を使う権限がありません</source>
+        <translation>no permission to use this place</translation>
+    </message>
+    <message>
+        <source>読み取り専用の場所です</source>
+        <translation>the place is read-only</translation>
+    </message>
+    <message>
+        <source>ファイルまたはフォルダーが見つかりません</source>
+        <translation>the file or folder is not found</translation>
+    </message>
+    <message>
+        <source>フォルダーです</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>ファイルの名前が長すぎます</source>
+        <translation>the file name is too long</translation>
+    </message>
+    <message>
+        <source>ディスクの読み書きに失敗しました</source>
+        <translation>the disk could not be read or written</translation>
+    </message>
+    <message>
         <source>%1 を開けません：%2</source>
         <translation>%1 cannot be opened: %2</translation>
     </message>
@@ -568,10 +604,14 @@ Check the printer&apos;s settings, then press “Print” again.</translation>
 It is printed when the printer is resumed in the system&apos;s printer settings.</translation>
     </message>
     <message>
-        <source>PDF ファイル「%1」を書き込めなかったため、ページは保存されていません。
+        <source>PDF ファイル「%1」を書き込めなかったため、ページは保存されていません（%2）。
 保存先を変えて、もう一度「印刷」を押してください。</source>
-        <translation>The page was not saved: the PDF file “%1” could not be written.
+        <translation>The page was not saved: the PDF file “%1” could not be written (%2).
 Choose another place, then press “Print” again.</translation>
+    </message>
+    <message>
+        <source>ページを作れませんでした</source>
+        <translation>the page could not be made</translation>
     </message>
     <message>
         <source>印刷しています…</source>
