@@ -11,7 +11,9 @@
 #                           openbox (a window manager that frames the window), D-Bus, the
 #                           accessibility bus (at-spi2-core) and its Python client, the screen reader
 #                           (orca, speech-dispatcher with espeak-ng and libao, whose null output
-#                           keeps it silent; script from bsdutils reads its log), and the users'
+#                           keeps it silent; script from bsdutils reads its log), Open JTalk with
+#                           its dictionary and voice (the Japanese voice the screen reader test
+#                           hears through), and the users'
 #                           locale ja_JP.UTF-8 (locales), which it generates; with CI=true also
 #                           CUPS, its PDF printer and ghostscript
 #   tools/setup.sh web      the run set, plus what tools/web.sh and the browser tests use:
@@ -72,7 +74,12 @@ test_packages=(
   espeak-ng
   libao4
   bsdutils
+  open-jtalk
+  open-jtalk-mecab-naist-jdic
+  hts-voice-nitech-jp-atr503-m001
 )
+# The Open JTalk voice is in Debian's contrib section, which a machine's sources may leave out.
+contrib_packages=(hts-voice-nitech-jp-atr503-m001)
 # A real print service for the printing tests (a private scheduler the tests start; ps2pdf reads
 # its PostScript pages back): only CI installs it.
 ci_test_packages=(
@@ -177,6 +184,31 @@ echo "setup.sh: installing ${missing[*]}"
 apt_options=(-y -q -o DPkg::Lock::Timeout=600 -o Dpkg::Options::=--force-confdef
              -o Dpkg::Options::=--force-confold)
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" update </dev/null >/dev/null
+
+# A contrib package the machine's sources do not have is fetched from Debian's contrib section of
+# the same release through a package list of its own, in a scratch folder (the machine's sources
+# and lists stay as they are), and installed from its file.
+install_from_contrib() {
+  local package=$1 scratch codename
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  scratch=$(mktemp -d)
+  chmod 755 "$scratch"
+  mkdir -p "$scratch/lists/partial" "$scratch/cache/archives/partial"
+  echo "deb http://deb.debian.org/debian $codename contrib" >"$scratch/sources.list"
+  local contrib=(-o "Dir::Etc::SourceList=$scratch/sources.list" -o Dir::Etc::SourceParts=/dev/null
+                 -o "Dir::State::Lists=$scratch/lists" -o "Dir::Cache=$scratch/cache")
+  (cd "$scratch" && "${as_root[@]}" apt-get -q "${contrib[@]}" update >/dev/null &&
+    "${as_root[@]}" apt-get -q "${contrib[@]}" download "$package" >/dev/null)
+  printf '%s\n' "$scratch"/"${package}"_*.deb
+}
+for ((i = 0; i < ${#missing[@]}; i++)); do
+  for package in "${contrib_packages[@]}"; do
+    if [[ ${missing[i]} == "$package" ]] &&
+       ! apt-cache policy "$package" 2>/dev/null | grep -q 'Candidate: [0-9]'; then
+      missing[i]=$(install_from_contrib "$package")
+    fi
+  done
+done
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get "${apt_options[@]}" install --no-install-recommends "${missing[@]}" </dev/null
 

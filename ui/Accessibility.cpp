@@ -67,14 +67,16 @@ private:
 };
 
 // A button that switches a mode: its bold face, the window's mark of the mode, is its checked state.
-// Pressing it stays the button's own click.
+// Pressing it stays the button's own click. Its name says the state too ("外角 オン"): a screen
+// reader presents the pressed state of a toggle button only, a role Qt 6.4's bridge does not give,
+// and says nothing of a push button's checked state on focus or Where Am I.
 class ModeButtonAccessible : public QAccessibleWidget {
 public:
     explicit ModeButtonAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return button()->text();
+            return modeSentence(button()->text(), isBold(button()));
         }
         return QAccessibleWidget::text(t);
     }
@@ -164,6 +166,9 @@ void notifyModeButtonChanged(QPushButton* button) {
     changed.checked = true;
     QAccessibleStateChangeEvent event(button, changed);
     QAccessible::updateAccessibility(&event);
+    // So that a reader's copy of the name follows (the state is said by the announcement).
+    QAccessibleEvent named(button, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
 }
 
 QString vertexLetter(int index) {

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -133,11 +134,22 @@ bool readWholeFile(const QString& path, QByteArray* contents, QString* error) {
 SaveOutcome DesktopServices::saveFile(QWidget* owner, const QString& title, const QString& suggestedPath,
                                       const QString& filter, const QByteArray& contents, QString* error) {
     // Qt's own dialog, so that it speaks Japanese with Qt's translations whatever the desktop has.
-    const QString path =
-        QFileDialog::getSaveFileName(owner, title, suggestedPath, filter, nullptr, QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty()) {
+    QFileDialog dialog(owner, title, QString(), filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(suggestedPath);
+    // A name typed without an extension gets the filter's ("lesson1" is saved as lesson1.gaikaku,
+    // which the open dialog lists), before the dialog asks about replacing a file of that name.
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch suffix = pattern.match(filter);
+    if (suffix.hasMatch()) {
+        dialog.setDefaultSuffix(suffix.captured(1));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return SaveOutcome::Cancelled;
     }
+    const QString path = dialog.selectedFiles().constFirst();
     return writeWholeFile(path, contents, error) ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 

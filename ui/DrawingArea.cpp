@@ -359,12 +359,27 @@ void DrawingArea::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void DrawingArea::keyPressEvent(QKeyEvent* event) {
-    if (handler_ != nullptr && handler_->gamen_KeyDown(event->key(), event->modifiers())) {
+    // Not every X server's repeats arrive marked as such (Xvfb's do not): a press of the same key
+    // sooner after the last than a hand presses again is taken for one too.
+    const bool soon = event->key() == lastKey_ && lastKeyTime_.isValid() && lastKeyTime_.elapsed() < kRepeatGap;
+    lastKey_ = event->key();
+    lastKeyTime_.start();
+    keyRepeating_ = event->isAutoRepeat() || soon;
+    const bool used = handler_ != nullptr && handler_->gamen_KeyDown(event->key(), event->modifiers());
+    keyRepeating_ = false;
+    if (used) {
         showImageChanges();
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void DrawingArea::keyReleaseEvent(QKeyEvent* event) {
+    if (handler_ != nullptr && !event->isAutoRepeat()) {
+        handler_->gamen_KeyUp(event->key(), event->modifiers());
+    }
+    QWidget::keyReleaseEvent(event);
 }
 
 }  // namespace ui

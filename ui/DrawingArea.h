@@ -13,6 +13,7 @@
 #include "render/DrawingSurface.h"
 #include "ui/OverlayObjects.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QRect>
 #include <QRegion>
@@ -35,6 +36,8 @@ public:
     virtual void pointerLost() = 0;
     // A key pressed while the drawing area has the keyboard focus; true when it was used.
     virtual bool gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) = 0;
+    // A key let go (not a release of the key's own repeat).
+    virtual void gamen_KeyUp(int /*KeyCode*/, Qt::KeyboardModifiers /*Shift*/) {}
     // The drawing area lost the keyboard focus: no further key of a keyboard gesture will come.
     virtual void keyboardFocusLost() {}
 };
@@ -44,6 +47,9 @@ class DrawingArea : public QWidget {
 public:
     explicit DrawingArea(QWidget* parent = nullptr);
     ~DrawingArea() override;
+
+    // While a key press is handled: whether it is the key's own repeat, the key held down.
+    bool keyRepeating() const { return keyRepeating_; }
 
     render::DrawingSurface& surface() { return surface_; }
     const render::DrawingSurface& surface() const { return surface_; }
@@ -118,6 +124,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     // The right button has its own meaning here: its context event goes nowhere. The keyboard's
     // (the menu key) goes on to the window.
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -133,6 +140,10 @@ private:
     static bool coversAllOfItself(const QWidget& child);
 
     render::DrawingSurface surface_;
+    bool keyRepeating_ = false;
+    static constexpr qint64 kRepeatGap = 80;  // milliseconds; a key repeats 25 to 40 times a second
+    int lastKey_ = 0;
+    QElapsedTimer lastKeyTime_;
     // The screen's pixels to repaint: what the surface wrote, and where overlay objects moved.
     render::DrawingSurface::Mask screenChanges_;
     std::vector<QRect> regionRects_;  // reused by takeChangedRegion()

@@ -101,6 +101,7 @@ Form1::Form1(std::unique_ptr<PlatformServices> services, QWidget* parent)
     orderTabs();
     keyboard_ = new KeyboardAccess(this);
     buildLessonTools();
+    connectHistoryAnnouncements();
 }
 
 Form1::~Form1() {

@@ -40,6 +40,7 @@ class QPainter;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 namespace testing {
 class Form1Access;
@@ -289,6 +290,7 @@ private:
     // Digits 1..n choose a vertex, the arrow keys move it (by 1 pixel, with Shift by 25) as a
     // mouse drag of the same distance from the vertex would, Escape ends the choice.
     bool gamen_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift) override;
+    void gamen_KeyUp(int KeyCode, Qt::KeyboardModifiers Shift) override;
     void pointerLost() override;
     void keyboardFocusLost() override;
     // The vertex chosen from the keyboard, 1..n, or 0 for none.
@@ -306,9 +308,26 @@ private:
     void announce(const QString& sentence);
     QString rowCaption(int row) const;
     // The sentence of vertex `row` after a move that started from the readouts `before`.
-    QString vertexMoveSentence(int row, const geometry::ReadoutCaptions& before) const;
+    // The first time a row changes only by taking up the rounding, it says so.
+    QString vertexMoveSentence(int row, const geometry::ReadoutCaptions& before);
+    // Where figure `row` is, the coordinates explained the first time, and the way to the point
+    // where another figure was put down, if any.
+    QString figureWay(int row);
+    // The apex of a figure other than `except` put down away from its vertex; false when none is.
+    bool gatheringPoint(int except, geometry::Point* point) const;
     void announceDrop(int k);
     void announceReadouts(int Index);
+    // The sentence of a move by a key: said at once, or, while the key repeats, held back and said
+    // once for the last move, when the key is let go or the repeats pause (kMoveQuiet).
+    void announceMove(const QString& sentence);
+    void sayHeldMove();
+    static constexpr int kMoveQuiet = 400;  // milliseconds
+    static constexpr int kLetGo = 150;      // milliseconds from the key's release
+    // Where a vertex moved by the keyboard is, in the drawing area's words.
+    QString vertexPlace(int row) const;
+    // Says what an undo or redo took back or did again, and what it left.
+    void connectHistoryAnnouncements();
+    void announceStep(const LessonRecord& before, const LessonRecord& after, bool undone);
 
     std::unique_ptr<PlatformServices> services_;
     geometry::FigureState state_;
@@ -331,6 +350,12 @@ private:
     std::vector<std::pair<QAction*, const char*>> lessonActionTexts_;  // each action and its source text
     QLabel* polygonListLabel_ = nullptr;
     Announcer* announcer_ = nullptr;
+    QString heldMove_;                        // the sentence of the last move while a key repeats
+    geometry::ReadoutCaptions heldCaptions_;  // the readouts when the key began to repeat
+    QTimer* moveQuiet_ = nullptr;
+    bool keyMoving_ = false;  // the vertex drag under way is one key's move
+    bool coordinatesExplained_ = false;
+    bool roundingExplained_ = false;
     // At the press of a vertex drag: the readouts and the vertex's place, for its announcement.
     geometry::ReadoutCaptions pressCaptions_;
     float pressX_ = 0;

@@ -158,6 +158,7 @@ void Form1::restoreRecord(const LessonRecord& record) {
         const QSignalBlocker quiet(Combo1);
         Combo1->setCurrentIndex(record.polygonIndex);
     }
+    namePolygonList();  // its label, which the blocked signal does not reach
     for (std::size_t row = 0; row < 9; ++row) {
         Label3[row]->setVisible(record.readoutShown[row][0]);
         Label8[row]->setVisible(record.readoutShown[row][1]);

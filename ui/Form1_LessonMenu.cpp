@@ -3,6 +3,7 @@
 
 #include "ui/Form1.h"
 
+#include "ui/Accessibility.h"
 #include "ui/KeyboardAccess.h"
 #include "ui/Language.h"
 #include "ui/LessonFile.h"
@@ -145,6 +146,14 @@ void Form1::showLessonMenuAtFocus() {
     QWidget* focus = QApplication::focusWidget();
     const QWidget* at = focus != nullptr && isAncestorOf(focus) ? focus : this;
     showLessonMenu(at->mapToGlobal(at->rect().center()));
+    // Opened by a key, the menu has its first item chosen, as a menu bar's has: the keyboard is
+    // in it at once, and a screen reader says the item (with no item chosen it says nothing).
+    for (QAction* action : lessonMenu_->actions()) {
+        if (action->isEnabled() && !action->isSeparator()) {
+            lessonMenu_->setActiveAction(action);
+            break;
+        }
+    }
 }
 
 void Form1::contextMenuEvent(QContextMenuEvent* event) {
@@ -167,9 +176,17 @@ QImage Form1::windowPicture() const {
     return const_cast<Form1*>(this)->grab().toImage();
 }
 
-void Form1::copyDrawingPicture() { services_->copyImage(drawingPicture()); }
+// What the lesson tools did is said to assistive technology only: the window's design has no
+// place for a status, and a sighted pupil sees the dialog close or the picture pasted.
+void Form1::copyDrawingPicture() {
+    services_->copyImage(drawingPicture());
+    announce(tr("図をコピーした"));
+}
 
-void Form1::copyWindowPicture() { services_->copyImage(windowPicture()); }
+void Form1::copyWindowPicture() {
+    services_->copyImage(windowPicture());
+    announce(tr("窓の絵をコピーした"));
+}
 
 void Form1::savePicture() {
     endGesture();
@@ -185,8 +202,11 @@ void Form1::savePicture() {
     QString error;
     const QString suggested =
         QDir(folder(QStandardPaths::PicturesLocation)).filePath(datedName(tr("多角形の外角"), QStringLiteral("png")));
-    if (services_->saveFile(this, title, suggested, pngFilter(), bytes, &error) == SaveOutcome::Failed) {
+    const SaveOutcome outcome = services_->saveFile(this, title, suggested, pngFilter(), bytes, &error);
+    if (outcome == SaveOutcome::Failed) {
         services_->showNotice(this, title, tr("画像を保存できませんでした：") + error);
+    } else if (outcome == SaveOutcome::Saved) {
+        announce(tr("図を画像として保存した"));
     }
 }
 
@@ -200,8 +220,11 @@ void Form1::saveLesson() {
     QString error;
     const QString suggested =
         QDir(folder(QStandardPaths::DocumentsLocation)).filePath(datedName(tr("授業の図"), kLessonFileSuffix));
-    if (services_->saveFile(this, title, suggested, lessonFilter(), bytes, &error) == SaveOutcome::Failed) {
+    const SaveOutcome outcome = services_->saveFile(this, title, suggested, lessonFilter(), bytes, &error);
+    if (outcome == SaveOutcome::Failed) {
         services_->showNotice(this, title, tr("授業の図を保存できませんでした：") + error);
+    } else if (outcome == SaveOutcome::Saved) {
+        announce(tr("授業の図を保存した"));
     }
 }
 
@@ -228,6 +251,9 @@ bool Form1::openLessonContents(const QString& name, const QByteArray& contents) 
     if (history_) {
         history_->record();
     }
+    announce(tr("%1 を開いた。%2、頂点 %3 個")
+                 .arg(QFileInfo(name).completeBaseName(), polygonName(state_.VertexCount))
+                 .arg(state_.VertexCount));
     return true;
 }
 

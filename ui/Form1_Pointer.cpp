@@ -75,7 +75,16 @@ void Form1::gamen_MouseUp(int /*Button*/, float X, float Y) {
         } else if (state_.GrabbedVertex != 0) {
             const int row = state_.GrabbedVertex - 1;
             if (state_.VertexX[row] != pressX_ || state_.VertexY[row] != pressY_) {
-                announce(vertexMoveSentence(row, pressCaptions_));
+                if (keyMoving_) {
+                    // A key held down: the readouts that changed since it began to repeat.
+                    if (gamen->keyRepeating() && heldMove_.isEmpty()) {
+                        heldCaptions_ = pressCaptions_;
+                    }
+                    const geometry::ReadoutCaptions& before = heldMove_.isEmpty() ? pressCaptions_ : heldCaptions_;
+                    announceMove(vertexMoveSentence(row, before) + vertexPlace(row));
+                } else {
+                    announce(vertexMoveSentence(row, pressCaptions_));
+                }
             }
         }
         state_.GrabbedVertex = 0;

@@ -22,6 +22,9 @@ void Form1::printWithName(const QString& answer) {
     Label7->setVisible(true);
     gamen->surface().setBackgroundFromImage();
     lastPrintOutcome_ = services_->printWindow(this);
+    if (lastPrintOutcome_ == PrintOutcome::SavedAsPdf) {
+        announce(tr("PDF ファイルに保存した"));
+    }
 }
 
 }  // namespace ui

@@ -45,6 +45,7 @@ public:
         history_.host_.restoreRecord(after_);
         history_.host_.pictureRestored();
         history_.restart(false);
+        emit history_.stepped(before_, after_, false);
     }
     void undo() override {
         for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
@@ -53,6 +54,7 @@ public:
         history_.host_.restoreRecord(before_);
         history_.host_.pictureRestored();
         history_.restart(false);
+        emit history_.stepped(before_, after_, true);
     }
     int id() const override { return key_ == 0 || history_.replaying_ ? -1 : key_; }
     bool mergeWith(const QUndoCommand* other) override {

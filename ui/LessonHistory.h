@@ -71,6 +71,9 @@ signals:
     // A step was recorded and the oldest ones dropped to stay within the bounds: they can no longer
     // be undone.
     void oldestDropped();
+    // A step was taken back (undone) or done again: the lesson before and after it, as it was
+    // recorded; the window now shows `undone ? before : after`.
+    void stepped(const LessonRecord& before, const LessonRecord& after, bool undone);
 
 private:
     class Step;

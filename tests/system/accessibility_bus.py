@@ -86,19 +86,21 @@ for name in ("直線の色 赤", "太字 赤", "細字 赤", "細字 消しゴ�
     if options.count(name) != 1:
         fail(f"option buttons: {name!r} found {options.count(name)} times in {options}")
 
-# The title is a heading; the mode buttons are checkable, checked while on.
+# The title is a heading; the mode buttons are checkable, checked while on, and named with the state.
 heading = [node for node in children(frame) if node.name == "多角形の外角"]
 if not heading or heading[0].getRoleName() != "heading":
     fail("the title 多角形の外角 is not a heading on the bus")
-grid = [node for node in children(frame) if node.name == "方眼"]
+grid = [node for node in children(frame) if node.name == "方眼 オフ"]
 if not grid or grid[0].getState().contains(pyatspi.STATE_CHECKED):
-    fail("the grid button 方眼 is missing, or checked while the grid is off")
+    fail("the grid button 方眼 オフ is missing, or checked while the grid is off")
 checked = []
-pyatspi.Registry.registerEventListener(lambda event: checked.append((event.source.name, event.detail1)),
-                                       "object:state-changed:checked")
+pyatspi.Registry.registerEventListener(
+    lambda event: checked.append((event.source.name.split(" ")[0], event.detail1)), "object:state-changed:checked")
 run_loop(1.5, lambda: xdotool("mousemove", "--window", WINDOW, "976", "80", "click", "1"))
 if not grid[0].getState().contains(pyatspi.STATE_CHECKED) or ("方眼", 1) not in checked:
     fail(f"方眼 pressed: not checked on the bus (events {checked})")
+if grid[0].name != "方眼 オン":
+    fail(f"方眼 pressed: named {grid[0].name!r} on the bus, not 方眼 オン")
 run_loop(1.5, lambda: xdotool("mousemove", "--window", WINDOW, "976", "80", "click", "1"))
 if grid[0].getState().contains(pyatspi.STATE_CHECKED) or ("方眼", 0) not in checked:
     fail(f"方眼 pressed again: still checked on the bus (events {checked})")

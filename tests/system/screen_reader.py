@@ -1,17 +1,22 @@
 #!/usr/bin/python3
 """Drives the real window with keys, as a blind pupil would, and checks what Orca says.
 
-    screen_reader.py ORCA_LOG WINDOW
+    screen_reader.py ORCA_LOG WINDOW VOICE_DIR
 
-ORCA_LOG is Orca's debug log as it is written; WINDOW the X window id of the program. Every check
+ORCA_LOG is Orca's debug log as it is written; WINDOW the X window id of the program; VOICE_DIR
+where each sentence Open JTalk was given and the wav it made are kept (N.txt, N.wav). Every check
 waits for the SPEECH OUTPUT line it expects among the lines Orca speaks after the keys were sent.
 """
+import array
+import os
 import re
 import subprocess
 import sys
 import time
+import unicodedata
+import wave
 
-log_path, window = sys.argv[1], sys.argv[2]
+log_path, window, voice_dir = sys.argv[1], sys.argv[2], sys.argv[3]
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{")
 failures = []
 
@@ -46,6 +51,41 @@ def step(what, key_names, pattern, timeout=10.0):
     return expect(what, pattern, start, timeout)
 
 
+def voiced(sentence, timeout=15.0):
+    """Waits until Open JTalk was given `sentence` (as Speech Dispatcher passes it on: full-width
+    letters and digits become ASCII ones) and checks the wav it made: as long as a voice takes to
+    say it, and not silent."""
+    wanted = unicodedata.normalize("NFKC", sentence)
+    deadline = time.monotonic() + timeout
+    given = []
+    while time.monotonic() < deadline:
+        given = []
+        for name in sorted(os.listdir(voice_dir)):
+            if not name.endswith(".txt"):
+                continue
+            with open(os.path.join(voice_dir, name), encoding="utf-8", errors="replace") as text:
+                said = text.read().strip()
+            given.append(said)
+            if wanted not in unicodedata.normalize("NFKC", said):
+                continue
+            with wave.open(os.path.join(voice_dir, name[:-4] + ".wav")) as wav:
+                seconds = wav.getnframes() / wav.getframerate()
+                samples = array.array("h", wav.readframes(wav.getnframes()))
+            # Spoken Japanese runs at about 8 morae a second, one to three a character here, with
+            # the voice's short silences before and after: 0.15 to 0.8 s a character.
+            characters = len(re.sub(r"[\s、。，．]", "", wanted))
+            loudest = max((abs(sample) for sample in samples), default=0)
+            print(f"screen_reader: Open JTalk said '{said}': {seconds:.2f} s, {characters} characters, peak {loudest}")
+            if not 0.15 * characters <= seconds <= 0.8 * characters:
+                failures.append(f"Open JTalk's wav for '{said}' lasts {seconds:.2f} s, not what {characters} characters take")
+            if loudest < 1000:
+                failures.append(f"Open JTalk's wav for '{said}' is silent (peak {loudest})")
+            return
+        time.sleep(0.2)
+    failures.append(f"Open JTalk was never given '{sentence}'; it was given {given}")
+    print(f"screen_reader: FAILED: {failures[-1]}", file=sys.stderr)
+
+
 def settle(seconds=1.0):
     """Waits until Orca has said nothing new for `seconds`."""
     count, quiet_since = len(spoken()), time.monotonic()
@@ -67,6 +107,7 @@ step("the drawing area", ["shift+Tab"], r"^多角形の図")
 settle()
 step("vertex A chosen", ["1"], r"頂点Ａ、外角 82度$|頂点Ａ、外角 82度\.")
 settle()
+voiced("頂点Ａ、外角 82度")
 start = len(spoken())
 keys("Right", "Right", "Right", "Right", "Right", "shift+Down", "shift+Down")
 expect("vertex A moved", r"頂点Ａ、外角 \d+度。ほかに変わった外角：∠Ｂ \d+度、∠Ｅ \d+度", start)
@@ -76,6 +117,26 @@ if len(moves) != 7:
     failures.append(f"7 moves, {len(moves)} sentences about them: {moves}")
 step("the total on demand", ["t"], r"外角の合計 360度")
 settle()
+# Undo and redo say what they took back or did again (the seven moves are one step) and what is left.
+step("the moves undone", ["ctrl+z"], r"元に戻した：頂点Ａの移動。∠Ａの外角 82度")
+settle()
+step("the moves redone", ["ctrl+y"], r"やり直した：頂点Ａの移動。∠Ａの外角 \d+度")
+settle()
+
+# An arrow key held down (the X server repeats it): its first press (and the first repeat, which
+# comes after the repeat's delay) and, once let go, the last move are said; no sentence for each
+# repeat, and no empty one.
+start = len(spoken())
+subprocess.run(["xdotool", "keydown", "Left"], check=True)
+time.sleep(2.0)
+subprocess.run(["xdotool", "keyup", "Left"], check=True)
+expect("the held key's last move", r"頂点Ａ、外角 \d+度.*。左から \d+、上から \d+", start)
+settle(1.5)
+held = spoken()[start:]
+moves = [line for line in held if "頂点Ａ、外角" in line]
+if not 1 <= len(moves) <= 3 or any(re.fullmatch(r"通知\W*", line) for line in held):
+    failures.append(f"a held key: {len(moves)} sentences about its moves, and {held}")
+print(f"screen_reader: a held key: Orca said {held}")
 
 # The lesson's views: the interior angles said when shown and with each move of the vertex, the
 # triangles from the chosen vertex, each said again when it goes.
@@ -115,6 +176,11 @@ step("the grid off", ["Return"], r"方眼 オフ")
 settle()
 step("exterior-angle mode on", ["shift+Tab", "Return"], r"外角 オン")
 settle()
+# Back on a mode button, its state is said with its name.
+step("the grid button, off", ["Tab"], r"^方眼 オフ")
+settle()
+step("the exterior-angle button, on", ["shift+Tab"], r"^外角 オン")
+settle()
 step("back to the drawing area", ["Tab"] * 8, r"^多角形の図")
 settle()
 
@@ -147,6 +213,13 @@ for figure in range(3):
     else:
         step("all figures at one point", ["Return"], r"すべての外角が一点に集まり、すき間なく一回りした。外角の和は 360度")
     settle()
+
+# The lesson tools' menu by the keyboard: its first item is said, with its shortcut.
+step("the menu by Shift+F10", ["shift+F10"], r"元に戻す")
+settle()
+print(f"screen_reader: the menu: Orca said {spoken()[-3:]}")
+keys("Escape")
+settle()
 
 if failures:
     print("screen_reader: FAILED:\n  " + "\n  ".join(failures), file=sys.stderr)

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The real program read by the real screen reader, as a blind pupil follows a lesson: Orca with
-# its speech going through speech-dispatcher (espeak-ng, into libao's null output, so that nothing
-# sounds) and its debug log read from a pseudo-terminal (its log file is block-buffered), on a
-# private D-Bus session with the accessibility bus, under the users' Japanese locale. The keys go
-# in through the X server (xdotool); screen_reader.py asserts on Orca's SPEECH OUTPUT lines.
+# its speech going through speech-dispatcher into libao's null output (so that nothing sounds) and
+# its debug log read from a pseudo-terminal (its log file is block-buffered), on a private D-Bus
+# session with the accessibility bus, under the users' Japanese locale. Japanese goes to Open JTalk,
+# set up by the package's own japanese-voice.sh on top of the test's speechd.conf (espeak-ng for
+# the rest), and a stand-in for open_jtalk in front of it on PATH keeps each sentence it was given
+# and the wav it made. The keys go in through the X server (xdotool); screen_reader.py asserts on
+# Orca's SPEECH OUTPUT lines and on what reached Open JTalk.
 #
 #   screen_reader.sh PROGRAM
 #
@@ -12,12 +15,13 @@ set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 test_name=screen_reader
-fail_logs=(program orca-tail client)
+fail_logs=(program orca-tail client openjtalk-generic)
 fail_log_lines=60
 
 program=${1:?usage: screen_reader.sh PROGRAM}
 require_executable "$program"
-require_tools "tools/setup.sh test installs it" Xvfb xdotool dbus-daemon openbox orca speech-dispatcher script flock pgrep timeout
+require_tools "tools/setup.sh test installs it" Xvfb xdotool dbus-daemon openbox orca speech-dispatcher script flock pgrep timeout \
+  open_jtalk
 launcher=/usr/libexec/at-spi-bus-launcher
 if [[ ! -x $launcher ]]; then
   echo "$test_name: SKIPPED, $launcher is not installed (package at-spi2-core)"
@@ -61,7 +65,8 @@ helper_pids+=($!)
 
 start_accessibility_bus
 
-# Speech through espeak-ng into libao's null driver: spoken, logged, never heard.
+# Speech into libao's null driver: spoken, logged, never heard. The user's own settings come first;
+# the Japanese voice is added to them as a pupil's PC gets it.
 echo "default_driver=null" >"$HOME/.libao"
 cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<CONF
 AudioOutputMethod "libao"
@@ -69,7 +74,24 @@ DefaultModule espeak-ng
 AddModule "espeak-ng" "sd_espeak-ng" "/etc/speech-dispatcher/modules/espeak-ng.conf"
 DefaultLanguage "ja"
 CONF
-speech-dispatcher --run-single --timeout 0 --config-dir "$XDG_CONFIG_HOME/speech-dispatcher" \
+voice_packages="open-jtalk open-jtalk-mecab-naist-jdic hts-voice-nitech-jp-atr503-m001"
+"$(dirname "${BASH_SOURCE[0]}")/../../data/speech/japanese-voice.sh" install >"$tmp/voice-install.log" 2>&1 ||
+  fail "the Japanese voice did not install ($voice_packages): $(cat "$tmp/voice-install.log")"
+grep -q '^LanguageDefaultModule "ja" "openjtalk-generic"$' "$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" ||
+  fail "japanese-voice.sh install did not make Open JTalk the voice for Japanese"
+mkdir -p "$tmp/voice-bin" "$tmp/voice"
+cat >"$tmp/voice-bin/open_jtalk" <<STANDIN
+#!/bin/sh
+# The real open_jtalk, its sentence and its wav kept in $tmp/voice as N.txt and N.wav.
+n=\$(date +%s%N)-\$\$
+cat >"$tmp/voice/\$n.txt.part"
+/usr/bin/open_jtalk "\$@" "$tmp/voice/\$n.txt.part" || exit
+for arg; do wav=\$arg; done
+cp "\$wav" "$tmp/voice/\$n.wav"
+mv "$tmp/voice/\$n.txt.part" "$tmp/voice/\$n.txt"
+STANDIN
+chmod +x "$tmp/voice-bin/open_jtalk"
+PATH=$tmp/voice-bin:$PATH speech-dispatcher --run-single --timeout 0 --config-dir "$XDG_CONFIG_HOME/speech-dispatcher" \
   --log-dir "$tmp" --pid-file "$tmp/speechd.pid" >"$tmp/speechd.log" 2>&1 </dev/null &
 helper_pids+=($!)
 
@@ -83,6 +105,6 @@ script -q -f -c "orca -u '$tmp/orca-prefs' --debug-file=/dev/tty" "$tmp/orca.log
   >/dev/null 2>&1 </dev/null &
 helper_pids+=($!)
 
-timeout 240 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/screen_reader.py" "$tmp/orca.log" "$window" \
+timeout 240 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/screen_reader.py" "$tmp/orca.log" "$window" "$tmp/voice" \
   >"$tmp/client.log" 2>&1 || fail "the screen reader did not say what it should"
 cat "$tmp/client.log"

@@ -4,14 +4,18 @@
 #include "tests/support/TestSupport.h"
 
 #include "ui/Announcer.h"
+#include "ui/LessonFile.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -45,6 +49,9 @@ private slots:
     void thePolygonListIsLabelled();
     void announcements_data();
     void announcements();
+    void aHeldKeyIsSaidOnce_data();
+    void aHeldKeyIsSaidOnce();
+    void theRoundingIsExplainedOnce();
     void gatheredFiguresCloseToAFullTurn();
 };
 
@@ -75,7 +82,7 @@ void AccessibilityTest::controls_data() {
                             << "直線 1 が引かれているとき";
     QTest::newRow("slot 8") << "Check1_7" << int(QAccessible::CheckBox) << "直線 8"
                             << "直線 8 が引かれているとき";
-    QTest::newRow("straight line") << "Command5" << int(QAccessible::Button) << "直線"
+    QTest::newRow("straight line") << "Command5" << int(QAccessible::Button) << "直線 オフ"
                                    << "直線を引く";
     QTest::newRow("exit") << "Command2" << int(QAccessible::Button) << "終了"
                           << "終了する";
@@ -215,7 +222,9 @@ void AccessibilityTest::modeButtonsAreCheckedWhileOn() {
     auto* control = window.form->findChild<QPushButton*>(button);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
     QCOMPARE(int(iface->role()), int(QAccessible::Button));
-    QCOMPARE(iface->text(QAccessible::Name), control->text());
+    // The name says the state, which a screen reader says on focus (of a push button's checked
+    // state it says nothing).
+    QCOMPARE(iface->text(QAccessible::Name), control->text() + QStringLiteral(" オフ"));
     QVERIFY(iface->state().checkable);
     QVERIFY(!iface->state().checked);
     // Pressed through its accessible action, as assistive technology presses it.
@@ -223,9 +232,11 @@ void AccessibilityTest::modeButtonsAreCheckedWhileOn() {
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QVERIFY(ui::isBold(control));
     QVERIFY(iface->state().checked);
+    QCOMPARE(iface->text(QAccessible::Name), control->text() + QStringLiteral(" オン"));
     testing::click(control);
     QVERIFY(!ui::isBold(control));
     QVERIFY(!iface->state().checked);
+    QCOMPARE(iface->text(QAccessible::Name), control->text() + QStringLiteral(" オフ"));
     // The other buttons are plain buttons.
     QVERIFY(!QAccessible::queryAccessibleInterface(window->Command1)->state().checkable);
 }
@@ -238,6 +249,10 @@ void AccessibilityTest::thePolygonListIsLabelled() {
     QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("多角形の種類、五角形"));
     ChoosePolygon(*window.form, QStringLiteral("八角形"));
     QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("多角形の種類、八角形"));
+    // Undo puts the list back without its signals: the label follows all the same.
+    window.form->undo();
+    QCOMPARE(window->Combo1->currentText(), QStringLiteral("五角形"));
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("多角形の種類、五角形"));
 }
 
 // What the window announces, each change by the user's own way of making it.
@@ -245,9 +260,18 @@ void AccessibilityTest::announcements_data() {
     QTest::addColumn<QString>("gesture");
     QTest::addColumn<QStringList>("expected");  // the sentences, as regular expressions, in order
     QTest::newRow("digit") << "1" << QStringList{"^頂点Ａ、外角 82度$"};
-    QTest::newRow("key move") << "1 shift+Down"
-                              << QStringList{"^頂点Ａ、外角 82度$",
-                                             "^頂点Ａ、外角 \\d+度。ほかに変わった外角：∠Ｂ \\d+度、∠Ｅ \\d+度$"};
+    QTest::newRow("key move")
+        << "1 shift+Down"
+        << QStringList{"^頂点Ａ、外角 82度$",
+                       "^頂点Ａ、外角 \\d+度。ほかに変わった外角：∠Ｂ \\d+度、∠Ｅ \\d+度。左から 400、上から 125$"};
+    // A move says where the vertex is, and when it is at an edge of the drawing area or beyond.
+    QTest::newRow("to the top edge and beyond")
+        << "1 shift+Up shift+Up shift+Up shift+Up shift+Up" << QStringList{"^頂点Ａ、外角 82度$",
+                                                                           "。左から 400、上から 75$",
+                                                                           "。左から 400、上から 50$",
+                                                                           "。左から 400、上から 25$",
+                                                                           "。左から 400、上から 0、上の端$",
+                                                                           "。左から 400、上から -25、上の端より外$"};
     QTest::newRow("let go") << "2 Escape" << QStringList{"^頂点Ｂ、外角 65度$", "^頂点Ｂを放した$"};
     QTest::newRow("total") << "T" << QStringList{"^外角の合計 360度$"};
     QTest::newRow("mouse drag") << "drag"
@@ -262,6 +286,51 @@ void AccessibilityTest::announcements_data() {
     QTest::newRow("figure carried and dropped")
         << "Command7 1 Right Return"
         << QStringList{"^外角 オン$", "^頂点Ａの外角の図。", "^x 401、y 100$", "^∠Ａの外角を x 401、y 100 に置いた$"};
+    // Undo and redo say what they took back or did again, and the state they leave.
+    QTest::newRow("memo back on by undo")
+        << "Command3 Command3 undo" << QStringList{"^メモ オン$", "^メモ オフ$", "^元に戻した：メモ オフ。メモ オン$"};
+    QTest::newRow("key moves undone, redone") << "1 shift+Down shift+Down undo redo"
+                                              << QStringList{"^頂点Ａ、外角 82度$", "^頂点Ａ、外角 ", "^頂点Ａ、外角 ",
+                                                             "^元に戻した：頂点Ａの移動。∠Ａの外角 82度$",
+                                                             "^やり直した：頂点Ａの移動。∠Ａの外角 (?!82)\\d+度$"};
+    QTest::newRow("polygon undone") << "八角形 undo"
+                                    << QStringList{"^八角形、頂点 8 個$", "^元に戻した：多角形の変更。五角形$"};
+    QTest::newRow("figure undone") << "Command7 1 Right Return undo"
+                                   << QStringList{"^外角 オン$", "^頂点Ａの外角の図。", "^x 401、y 100$",
+                                                  "^∠Ａの外角を x 401、y 100 に置いた$",
+                                                  "^元に戻した：∠Ａの外角の図の移動。∠Ａの外角の図 x 400、y 100$"};
+    QTest::newRow("angle box undone") << "Check2_0 undo"
+                                      << QStringList{
+                                             "^∠Ａの外角 82度、",
+                                             "^元に戻した：外角を表示 \\(angle\\) オン。外角を表示 \\(angle\\) オフ$"};
+    QTest::newRow("nothing to undo") << "undo" << QStringList{};
+    // Where the keys do not draw, they say so.
+    QTest::newRow("arrows with the memo pen")
+        << "Command3 1 Right" << QStringList{"^メモ オン$", "^頂点Ａ、外角 82度$", "^メモはマウスで書く。"};
+    QTest::newRow("arrows with the straight line")
+        << "Command5 1 Left" << QStringList{"^直線 オン$", "^頂点Ａ、外角 82度$", "^直線はマウスで引く。"};
+    // A figure taken says where it is (the coordinates explained once) and the way to where another
+    // was put down, which G carries it to.
+    QTest::newRow("the way to the figures put down")
+        << "Command7 1 Right Return 2 G Return"
+        << QStringList{"^外角 オン$",
+                       "^頂点Ａの外角の図。矢印キーで運び、Enter で置く。x 400、y 100（x は左の端から右へ、y "
+                       "は上の端から下へ数える）$",
+                       "^x 401、y 100$",
+                       "^∠Ａの外角を x 401、y 100 に置いた$",
+                       "^頂点Ｂの外角の図。矢印キーで運び、Enter で置く。x 200、y 350。置いた図の点まで 右へ 201、上へ "
+                       "250。G でそこへ運ぶ$",
+                       "^x 401、y 100$",
+                       "^∠Ｂの外角を x 401、y 100 に置いた。この点に外角が 2 個集まった$"};
+    // The tools that change nothing on the screen say what they did.
+    QTest::newRow("初期画面") << "1 Right Command1"
+                              << QStringList{"^頂点Ａ、外角 82度$", "^頂点Ａ、",
+                                             "^初期画面に戻した。五角形、頂点 5 個$"};
+    QTest::newRow("copy") << "copy" << QStringList{"^図をコピーした$"};
+    QTest::newRow("open") << "八角形 open"
+                          << QStringList{"^八角形、頂点 8 個$", "^lesson を開いた。五角形、頂点 5 個$"};
+    QTest::newRow("G with nothing put down")
+        << "Command7 1 G" << QStringList{"^外角 オン$", "^頂点Ａの外角の図。", "^まだ置いた外角の図がない$"};
 }
 
 void AccessibilityTest::announcements() {
@@ -270,6 +339,7 @@ void AccessibilityTest::announcements() {
     testing::TestWindow window;
     window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    const QByteArray opened = ui::encodeLessonFile(window.form->captureLesson());
     QSignalSpy spy(window->announcer, &ui::Announcer::announced);
     window->gamen->setFocus(Qt::TabFocusReason);
     for (const QString& step : gesture.split(' ')) {
@@ -279,6 +349,18 @@ void AccessibilityTest::announcements() {
             testing::release(*window.form, QPoint(350, 130));
         } else if (step.startsWith(QLatin1String("Command")) || step.startsWith(QLatin1String("Check"))) {
             testing::click(window.form->findChild<QAbstractButton*>(step));
+        } else if (step == QLatin1String("copy")) {
+            QTest::keyClick(window->gamen, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        } else if (step == QLatin1String("open")) {
+            // The lesson as it started, from a file, as the open dialog or a drop opens it.
+            QTemporaryDir folder;
+            QFile file(folder.filePath(QStringLiteral("lesson.gaikaku")));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(opened) == opened.size());
+            file.close();
+            QVERIFY(window.form->openLessonFile(file.fileName()));
+        } else if (step == QLatin1String("undo") || step == QLatin1String("redo")) {
+            // By their shortcuts, Ctrl+Z and Ctrl+Y.
+            QTest::keyClick(window->gamen, step == QLatin1String("undo") ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
         } else if (step.endsWith(QStringLiteral("角形"))) {
             QTest::keyClick(window->Combo1, Qt::Key_End);  // the list by the keyboard: its last entry
         } else {
@@ -295,6 +377,89 @@ void AccessibilityTest::announcements() {
     for (int i = 0; i < expected.size(); ++i) {
         QVERIFY2(QRegularExpression(expected[i]).match(said[i]).hasMatch(), qPrintable(said[i]));
     }
+}
+
+// An arrow key held down: its first press is said, its repeats are not, and the last move is said
+// once, with the readouts changed since the repeats began, when the key is let go or the repeats stop.
+void AccessibilityTest::aHeldKeyIsSaidOnce_data() {
+    QTest::addColumn<bool>("exterior");  // a figure carried in 外角 mode, else vertex A moved
+    QTest::addColumn<bool>("letGo");     // the key's release ends it, else a pause
+    QTest::addColumn<QString>("last");   // what the one sentence after the repeats ends with
+    QTest::newRow("vertex, let go") << false << true << "。左から 406、上から 100";
+    QTest::newRow("vertex, pause") << false << false << "。左から 406、上から 100";
+    QTest::newRow("figure, let go") << true << true << "x 406、y 100";
+}
+
+void AccessibilityTest::aHeldKeyIsSaidOnce() {
+    QFETCH(bool, exterior);
+    QFETCH(bool, letGo);
+    QFETCH(QString, last);
+    testing::TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    if (exterior) {
+        testing::click(window->Command7);
+    }
+    window->gamen->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->gamen, Qt::Key_1);
+    QSignalSpy spy(window->announcer, &ui::Announcer::announced);
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent key(type, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(window->gamen, &key);
+    };
+    send(QEvent::KeyPress, false);
+    QCOMPARE(spy.size(), 1);
+    for (int i = 0; i < 5; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    QCOMPARE(spy.size(), 1);
+    QElapsedTimer waited;
+    waited.start();
+    if (letGo) {
+        send(QEvent::KeyRelease, false);
+    }
+    QVERIFY(spy.wait(5 * 400));
+    // Let go, it is said sooner than when the repeats only pause.
+    QVERIFY2(waited.elapsed() < (letGo ? 400 : 1000), qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(waited.elapsed() >= (letGo ? 100 : 350));
+    QCOMPARE(spy.size(), 2);
+    const QString sentence = spy.at(1).at(0).toString();
+    QVERIFY2(sentence.endsWith(last), qPrintable(sentence));
+    if (!exterior) {
+        // The readouts of B and E changed over the repeats, though one pixel changes no degree.
+        QVERIFY2(sentence.contains(QStringLiteral("ほかに変わった外角：∠Ｂ")), qPrintable(sentence));
+    }
+    QTest::qWait(2 * 400);
+    QCOMPARE(spy.size(), 2);  // said once, and nothing more
+}
+
+void AccessibilityTest::theRoundingIsExplainedOnce() {
+    // B moved down, then left, by 25 pixels: the last row, no neighbour of B, takes up the rounding
+    // now and then.
+    testing::TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QSignalSpy spy(window->announcer, &ui::Announcer::announced);
+    window->gamen->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->gamen, Qt::Key_2);
+    int explained = 0;
+    int roundedMoves = 0;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(window->gamen, Qt::Key_Down, Qt::ShiftModifier);
+    }
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(window->gamen, Qt::Key_Left, Qt::ShiftModifier);
+    }
+    for (const QList<QVariant>& arguments : spy) {
+        const QString sentence = arguments.at(0).toString();
+        explained += sentence.contains(QStringLiteral("∠Ｅ は、合計が 360度 になるように端数を受け持つ")) ? 1 : 0;
+        roundedMoves +=
+            sentence.contains(QStringLiteral("ほかに変わった外角：")) && sentence.contains(QStringLiteral("∠Ｅ ")) ? 1
+                                                                                                                   : 0;
+    }
+    QVERIFY2(roundedMoves >= 2, "no two moves of B changed E: the case does not show the rounding");
+    QCOMPARE(explained, 1);
 }
 
 void AccessibilityTest::gatheredFiguresCloseToAFullTurn() {

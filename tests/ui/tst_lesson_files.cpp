@@ -14,16 +14,19 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -201,6 +204,8 @@ private slots:
     void pictureSavedAndCopied();
     void theKeyboardMarkIsNotCopied();
     void clipboardReadBack();
+    void aTypedNameGetsTheExtension_data();
+    void aTypedNameGetsTheExtension();
     void hostileFiles_data();
     void hostileFiles();
     void failedWritesLeaveNothing_data();
@@ -366,6 +371,51 @@ void LessonFilesTest::clipboardReadBack() {
     ui::DesktopServices desktop;
     desktop.copyImage(picture);
     QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(picture.format()), picture);
+}
+
+// The desktop's save dialog, with a name typed in it as a user types it.
+void LessonFilesTest::aTypedNameGetsTheExtension_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    const QString lessons = QStringLiteral("授業の図 (*.gaikaku)");
+    QTest::newRow("no extension") << lessons << "lesson1"
+                                  << "lesson1.gaikaku";
+    QTest::newRow("Japanese name") << lessons << "授業 1"
+                                   << "授業 1.gaikaku";
+    QTest::newRow("the extension typed") << lessons << "lesson1.gaikaku"
+                                         << "lesson1.gaikaku";
+    QTest::newRow("picture") << QStringLiteral("PNG 画像 (*.png)") << "figure"
+                             << "figure.png";
+}
+
+void LessonFilesTest::aTypedNameGetsTheExtension() {
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    bool typedIn = false;
+    QTimer typist;
+    typist.setInterval(20);
+    connect(&typist, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog == nullptr ? nullptr : dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr || typedIn) {
+            return;
+        }
+        typedIn = true;
+        name->setText(typed);
+        QTest::keyClick(name, Qt::Key_Return);  // as the user ends the name
+    });
+    typist.start();
+    ui::DesktopServices desktop;
+    QString error;
+    const ui::SaveOutcome outcome = desktop.saveFile(
+        nullptr, QStringLiteral("保存"), folder.filePath(QStringLiteral("x")), filter, QByteArray("contents"), &error);
+    QVERIFY(typedIn);
+    QCOMPARE(int(outcome), int(ui::SaveOutcome::Saved));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{saved});
 }
 
 void LessonFilesTest::hostileFiles_data() {

@@ -337,6 +337,158 @@ Install them with the command below, then start the program again.
         <source>正多角形にする</source>
         <translation>Make Regular</translation>
     </message>
+    <message>
+        <source>多角形の変更</source>
+        <translation>Change of polygon</translation>
+    </message>
+    <message>
+        <source>∠%1の外角の図 x %2、y %3</source>
+        <translation>Exterior angle figure at %1 x %2, y %3</translation>
+    </message>
+    <message>
+        <source>頂点%1の移動</source>
+        <translation>Move of vertex %1</translation>
+    </message>
+    <message>
+        <source>∠%1の外角の図の移動</source>
+        <translation>Move of the exterior angle figure at %1</translation>
+    </message>
+    <message>
+        <source>直線 %1 あり</source>
+        <translation>Straight line %1 drawn</translation>
+    </message>
+    <message>
+        <source>直線 %1 なし</source>
+        <translation>No straight line %1</translation>
+    </message>
+    <message>
+        <source>描いたもの</source>
+        <translation>Drawing</translation>
+    </message>
+    <message>
+        <source>元に戻した：%1</source>
+        <translation>Undone: %1</translation>
+    </message>
+    <message>
+        <source>やり直した：%1</source>
+        <translation>Redone: %1</translation>
+    </message>
+    <message>
+        <source>。%1</source>
+        <translation>. %1</translation>
+    </message>
+    <message>
+        <source>。左から %1、上から %2</source>
+        <translation>. %1 from the left, %2 from the top</translation>
+    </message>
+    <message>
+        <source>上の端より外</source>
+        <translation>beyond the top edge</translation>
+    </message>
+    <message>
+        <source>上の端</source>
+        <translation>at the top edge</translation>
+    </message>
+    <message>
+        <source>下の端より外</source>
+        <translation>beyond the bottom edge</translation>
+    </message>
+    <message>
+        <source>下の端</source>
+        <translation>at the bottom edge</translation>
+    </message>
+    <message>
+        <source>左の端より外</source>
+        <translation>beyond the left edge</translation>
+    </message>
+    <message>
+        <source>左の端</source>
+        <translation>at the left edge</translation>
+    </message>
+    <message>
+        <source>右の端より外</source>
+        <translation>beyond the right edge</translation>
+    </message>
+    <message>
+        <source>右の端</source>
+        <translation>at the right edge</translation>
+    </message>
+    <message>
+        <source>%1、頂点 %2 個。%3を使っている間は、マウスで描く。矢印キーは頂点を動かさない</source>
+        <translation>%1, %2 vertices. While %3 is in use, draw with the mouse; the arrow keys do not move vertices</translation>
+    </message>
+    <message>
+        <source>まだ置いた外角の図がない</source>
+        <translation>No exterior angle figure has been put down yet</translation>
+    </message>
+    <message>
+        <source>メモはマウスで書く。メモを押してやめると、矢印キーで頂点が動く</source>
+        <translation>Memos are written with the mouse. Press Memo to stop, and the arrow keys move the vertex</translation>
+    </message>
+    <message>
+        <source>直線はマウスで引く。直線を押してやめると、矢印キーで頂点が動く</source>
+        <translation>Straight lines are drawn with the mouse. Press Line to stop, and the arrow keys move the vertex</translation>
+    </message>
+    <message>
+        <source>。x %1、y %2</source>
+        <translation>. x %1, y %2</translation>
+    </message>
+    <message>
+        <source>（x は左の端から右へ、y は上の端から下へ数える）</source>
+        <translation> (x counts rightwards from the left edge, y downwards from the top edge)</translation>
+    </message>
+    <message>
+        <source>右へ %1</source>
+        <translation>%1 right</translation>
+    </message>
+    <message>
+        <source>左へ %1</source>
+        <translation>%1 left</translation>
+    </message>
+    <message>
+        <source>下へ %1</source>
+        <translation>%1 down</translation>
+    </message>
+    <message>
+        <source>上へ %1</source>
+        <translation>%1 up</translation>
+    </message>
+    <message>
+        <source>。置いた図の点まで %1。G でそこへ運ぶ</source>
+        <translation>. To the point of the figures put down: %1. G carries it there</translation>
+    </message>
+    <message>
+        <source>。∠%1 は、合計が 360度 になるように端数を受け持つ</source>
+        <translation>. The angle at %1 takes up the rounding, so that the total is 360 degrees</translation>
+    </message>
+    <message>
+        <source>PDF ファイルに保存した</source>
+        <translation>Saved as a PDF file</translation>
+    </message>
+    <message>
+        <source>初期画面に戻した。%1、頂点 %2 個</source>
+        <translation>Back to the start. %1, %2 vertices</translation>
+    </message>
+    <message>
+        <source>図をコピーした</source>
+        <translation>Figure copied</translation>
+    </message>
+    <message>
+        <source>窓の絵をコピーした</source>
+        <translation>Picture of the window copied</translation>
+    </message>
+    <message>
+        <source>図を画像として保存した</source>
+        <translation>Figure saved as a picture</translation>
+    </message>
+    <message>
+        <source>授業の図を保存した</source>
+        <translation>Lesson saved</translation>
+    </message>
+    <message>
+        <source>%1 を開いた。%2、頂点 %3 個</source>
+        <translation>%1 opened. %2, %3 vertices</translation>
+    </message>
 </context>
 <context>
     <name>ui::LessonFile</name>
