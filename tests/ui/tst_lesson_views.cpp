@@ -126,7 +126,8 @@ private slots:
         QTest::keyClick(w->gamen, Qt::Key_Left);
         const geometry::InteriorReadouts readouts = geometry::ComputeInteriorReadouts(w->state(), w->readoutCaptions());
         const QString move = w->announcer->lastSentence();
-        QVERIFY2(move.endsWith(QStringLiteral("。内角 %1度").arg(readouts.values[1])), qPrintable(move));
+        // The interior angle follows the vertex's readouts; the place in the drawing area comes last.
+        QVERIFY2(move.contains(QStringLiteral("。内角 %1度。左から").arg(readouts.values[1])), qPrintable(move));
 
         pressInteriorKey(w);
         QCOMPARE(w->announcer->lastSentence(), QStringLiteral("内角の表示をやめた"));
