@@ -2,6 +2,8 @@
 
 #include "app/FitToScreen.h"
 #include "app/StartUp.h"
+#include "app/WebAccessibility.h"
+#include "ui/Announcer.h"
 #include "ui/Fonts.h"
 #include "ui/Form1.h"
 #include "ui/WebServices.h"
@@ -70,20 +72,25 @@ void FitToViewport(QWidget& window) {
         QCoreApplication::sendEvent(handle, &changed);
     }
     emscripten::val::global("exteriorAngles").call<void>("fitted", scale, factor);
+    app::refreshWebAccessibility();  // the screen reader's elements at the new scale
+}
+
+// CSS pixels per window pixel: the screen factor of the fit.
+double fittedFactor() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return screens.isEmpty() ? 1.0 : QHighDpiScaling::factor(screens.first());
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // On a touch screen Qt's own hidden text field would take the keyboard from the page's field
-    // over the name box (web/page.js): no input method of Qt's.
-    qputenv("QT_IM_MODULE", "none");
     QApplication application(argc, argv);
     ui::registerBundledFaces();
     ui::prepareApplication();
     app::SetProgramIcon();
 
     ui::Form1 window(ui::platformServices());
+    app::installWebAccessibility(window, fittedFactor);
     // The page is the window's frame: no title bar of the canvas's own.
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.winId();  // the native window exists before the first fit
@@ -91,5 +98,12 @@ int main(int argc, char* argv[]) {
     window.show();
     FitToViewport(window);  // the place again: the window's first showing puts it where it likes
     QObject::connect(window.screen(), &QScreen::geometryChanged, &window, [&window] { FitToViewport(window); });
+    // Every sentence the window announces goes to the page's live region, the one place a screen
+    // reader in the browser is told it from.
+    if (auto* announcer = window.findChild<ui::Announcer*>()) {
+        QObject::connect(announcer, &ui::Announcer::announced, &window, [](const QString& sentence) {
+            emscripten::val::global("exteriorAngles").call<void>("announce", sentence.toStdString());
+        });
+    }
     return QApplication::exec();
 }

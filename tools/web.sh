@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the program as a web page (WebAssembly) from the same sources as the desktop program.
 #
-#   tools/web.sh            installs what is missing (tools/setup.sh web), builds Qt's qtbase for
-#                           WebAssembly once per machine into a cache folder outside the clone, then
-#                           builds the page: build-web/site/ and build-web/exterior-angles-web-<version>.zip
-#   tools/web.sh --qt       only the first two steps (the Qt for WebAssembly in the cache)
+#   tools/web.sh            installs what is missing (tools/setup.sh web), makes the build root and
+#                           Qt's qtbase for WebAssembly once per machine in a cache folder outside
+#                           the clone, then builds the page: build-web/site/ and
+#                           build-web/exterior-angles-web-<version>.zip
+#   tools/web.sh --qt       only the first steps (the build root and the Qt for WebAssembly)
 #   tools/web.sh --bench    the page, and beside it the benchmarks' bare Qt window in a page of its
 #                           own (build-web/bare-site/)
 #   tools/web.sh --serve [PORT]
@@ -14,10 +15,16 @@
 #   EXTERIOR_ANGLES_WEB_BUILD_DIR   build directory (default: build-web/ in the repository)
 #   EXTERIOR_ANGLES_QT_WASM_CACHE   the cache folder (default: ${XDG_CACHE_HOME:-~/.cache}/exterior-angles)
 #
-# Qt for WebAssembly comes from Debian's own source package of the Qt installed here (qt6-base, its
-# version checked equal to qt6-base-dev's), built with Debian's emscripten: static, without threads.
-# The folder it goes to is named after both versions, so a new Qt or emscripten gets a new build,
-# and a finished one is taken as it is. Building it takes some 17 CPU-minutes.
+# The page is built with Debian 13's Qt (6.8, whose wasm platform gives the browser's screen readers
+# and input methods the widgets) and Debian 13's emscripten. That emscripten's clang and binaryen
+# need a newer C library than Debian 12's, so the page is built in a Debian 13 root of its own:
+# made once per machine by Debian's debootstrap (its Debian 13 package, unpacked, not installed),
+# entered in a private mount namespace (root is needed: through sudo for anyone else). In it
+# Qt for WebAssembly is built from Debian's own source package of the Qt installed there (qt6-base,
+# its version checked equal to qt6-base-dev's): static, without threads. The folder it goes to is
+# named after both versions, so a new Qt or emscripten gets a new build, and a finished one is
+# taken as it is. The root takes some 2 minutes and 3.7 GB, Qt some 30 CPU-minutes. The desktop
+# program stays on the machine's own Qt.
 set -euo pipefail
 
 # shellcheck source=tools/lib.sh
@@ -274,10 +281,106 @@ serve() {
   exec /usr/bin/python3 "$repo/web/serve.py" "$site" "$port"
 }
 
+# ---- the Debian 13 build root ----
+
+debian_mirror=${EXTERIOR_ANGLES_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+debian_security=${EXTERIOR_ANGLES_DEBIAN_SECURITY:-http://deb.debian.org/debian-security}
+build_root=$cache_root/debian-13
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+# What the page's build takes in the root: Qt's host tools and translations, emscripten, the
+# project's own tools and the faces it cuts, and what the site is packed with.
+root_packages=(emscripten qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+               cmake ninja-build python3 python3-fonttools fonts-ipafont-gothic fonts-ipafont-mincho brotli
+               zip xz-utils)
+
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo --non-interactive)
+
+# Runs "$@" in the build root as root (a second argument of "user": as the caller), in a mount
+# namespace of its own, with the repository, the cache and the build folder at the same paths as
+# outside. Nothing is mounted on the machine itself, and nothing stays mounted after.
+in_root() {
+  local who=$1
+  shift
+  local userspec=0:0
+  [[ $who == user ]] && userspec="$(id -u):$(id -g)"
+  mkdir -p "$web_build"
+  cp -L /etc/resolv.conf "$build_root/etc/resolv.conf" 2>/dev/null || true
+  "${as_root[@]}" unshare -m --propagation private -- /bin/bash -c '
+    set -e
+    root=$1 userspec=$2
+    shift 2
+    mount -t proc proc "$root/proc"
+    mount -t sysfs sysfs "$root/sys"
+    mount --rbind /dev "$root/dev"
+    while IFS= read -r folder; do
+      [[ -n $folder ]] || continue
+      mkdir -p "$root$folder"
+      mount --bind "$folder" "$root$folder"
+    done <<<"$BIND_FOLDERS"
+    exec chroot --userspec="$userspec" "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+      HOME="${CALLER_HOME:-/root}" LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
+  ' in-root "$build_root" "$userspec" \
+    EXTERIOR_ANGLES_WEB_BUILD_DIR="$web_build" EXTERIOR_ANGLES_QT_WASM_CACHE="$cache_root" "$@" \
+    </dev/null
+}
+export BIND_FOLDERS CALLER_HOME=$home
+BIND_FOLDERS=$(printf '%s\n' "$repo" "$cache_root" "$web_build" | sort -u)
+
+# Fetches Debian 13's debootstrap with an apt configuration of its own and unpacks it into $1.
+fetch_debootstrap() {
+  local dir=$1 work=$1/apt
+  mkdir -p "$work/parts" "$work/lists/partial" "$work/cache/archives/partial" "$dir/unpacked"
+  echo "deb [signed-by=$keyring] $debian_mirror trixie main" >"$work/parts/trixie.list"
+  local apt_options=(-q -o "Dir::Etc::SourceParts=$work/parts" -o "Dir::Etc::SourceList=/dev/null"
+                     -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache"
+                     -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
+  apt-get "${apt_options[@]}" update </dev/null >"$work/update.log" 2>&1 ||
+    fail "apt-get update for Debian 13 failed: $(tail -3 "$work/update.log")"
+  (cd "$dir" && apt-get "${apt_options[@]}" download debootstrap </dev/null >"$work/download.log" 2>&1) ||
+    fail "fetching Debian 13's debootstrap failed: $(tail -3 "$work/download.log")"
+  dpkg -x "$dir"/debootstrap_*.deb "$dir/unpacked"
+}
+
+# Makes the build root once: a minimal Debian 13 with the packages above. Like Qt's build below,
+# its stamp comes last and one run at a time makes it.
+make_build_root() {
+  [[ -f $build_root/.complete ]] && return 0
+  mkdir -p "$cache_root"
+  exec 8>"$build_root.lock"
+  flock 8
+  [[ -f $build_root/.complete ]] && return 0
+  local work=$build_root.work
+  "${as_root[@]}" rm -rf "$work" "$build_root"
+  mkdir -p "$work"
+  local started=$SECONDS
+  say "making the Debian 13 build root in $build_root (log: $work/root.log)"
+  fetch_debootstrap "$work/debootstrap"
+  "${as_root[@]}" env DEBOOTSTRAP_DIR="$work/debootstrap/unpacked/usr/share/debootstrap" \
+    "$work/debootstrap/unpacked/usr/sbin/debootstrap" --variant=minbase --keyring="$keyring" \
+    trixie "$build_root" "$debian_mirror" </dev/null >"$work/root.log" 2>&1 ||
+    fail "debootstrap failed: see $work/root.log"
+  "${as_root[@]}" tee "$build_root/etc/apt/sources.list" >/dev/null <<EOF_SOURCES
+deb $debian_mirror trixie main
+deb $debian_mirror trixie-updates main
+deb $debian_security trixie-security main
+EOF_SOURCES
+  in_root root /bin/sh -c "apt-get -q update && apt-get -q -y install --no-install-recommends ${root_packages[*]} &&
+    apt-get clean" >>"$work/root.log" 2>&1 || fail "installing the build root's packages failed: see $work/root.log"
+  "${as_root[@]}" sh -c "echo 'Debian 13 (debootstrap, minbase): ${root_packages[*]}' >'$build_root/.complete'"
+  say "build root made in $((SECONDS - started)) s"
+  rm -rf "$work"
+}
+
 # ---- main ----
 
 mode=build
 port=8080
+inside=false
+if [[ ${1:-} == --inside ]]; then
+  inside=true
+  shift
+fi
 case "${1:-}" in
   "") ;;
   --qt) mode=qt ;;
@@ -292,11 +395,22 @@ case "${1:-}" in
     ;;
 esac
 
-"$repo/tools/setup.sh" web
+if [[ $inside == false ]]; then
+  "$repo/tools/setup.sh" web
+  make_build_root
+  inner=()
+  case $mode in
+    qt) inner=(--qt) ;;
+    bench) inner=(--bench) ;;
+  esac
+  in_root user "$repo/tools/web.sh" --inside "${inner[@]}"
+  [[ $mode == serve ]] && serve
+  exit 0
+fi
+
 build_qt
 [[ $mode == qt ]] && exit 0
 build_program
 make_site
 [[ $mode == bench ]] && make_bare_site
-[[ $mode == serve ]] && serve
 exit 0

@@ -1,4 +1,4 @@
-// The web page in Debian's chromium (headless, software WebGL), driven over the DevTools protocol.
+// The web page in Debian's chromium (headless), driven over the DevTools protocol.
 // Run by tests/web/run.sh, which serves the site (SITE_URL) and captures the desktop program's
 // window at each step of steps.json at ratios 1 and 2 (DESKTOP_PICTURES/RATIO/STEP.png).
 import { test, before, after } from "node:test";
@@ -397,7 +397,7 @@ test("印刷: a name composed through the input method arrives whole, and a land
   await click(page, 572, 24);
   const beforePrint = await settle(page);
   await click(page, 976, 608); // 印刷
-  await page.waitForFunction(() => !document.getElementById("textfield").hidden, { timeout: 10000 });
+  await page.waitForFunction(() => exteriorAngles.state.boxOpen, { timeout: 10000 });
   const session = await page.createCDPSession();
   await session.send("Input.imeSetComposition", { text: "てすと", selectionStart: 3, selectionEnd: 3 });
   await session.send("Input.insertText", { text: "テスト髙太郎" });
@@ -446,9 +446,9 @@ test("終了: the page says the program has ended and starts it again on request
   const message = await page.evaluate(() => ({
     text: document.getElementById("message-text").textContent,
     restart: !document.getElementById("restart").hidden,
-    canvas: getComputedStyle(document.getElementById("qtcanvas")).visibility,
+    screen: getComputedStyle(document.getElementById("screen")).visibility,
   }));
-  assert.deepEqual(message, { text: "「多角形の外角」を終了しました。", restart: true, canvas: "hidden" });
+  assert.deepEqual(message, { text: "「多角形の外角」を終了しました。", restart: true, screen: "hidden" });
   await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#restart")]);
   await waitRunning(page);
   await page.close();
@@ -474,9 +474,10 @@ test("after the first visit the page starts without a network", async () => {
   await page.close();
 });
 
-test("a browser without WebGL, and a page opened as a file, say so in Japanese", async () => {
+test("a browser without WebGL runs the page, and a page opened as a file says why it cannot start", async () => {
   const profile2 = fs.mkdtempSync(path.join(scratch, "chromium-nowebgl-"));
-  // No WebGL at all: as on a machine whose graphics the browser refuses.
+  // No WebGL at all, as on a machine whose graphics the browser refuses: the window is drawn
+  // through the canvas's 2D context, which needs none.
   const args = ["--headless", "--disable-gpu", "--disable-3d-apis", "--disable-webgl", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--accept-lang=ja",
                 "--disable-component-update", "--disable-sync", `--user-data-dir=${profile2}`, "about:blank"];
@@ -484,11 +485,12 @@ test("a browser without WebGL, and a page opened as a file, say so in Japanese",
   const plain = await puppeteer.launch({ executablePath: "/usr/bin/chromium", ignoreDefaultArgs: true, pipe: true, args });
   try {
     const page = await plain.newPage();
+    await page.setViewport({ width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: 1 });
     await page.goto(siteUrl, { waitUntil: "load" });
     const webgl = await page.evaluate(() => !!document.createElement("canvas").getContext("webgl"));
     assert.equal(webgl, false, "this browser has WebGL after all: the test shows nothing");
-    const text = await page.evaluate(() => document.getElementById("message-text").textContent);
-    assert.match(text, /WebGL.*使えないため/);
+    await waitRunning(page);
+    assertDrawingAreaLikeDesktop(await settle(page), desktopPicture(1, "start"), 1, "start without WebGL");
     // Opened as a file, from a USB stick say, the page says why it cannot start there.
     await page.goto(`file://${process.env.SITE_DIR}/index.html`, { waitUntil: "load" });
     const asFile = await page.evaluate(() => document.getElementById("message-text").textContent);
