@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 namespace app {
@@ -119,3 +120,8 @@ void refreshWebAccessibility() {
 }
 
 }  // namespace app
+
+EMSCRIPTEN_BINDINGS(exterior_angles_accessibility) {
+    // The page has switched Qt's elements on: they are completed at once.
+    emscripten::function("exteriorAnglesScreenReaderOn", &app::refreshWebAccessibility);
+}

@@ -81,13 +81,33 @@ const exteriorAngles = (() => {
   // English) button for them is pressed. The page presses it as soon as the window stands, so that
   // a pupil who cannot see the page never has to find it; "?screen-reader=off" leaves it unpressed
   // (to measure what the elements cost).
+  // Qt's screen: a shadow tree in a container Qt puts into ours.
+  function qtRoot() {
+    const shadowHost = screen.querySelector("#qt-shadow-container");
+    return shadowHost ? shadowHost.shadowRoot : null;
+  }
+
+  let watchingForButton = null;
   function switchOnScreenReader() {
-    if (state.screenReader || new URLSearchParams(location.search).get("screen-reader") === "off") return;
-    const root = screen.shadowRoot;
-    const buttons = root ? [...root.querySelectorAll("button.hidden-visually-read-by-screen-reader")] : [];
-    if (buttons.length === 0) return;
-    state.screenReader = true;
-    buttons[0].click();
+    if (state.screenReader || watchingForButton || new URLSearchParams(location.search).get("screen-reader") === "off") {
+      return;
+    }
+    const root = qtRoot();
+    if (!root) return;
+    const press = () => {
+      const button = root.querySelector("button.hidden-visually-read-by-screen-reader");
+      if (!button) return false;
+      state.screenReader = true;
+      button.click();
+      program.exteriorAnglesScreenReaderOn();
+      return true;
+    };
+    // The window's elements join the page once it is shown, a little after its first fit.
+    if (press()) return;
+    watchingForButton = new MutationObserver(() => {
+      if (press()) watchingForButton.disconnect();
+    });
+    watchingForButton.observe(root, { childList: true, subtree: true });
   }
 
   function setAttribute(element, name, value) {
@@ -102,7 +122,7 @@ const exteriorAngles = (() => {
   // reading order, each entry with Qt's element id, role, name, description, value, state and
   // rectangle in the window's CSS pixels.
   function describeElements(windows) {
-    const root = screen.shadowRoot;
+    const root = qtRoot();
     if (!root) return;
     for (const entries of windows) {
       let container = null;
