@@ -2,6 +2,7 @@
 
 #include "ui/PagePainting.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -12,9 +13,11 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -88,13 +91,23 @@ void WebServices::askText(QWidget* owner, const QString& prompt, const QString& 
     setUpInputBox(*box, prompt, title);
     box_ = box;
     QObject::connect(box, &QDialog::finished, box, [this, box](int result) {
-        page().call<void>("textBox", false);
+        page().call<void>("textBox", false, std::string());
         answer_ = result == QDialog::Accepted ? box->textValue() : QString();
         answerPending_ = true;
         finishWhenFaceIsIn();
     });
     box->open();
-    page().call<void>("textBox", true);
+    // The page hands the browser's focus to Qt's input element, named as the field.
+    QTimer::singleShot(0, box, [box] {
+        QLineEdit* field = box->findChild<QLineEdit*>();
+        if (field != nullptr) {
+            field->clearFocus();
+            field->setFocus(Qt::OtherFocusReason);
+        }
+        QAccessibleInterface* iface = field != nullptr ? QAccessible::queryAccessibleInterface(field) : nullptr;
+        const QString name = iface != nullptr ? iface->text(QAccessible::Name) : QString();
+        page().call<void>("textBox", true, name.toStdString());
+    });
 }
 
 void WebServices::finishWhenFaceIsIn() {

@@ -45,6 +45,11 @@ const exteriorAngles = (() => {
     }
     restart.addEventListener("click", () => location.reload());
     say("読み込んでいます…", false);
+    // Files go as downloads and come from the browser's file chooser in every browser, as the page
+    // tells the pupil: Qt would otherwise use the file system pickers where a browser has them,
+    // whose save picker some browsers refuse outside a click of the page's own.
+    window.showSaveFilePicker = undefined;
+    window.showOpenFilePicker = undefined;
     // Qt builds a program as a module whose entry function is named after it.
     const entryFunction = window[name.replace(/[^A-Za-z0-9_]/g, "_") + "_entry"];
     qtLoad({
@@ -181,9 +186,20 @@ const exteriorAngles = (() => {
     switchOnScreenReader();
   }
 
-  // Whether the name box is open (the tests wait for it; Qt's own input element takes the text).
-  function textBox(open) {
+  // Qt's own input element, which takes the browser's keys and input method for a text field.
+  function qtInput() {
+    return [...document.body.querySelectorAll("input")].find((element) => "data-qinputcontext" in element) || null;
+  }
+
+  // The name box has opened (or closed): `name` is its field's accessible name. Qt's input element
+  // takes the focus from the box's window, which its showing leaves focused, and is named as the
+  // field, which a reader then reads out.
+  function textBox(open, name) {
     state.boxOpen = open;
+    const input = qtInput();
+    if (!input) return;
+    setAttribute(input, "aria-label", open ? name : null);
+    if (open) requestAnimationFrame(() => input.focus());
   }
 
   // A sentence the program announces, read once by the screen reader: the region's text is
