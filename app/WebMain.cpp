@@ -61,7 +61,7 @@ void FitToViewport(QWidget& window) {
         window.winId();
         // Frameless again: a window made anew gets a title bar unless told otherwise.
         window.windowHandle()->setFlags(Qt::Window | Qt::FramelessWindowHint);
-        window.show();
+        window.showNormal();
     }
     window.move(corner);  // the widget's own idea of its place, which show() hands to the window
     if (QWindow* handle = window.windowHandle()) {
@@ -95,7 +95,9 @@ int main(int argc, char* argv[]) {
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.winId();  // the native window exists before the first fit
     FitToViewport(window);
-    window.show();
+    // Normal, not the full screen Qt's wasm platform gives a top-level window by default: the
+    // window keeps its design size and the fit scales it.
+    window.showNormal();
     FitToViewport(window);  // the place again: the window's first showing puts it where it likes
     QObject::connect(window.screen(), &QScreen::geometryChanged, &window, [&window] { FitToViewport(window); });
     // Every sentence the window announces goes to the page's live region, the one place a screen
