@@ -12,6 +12,7 @@
 #include <qpa/qplatformscreen.h>
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <emscripten/val.h>
@@ -52,10 +53,12 @@ void FitToViewport(QWidget& window) {
     const QSizeF room = QSizeF(css.size()) / factor;
     const QPoint corner(static_cast<int>(std::max(0.0, (room.width() - window.width()) / 2)),
                         static_cast<int>(std::max(0.0, (room.height() - window.height()) / 2)));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     if (rescaled && window.isVisible()) {
-        // Qt's backing store follows a new factor by itself only when one other than 1 was in force
-        // at its first paint: the shown window is made anew, with a backing store at the new
-        // factor. Its widgets and what they hold stay as they are.
+        // Qt 6.4's backing store follows a new factor by itself only when one other than 1 was in
+        // force at its first paint: the shown window is made anew, with a backing store at the new
+        // factor. Its widgets and what they hold stay as they are. Qt 6.8's follows it, and places
+        // a window made anew in the middle of the screen at its unscaled size.
         window.hide();
         NativeWindow::destroyOf(window);
         window.winId();
@@ -63,6 +66,7 @@ void FitToViewport(QWidget& window) {
         window.windowHandle()->setFlags(Qt::Window | Qt::FramelessWindowHint);
         window.showNormal();
     }
+#endif
     window.move(corner);  // the widget's own idea of its place, which show() hands to the window
     if (QWindow* handle = window.windowHandle()) {
         // The same place in the window's pixels may be another in the canvas's.
@@ -73,6 +77,13 @@ void FitToViewport(QWidget& window) {
     }
     emscripten::val::global("exteriorAngles").call<void>("fitted", scale, factor);
     app::refreshWebAccessibility();  // the screen reader's elements at the new scale
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (rescaled) {
+        // Qt 6.8 puts the window in the middle of the resized screen after this, at its unscaled
+        // size: the place is given again once it has.
+        QTimer::singleShot(0, &window, [&window] { FitToViewport(window); });
+    }
+#endif
 }
 
 // CSS pixels per window pixel: the screen factor of the fit.
