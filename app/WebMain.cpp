@@ -57,8 +57,7 @@ void FitToViewport(QWidget& window) {
     if (rescaled && window.isVisible()) {
         // Qt 6.4's backing store follows a new factor by itself only when one other than 1 was in
         // force at its first paint: the shown window is made anew, with a backing store at the new
-        // factor. Its widgets and what they hold stay as they are. Qt 6.8's follows it, and places
-        // a window made anew in the middle of the screen at its unscaled size.
+        // factor. Its widgets and what they hold stay as they are. Qt 6.8's follows the factor.
         window.hide();
         NativeWindow::destroyOf(window);
         window.winId();
