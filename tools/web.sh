@@ -44,6 +44,29 @@ fail() {
 
 package_version() { dpkg-query -W -f='${Version}' "$1"; }
 
+# Whether the cache entry $1 (a folder) still has to be made. A finished one leaves its stamp
+# (.complete) last; anything without one was cut off and is made again. One run at a time makes
+# it: a second waits on the lock (held on file descriptor $2 until the script ends) and then takes
+# the first one's result.
+must_make() {
+  local entry=$1 fd=$2
+  [[ -f $entry/.complete ]] && return 1
+  mkdir -p "$(dirname "$entry")"
+  eval "exec $fd>\"\$entry.lock\""
+  flock "$fd"
+  [[ ! -f $entry/.complete ]]
+}
+
+# Sets apt_options to an apt configuration of its own in folder $1 (its source lists in $1/parts):
+# the machine's apt state is neither read for sources nor changed.
+private_apt() {
+  local work=$1
+  mkdir -p "$work/parts" "$work/lists/partial" "$work/cache/archives/partial"
+  apt_options=(-q -o "Dir::Etc::SourceParts=$work/parts" -o "Dir::Etc::SourceList=/dev/null"
+               -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache"
+               -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
+}
+
 # ---- emscripten as Qt's build expects it ----
 
 # Qt's wasm toolchain reads $EMSDK/.emscripten and runs $EMSDK/upstream/emscripten/emcc. Debian's
@@ -104,13 +127,9 @@ deb_src_twin() {
 fetch_qt_source() {
   local dir=$1 version
   version=$(package_version qt6-base-dev)
-  local work=$dir/apt
-  mkdir -p "$work/parts" "$work/lists/partial" "$work/cache/archives/partial"
+  local work=$dir/apt apt_options
+  private_apt "$work"
   deb_src_twin "$work/parts"
-  # Lists and caches of its own: the machine's apt state is neither read for sources nor changed.
-  local apt_options=(-q -o "Dir::Etc::SourceParts=$work/parts" -o "Dir::Etc::SourceList=/dev/null"
-                     -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache"
-                     -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
   apt-get "${apt_options[@]}" update </dev/null >"$work/update.log" 2>&1 ||
     fail "apt-get update with deb-src entries failed: $(tail -3 "$work/update.log")"
   (cd "$dir" && apt-get "${apt_options[@]}" source --download-only "qt6-base=$version" </dev/null \
@@ -143,13 +162,7 @@ build_qt() {
   local emsdk=$cache_root/emsdk-$emscripten_version
   make_emsdk "$emsdk"
   emscripten_environment "$emsdk"
-  # A finished build leaves its stamp last; anything without one is a build that was cut off.
-  [[ -f $qt_prefix/.complete ]] && return 0
-  mkdir -p "$cache_root/qt-wasm"
-  # One build at a time: a second run waits for the first and then takes its result.
-  exec 9>"$qt_prefix.lock"
-  flock 9
-  [[ -f $qt_prefix/.complete ]] && return 0
+  must_make "$qt_prefix" 9 || return 0
   local work=$qt_prefix.build
   rm -rf "$work" "$qt_prefix"
   mkdir -p "$work"
@@ -306,6 +319,8 @@ in_root() {
   [[ $who == user ]] && userspec="$(id -u):$(id -g)"
   mkdir -p "$web_build"
   cp -L /etc/resolv.conf "$build_root/etc/resolv.conf" 2>/dev/null || true
+  # The inner script expands its own variables.
+  # shellcheck disable=SC2016
   "${as_root[@]}" unshare -m --propagation private -- /bin/bash -c '
     set -e
     root=$1 userspec=$2
@@ -329,12 +344,10 @@ BIND_FOLDERS=$(printf '%s\n' "$repo" "$cache_root" "$web_build" | sort -u)
 
 # Fetches Debian 13's debootstrap with an apt configuration of its own and unpacks it into $1.
 fetch_debootstrap() {
-  local dir=$1 work=$1/apt
-  mkdir -p "$work/parts" "$work/lists/partial" "$work/cache/archives/partial" "$dir/unpacked"
+  local dir=$1 work=$1/apt apt_options
+  private_apt "$work"
+  mkdir -p "$dir/unpacked"
   echo "deb [signed-by=$keyring] $debian_mirror trixie main" >"$work/parts/trixie.list"
-  local apt_options=(-q -o "Dir::Etc::SourceParts=$work/parts" -o "Dir::Etc::SourceList=/dev/null"
-                     -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache"
-                     -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
   apt-get "${apt_options[@]}" update </dev/null >"$work/update.log" 2>&1 ||
     fail "apt-get update for Debian 13 failed: $(tail -3 "$work/update.log")"
   (cd "$dir" && apt-get "${apt_options[@]}" download debootstrap </dev/null >"$work/download.log" 2>&1) ||
@@ -345,11 +358,7 @@ fetch_debootstrap() {
 # Makes the build root once: a minimal Debian 13 with the packages above. Like Qt's build below,
 # its stamp comes last and one run at a time makes it.
 make_build_root() {
-  [[ -f $build_root/.complete ]] && return 0
-  mkdir -p "$cache_root"
-  exec 8>"$build_root.lock"
-  flock 8
-  [[ -f $build_root/.complete ]] && return 0
+  must_make "$build_root" 8 || return 0
   local work=$build_root.work
   "${as_root[@]}" rm -rf "$work" "$build_root"
   mkdir -p "$work"
