@@ -571,6 +571,16 @@ test("a screen reader finds every control named, in reading order, with its stat
                                          node.name === "" && node.backendId !== undefined &&
                                          node.role !== "textbox").map((node) => node.role), []);
   assert.deepEqual(tree.filter((node) => node.role === "textbox" && node.name !== ""), []);
+  // The same controls as the desktop's window on the accessibility bus, in the same order, with
+  // the same names and on/off states.
+  const desktopRoles = { "push button": "button", "check box": "checkbox", "radio button": "radio",
+                         "combo box": "combobox", heading: "heading", canvas: "image" };
+  const desktop = JSON.parse(fs.readFileSync(path.join(process.env.DESKTOP_PICTURES, "tree.json"), "utf-8"))
+    .filter(([role]) => desktopRoles[role])
+    .map(([role, name, checked]) => [desktopRoles[role], name, checked]);
+  const web = tree.filter((node) => Object.values(desktopRoles).includes(node.role))
+    .map((node) => [node.role, node.name, node.pressed === "true" || node.checked === "true"]);
+  assert.deepEqual(web, desktop);
   // Exactly one live region, polite, for the program's sentences.
   const regions = await page.evaluate(() => [...document.querySelectorAll("[aria-live]")].map((e) => e.getAttribute("aria-live")));
   assert.deepEqual(regions, ["polite"]);
