@@ -15,7 +15,8 @@
 #                           locale ja_JP.UTF-8 (locales), which it generates; with CI=true also
 #                           CUPS, its PDF printer and ghostscript
 #   tools/setup.sh web      the run set, plus what tools/web.sh and the browser tests use here:
-#                           Debian's chromium, fontTools (pyftsubset), brotli, zip, and node's npm
+#                           wget (for debootstrap), Debian's chromium, fontTools (pyftsubset),
+#                           brotli, zip, and node's npm
 #                           when there is no npm yet (emscripten and the Qt the page is built with
 #                           come from Debian 13, in the build root tools/web.sh makes)
 #
