@@ -2,6 +2,8 @@
 
 #include "app/FitToScreen.h"
 #include "app/StartUp.h"
+#include "app/WebAccessibility.h"
+#include "ui/Announcer.h"
 #include "ui/Fonts.h"
 #include "ui/Form1.h"
 #include "ui/ScaledWindow.h"
@@ -11,6 +13,7 @@
 #include <qpa/qplatformscreen.h>
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <emscripten/val.h>
@@ -20,6 +23,9 @@
 #include <string>
 
 namespace {
+
+// CSS pixels per window pixel at the last fit: where the screen reader's elements are laid.
+double fittedCssFactor = 1.0;
 
 // Fits `window` to its screen, the page's canvas, which fills the browser's viewport: the same
 // rule as --fit on a desktop (the largest multiple of 0.05 at which the window fits the screen's
@@ -42,13 +48,13 @@ void FitToViewport(QWidget& window, std::unique_ptr<ui::ScaledWindow>& view) {
         window.hide();
         view = std::make_unique<ui::ScaledWindow>(window, fit.scale);
         view->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        view->show();
+        view->showNormal();
     } else if (viewed) {
         view->setScale(fit.scale);
     } else if (view) {
         view.reset();
         window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        window.show();
+        window.showNormal();
     }
     QWidget& shown = view ? static_cast<QWidget&>(*view) : window;
     const bool rescaled = std::abs(QHighDpiScaling::factor(screen) - factor) > 1e-6;
@@ -59,17 +65,19 @@ void FitToViewport(QWidget& window, std::unique_ptr<ui::ScaledWindow>& view) {
     const QSizeF room = QSizeF(css.size()) / factor;
     const QPoint corner(static_cast<int>(std::max(0.0, (room.width() - shown.width()) / 2)),
                         static_cast<int>(std::max(0.0, (room.height() - shown.height()) / 2)));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     if (rescaled && shown.isVisible()) {
-        // Qt's backing store follows a new factor by itself only when one other than 1 was in force
-        // at its first paint: the shown window is made anew, with a backing store at the new
-        // factor. Its widgets and what they hold stay as they are.
+        // Qt 6.4's backing store follows a new factor by itself only when one other than 1 was in
+        // force at its first paint: the shown window is made anew, with a backing store at the new
+        // factor. Its widgets and what they hold stay as they are. Qt 6.8's follows the factor.
         shown.hide();
         ui::destroyNativeWindow(shown);
         shown.winId();
         // Frameless again: a window made anew gets a title bar unless told otherwise.
         shown.windowHandle()->setFlags(Qt::Window | Qt::FramelessWindowHint);
-        shown.show();
+        shown.showNormal();
     }
+#endif
     shown.move(corner);  // the widget's own idea of its place, which show() hands to the window
     if (QWindow* handle = shown.windowHandle()) {
         // The same place in the window's pixels may be another in the canvas's.
@@ -78,18 +86,24 @@ void FitToViewport(QWidget& window, std::unique_ptr<ui::ScaledWindow>& view) {
         QEvent changed(QEvent::ScreenChangeInternal);
         QCoreApplication::sendEvent(handle, &changed);
     }
+    fittedCssFactor = fit.factor;
     emscripten::val::global("exteriorAngles").call<void>("fitted", fit.scale, fit.factor);
     // Too small to read: the page says so in place of the window, until the viewport grows again.
     emscripten::val::global("exteriorAngles")
         .call<void>("viewportTooSmall", fit.legible ? std::string() : ui::ScaledWindow::tooSmallNotice().toStdString());
+    app::refreshWebAccessibility();  // the screen reader's elements at the new scale
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (rescaled) {
+        // Qt 6.8 puts the window in the middle of the resized screen after this, at its unscaled
+        // size: the place is given again once it has.
+        QTimer::singleShot(0, &window, [&window, &view] { FitToViewport(window, view); });
+    }
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // On a touch screen Qt's own hidden text field would take the keyboard from the page's field
-    // over the name box (web/page.js): no input method of Qt's.
-    qputenv("QT_IM_MODULE", "none");
     QApplication application(argc, argv);
     ui::registerBundledFaces();
     ui::prepareApplication();
@@ -107,15 +121,25 @@ int main(int argc, char* argv[]) {
         }
     }
     ui::Form1 window(ui::platformServices());
+    app::installWebAccessibility(window, [] { return fittedCssFactor; });
     // The page is the window's frame: no title bar of the canvas's own.
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.winId();  // the native window exists before the first fit
     std::unique_ptr<ui::ScaledWindow> view;
     FitToViewport(window, view);
-    (view ? static_cast<QWidget&>(*view) : window).show();
+    // Normal, not the full screen Qt's wasm platform gives a top-level window by default: the
+    // window keeps its design size and the fit scales it.
+    (view ? static_cast<QWidget&>(*view) : window).showNormal();
     FitToViewport(window, view);  // the place again: the window's first showing puts it where it likes
     QObject::connect(window.screen(), &QScreen::geometryChanged, &window,
                      [&window, &view] { FitToViewport(window, view); });
+    // Every sentence the window announces goes to the page's live region, the one place a screen
+    // reader in the browser is told it from.
+    if (auto* announcer = window.findChild<ui::Announcer*>()) {
+        QObject::connect(announcer, &ui::Announcer::announced, &window, [](const QString& sentence) {
+            emscripten::val::global("exteriorAngles").call<void>("announce", sentence.toStdString());
+        });
+    }
     const int result = QApplication::exec();
     view.reset();  // gives the window back before it goes
     return result;

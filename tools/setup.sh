@@ -16,10 +16,12 @@
 #                           hears through), and the users'
 #                           locale ja_JP.UTF-8 (locales), which it generates; with CI=true also
 #                           CUPS, its PDF printer and ghostscript
-#   tools/setup.sh web      the run set, plus what tools/web.sh and the browser tests use:
-#                           emscripten, Debian's chromium, firefox-esr and webkit2gtk-driver (the
-#                           three engines), fontTools (pyftsubset), brotli, zip,
-#                           and node's npm when there is no npm yet
+#   tools/setup.sh web      the run set, plus what tools/web.sh and the browser tests use here:
+#                           wget (for debootstrap), Debian's chromium, firefox-esr and
+#                           webkit2gtk-driver (the three engines), fontTools (pyftsubset),
+#                           brotli, zip, and node's npm
+#                           when there is no npm yet (emscripten and the Qt the page is built with
+#                           come from Debian 13, in the build root tools/web.sh makes)
 #
 # Only what is missing is installed, so a second run costs one dpkg-query. apt-get runs as root
 # (through sudo for anyone else), never asks anything and reads no standard input.
@@ -88,13 +90,12 @@ ci_test_packages=(
   ghostscript
 )
 
-# The page's build (Debian's emscripten and a wasm Qt built from Debian's own source package), its
-# fonts cut to the characters it shows, its files precompressed and zipped, and the browser its
-# tests drive: Debian's chromium, firefox-esr and WebKitGTK's WebDriver (its MiniBrowser comes with
-# libwebkit2gtk-4.1-0), the three engines the pupils' machines have. Node's npm comes with some
-# builds of nodejs; Debian's own is a package of its own.
+# What the page's build and tests take on this machine (its compiler and Qt are in a Debian 13 root
+# of their own): the browsers the tests drive (Debian's chromium, firefox-esr and WebKitGTK's
+# WebDriver, whose MiniBrowser comes with libwebkit2gtk-4.1-0: the three engines the pupils'
+# machines have), fontTools, the compressors and zip. Node's npm comes with some builds of nodejs;
+# Debian's own is a package of its own.
 web_packages=(
-  emscripten
   chromium
   firefox-esr
   webkit2gtk-driver

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the program as a web page (WebAssembly) from the same sources as the desktop program.
 #
-#   tools/web.sh            installs what is missing (tools/setup.sh web), builds Qt's qtbase for
-#                           WebAssembly once per machine into a cache folder outside the clone, then
-#                           builds the page: build-web/site/ and build-web/exterior-angles-web-<version>.zip
-#   tools/web.sh --qt       only the first two steps (the Qt for WebAssembly in the cache)
+#   tools/web.sh            installs what is missing (tools/setup.sh web), makes the build root and
+#                           Qt's qtbase for WebAssembly once per machine in a cache folder outside
+#                           the clone, then builds the page: build-web/site/ and
+#                           build-web/exterior-angles-web-<version>.zip
+#   tools/web.sh --qt       only the first steps (the build root and the Qt for WebAssembly)
 #   tools/web.sh --bench    the page, and beside it the benchmarks' bare Qt window in a page of its
 #                           own (build-web/bare-site/)
 #   tools/web.sh --serve [PORT]
@@ -14,10 +15,16 @@
 #   EXTERIOR_ANGLES_WEB_BUILD_DIR   build directory (default: build-web/ in the repository)
 #   EXTERIOR_ANGLES_QT_WASM_CACHE   the cache folder (default: ${XDG_CACHE_HOME:-~/.cache}/exterior-angles)
 #
-# Qt for WebAssembly comes from Debian's own source package of the Qt installed here (qt6-base, its
-# version checked equal to qt6-base-dev's), built with Debian's emscripten: static, without threads.
-# The folder it goes to is named after both versions, so a new Qt or emscripten gets a new build,
-# and a finished one is taken as it is. Building it takes some 17 CPU-minutes.
+# The page is built with Debian 13's Qt (6.8, whose wasm platform gives the browser's screen readers
+# and input methods the widgets) and Debian 13's emscripten. That emscripten's clang and binaryen
+# need a newer C library than Debian 12's, so the page is built in a Debian 13 root of its own:
+# made once per machine by Debian's debootstrap (its Debian 13 package, unpacked, not installed),
+# entered in a private mount namespace (root is needed: through sudo for anyone else). In it
+# Qt for WebAssembly is built from Debian's own source package of the Qt installed there (qt6-base,
+# its version checked equal to qt6-base-dev's): static, without threads. The folder it goes to is
+# named after both versions, so a new Qt or emscripten gets a new build, and a finished one is
+# taken as it is. The root takes some 2 minutes and 3.7 GB, Qt some 30 CPU-minutes. The desktop
+# program stays on the machine's own Qt.
 set -euo pipefail
 
 # shellcheck source=tools/lib.sh
@@ -36,6 +43,29 @@ fail() {
 }
 
 package_version() { dpkg-query -W -f='${Version}' "$1"; }
+
+# Whether the cache entry $1 (a folder) still has to be made. A finished one leaves its stamp
+# (.complete) last; anything without one was cut off and is made again. One run at a time makes
+# it: a second waits on the lock (held on file descriptor $2 until the script ends) and then takes
+# the first one's result.
+must_make() {
+  local entry=$1 fd=$2
+  [[ -f $entry/.complete ]] && return 1
+  mkdir -p "$(dirname "$entry")"
+  eval "exec $fd>\"\$entry.lock\""
+  flock "$fd"
+  [[ ! -f $entry/.complete ]]
+}
+
+# Sets apt_options to an apt configuration of its own in folder $1 (its source lists in $1/parts):
+# the machine's apt state is neither read for sources nor changed.
+private_apt() {
+  local work=$1
+  mkdir -p "$work/parts" "$work/lists/partial" "$work/cache/archives/partial"
+  apt_options=(-q -o "Dir::Etc::SourceParts=$work/parts" -o "Dir::Etc::SourceList=/dev/null"
+               -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache"
+               -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
+}
 
 # ---- emscripten as Qt's build expects it ----
 
@@ -97,13 +127,9 @@ deb_src_twin() {
 fetch_qt_source() {
   local dir=$1 version
   version=$(package_version qt6-base-dev)
-  local work=$dir/apt
-  mkdir -p "$work/parts" "$work/lists/partial" "$work/cache/archives/partial"
+  local work=$dir/apt apt_options
+  private_apt "$work"
   deb_src_twin "$work/parts"
-  # Lists and caches of its own: the machine's apt state is neither read for sources nor changed.
-  local apt_options=(-q -o "Dir::Etc::SourceParts=$work/parts" -o "Dir::Etc::SourceList=/dev/null"
-                     -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache"
-                     -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
   apt-get "${apt_options[@]}" update </dev/null >"$work/update.log" 2>&1 ||
     fail "apt-get update with deb-src entries failed: $(tail -3 "$work/update.log")"
   (cd "$dir" && apt-get "${apt_options[@]}" source --download-only "qt6-base=$version" </dev/null \
@@ -136,13 +162,7 @@ build_qt() {
   local emsdk=$cache_root/emsdk-$emscripten_version
   make_emsdk "$emsdk"
   emscripten_environment "$emsdk"
-  # A finished build leaves its stamp last; anything without one is a build that was cut off.
-  [[ -f $qt_prefix/.complete ]] && return 0
-  mkdir -p "$cache_root/qt-wasm"
-  # One build at a time: a second run waits for the first and then takes its result.
-  exec 9>"$qt_prefix.lock"
-  flock 9
-  [[ -f $qt_prefix/.complete ]] && return 0
+  must_make "$qt_prefix" 9 || return 0
   local work=$qt_prefix.build
   rm -rf "$work" "$qt_prefix"
   mkdir -p "$work"
@@ -274,10 +294,102 @@ serve() {
   exec /usr/bin/python3 "$repo/web/serve.py" "$site" "$port"
 }
 
+# ---- the Debian 13 build root ----
+
+debian_mirror=${EXTERIOR_ANGLES_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+debian_security=${EXTERIOR_ANGLES_DEBIAN_SECURITY:-http://deb.debian.org/debian-security}
+build_root=$cache_root/debian-13
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+# What the page's build takes in the root: Qt's host tools and translations, emscripten, the
+# project's own tools and the faces it cuts, and what the site is packed with.
+root_packages=(emscripten qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+               cmake ninja-build python3 python3-fonttools fonts-ipafont-gothic fonts-ipafont-mincho brotli
+               zip xz-utils)
+
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo --non-interactive)
+
+# Runs "$@" in the build root as root (a second argument of "user": as the caller), in a mount
+# namespace of its own, with the repository, the cache and the build folder at the same paths as
+# outside. Nothing is mounted on the machine itself, and nothing stays mounted after.
+in_root() {
+  local who=$1
+  shift
+  local userspec=0:0
+  [[ $who == user ]] && userspec="$(id -u):$(id -g)"
+  mkdir -p "$web_build"
+  cp -L /etc/resolv.conf "$build_root/etc/resolv.conf" 2>/dev/null || true
+  # The inner script expands its own variables.
+  # shellcheck disable=SC2016
+  "${as_root[@]}" unshare -m --propagation private -- /bin/bash -c '
+    set -e
+    root=$1 userspec=$2
+    shift 2
+    mount -t proc proc "$root/proc"
+    mount -t sysfs sysfs "$root/sys"
+    mount --rbind /dev "$root/dev"
+    while IFS= read -r folder; do
+      [[ -n $folder ]] || continue
+      mkdir -p "$root$folder"
+      mount --bind "$folder" "$root$folder"
+    done <<<"$BIND_FOLDERS"
+    exec chroot --userspec="$userspec" "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+      HOME="${CALLER_HOME:-/root}" LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
+  ' in-root "$build_root" "$userspec" \
+    EXTERIOR_ANGLES_WEB_BUILD_DIR="$web_build" EXTERIOR_ANGLES_QT_WASM_CACHE="$cache_root" "$@" \
+    </dev/null
+}
+export BIND_FOLDERS CALLER_HOME=$home
+BIND_FOLDERS=$(printf '%s\n' "$repo" "$cache_root" "$web_build" | sort -u)
+
+# Fetches Debian 13's debootstrap with an apt configuration of its own and unpacks it into $1.
+fetch_debootstrap() {
+  local dir=$1 work=$1/apt apt_options
+  private_apt "$work"
+  mkdir -p "$dir/unpacked"
+  echo "deb [signed-by=$keyring] $debian_mirror trixie main" >"$work/parts/trixie.list"
+  apt-get "${apt_options[@]}" update </dev/null >"$work/update.log" 2>&1 ||
+    fail "apt-get update for Debian 13 failed: $(tail -3 "$work/update.log")"
+  (cd "$dir" && apt-get "${apt_options[@]}" download debootstrap </dev/null >"$work/download.log" 2>&1) ||
+    fail "fetching Debian 13's debootstrap failed: $(tail -3 "$work/download.log")"
+  dpkg -x "$dir"/debootstrap_*.deb "$dir/unpacked"
+}
+
+# Makes the build root once: a minimal Debian 13 with the packages above. Like Qt's build below,
+# its stamp comes last and one run at a time makes it.
+make_build_root() {
+  must_make "$build_root" 8 || return 0
+  local work=$build_root.work
+  "${as_root[@]}" rm -rf "$work" "$build_root"
+  mkdir -p "$work"
+  local started=$SECONDS
+  say "making the Debian 13 build root in $build_root (log: $work/root.log)"
+  fetch_debootstrap "$work/debootstrap"
+  "${as_root[@]}" env DEBOOTSTRAP_DIR="$work/debootstrap/unpacked/usr/share/debootstrap" \
+    "$work/debootstrap/unpacked/usr/sbin/debootstrap" --variant=minbase --keyring="$keyring" \
+    trixie "$build_root" "$debian_mirror" </dev/null >"$work/root.log" 2>&1 ||
+    fail "debootstrap failed: see $work/root.log"
+  "${as_root[@]}" tee "$build_root/etc/apt/sources.list" >/dev/null <<EOF_SOURCES
+deb $debian_mirror trixie main
+deb $debian_mirror trixie-updates main
+deb $debian_security trixie-security main
+EOF_SOURCES
+  in_root root /bin/sh -c "apt-get -q update && apt-get -q -y install --no-install-recommends ${root_packages[*]} &&
+    apt-get clean" >>"$work/root.log" 2>&1 || fail "installing the build root's packages failed: see $work/root.log"
+  "${as_root[@]}" sh -c "echo 'Debian 13 (debootstrap, minbase): ${root_packages[*]}' >'$build_root/.complete'"
+  say "build root made in $((SECONDS - started)) s"
+  rm -rf "$work"
+}
+
 # ---- main ----
 
 mode=build
 port=8080
+inside=false
+if [[ ${1:-} == --inside ]]; then
+  inside=true
+  shift
+fi
 case "${1:-}" in
   "") ;;
   --qt) mode=qt ;;
@@ -292,11 +404,22 @@ case "${1:-}" in
     ;;
 esac
 
-"$repo/tools/setup.sh" web
+if [[ $inside == false ]]; then
+  "$repo/tools/setup.sh" web
+  make_build_root
+  inner=()
+  case $mode in
+    qt) inner=(--qt) ;;
+    bench) inner=(--bench) ;;
+  esac
+  in_root user "$repo/tools/web.sh" --inside "${inner[@]}"
+  [[ $mode == serve ]] && serve
+  exit 0
+fi
+
 build_qt
 [[ $mode == qt ]] && exit 0
 build_program
 make_site
 [[ $mode == bench ]] && make_bare_site
-[[ $mode == serve ]] && serve
 exit 0

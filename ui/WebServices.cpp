@@ -2,6 +2,7 @@
 
 #include "ui/PagePainting.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -17,7 +18,6 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -37,35 +37,6 @@ const QString kPdfName = QStringLiteral("多角形の外角.pdf");
 QString text(const char* japanese) { return QCoreApplication::translate("ui::WebServices", japanese); }
 
 emscripten::val page() { return emscripten::val::global("exteriorAngles"); }
-
-// What the page's script needs to lay its text field over `field`: the field's rectangle in the
-// window's pixels (the design's), and how many of the canvas's CSS pixels one of them takes.
-void placeTextField(QLineEdit* field) {
-    if (field == nullptr || !field->isVisible()) {
-        return;
-    }
-    const QPoint topLeft = field->mapToGlobal(QPoint(0, 0));
-    const double device = field->devicePixelRatioF();
-    page().call<void>("placeTextField", topLeft.x(), topLeft.y(), field->width(), field->height(), device,
-                      field->maxLength(), field->text().toStdString());
-}
-
-// Keeps the page's field over the box's while the box is moved (by its title bar) or refitted.
-class FieldFollower : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-            event->type() == QEvent::ScreenChangeInternal) {
-            if (auto* box = qobject_cast<QWidget*>(watched)) {
-                QTimer::singleShot(0, box, [box] { placeTextField(box->findChild<QLineEdit*>()); });
-            }
-        }
-        return false;
-    }
-};
 
 // Loads `face` into the font database in place of the cut gothic face, under the same family, so
 // that every widget now finds every character in it.
@@ -120,15 +91,23 @@ void WebServices::askText(QWidget* owner, const QString& prompt, const QString& 
     setUpInputBox(*box, prompt, title);
     box_ = box;
     QObject::connect(box, &QDialog::finished, box, [this, box](int result) {
-        page().call<void>("removeTextField");
+        page().call<void>("textBox", false, std::string());
         answer_ = result == QDialog::Accepted ? box->textValue() : QString();
         answerPending_ = true;
         finishWhenFaceIsIn();
     });
-    box->installEventFilter(new FieldFollower(box));
     box->open();
-    // Once the box stands where the compositor puts it: the page's field goes over the box's.
-    QTimer::singleShot(0, box, [box] { placeTextField(box->findChild<QLineEdit*>()); });
+    // The page hands the browser's focus to Qt's input element, named as the field.
+    QTimer::singleShot(0, box, [box] {
+        QLineEdit* field = box->findChild<QLineEdit*>();
+        if (field != nullptr) {
+            field->clearFocus();
+            field->setFocus(Qt::OtherFocusReason);
+        }
+        QAccessibleInterface* iface = field != nullptr ? QAccessible::queryAccessibleInterface(field) : nullptr;
+        const QString name = iface != nullptr ? iface->text(QAccessible::Name) : QString();
+        page().call<void>("textBox", true, name.toStdString());
+    });
 }
 
 void WebServices::finishWhenFaceIsIn() {
@@ -144,26 +123,6 @@ void WebServices::finishWhenFaceIsIn() {
     answered_ = nullptr;
     if (answered) {
         answered(answer_);
-    }
-}
-
-void WebServices::textTyped(const std::string& text) {
-    if (gServices == nullptr || gServices->box_ == nullptr) {
-        return;
-    }
-    if (auto* field = gServices->box_->findChild<QLineEdit*>()) {
-        field->setText(QString::fromStdString(text));  // the field's length limit applies
-    }
-}
-
-void WebServices::textFinished(bool accepted) {
-    if (gServices == nullptr || gServices->box_ == nullptr) {
-        return;
-    }
-    if (accepted) {
-        gServices->box_->accept();
-    } else {
-        gServices->box_->reject();
     }
 }
 
@@ -250,8 +209,6 @@ void WebServices::copyImage(const QImage& image) { QGuiApplication::clipboard()-
 
 namespace {
 
-void textTyped(std::string text) { ui::WebServices::textTyped(text); }
-void textFinished(bool accepted) { ui::WebServices::textFinished(accepted); }
 void faceFailed() { ui::WebServices::faceFailed(); }
 
 // The whole face as the page fetched it: a Uint8Array, copied into the program's memory at once.
@@ -266,8 +223,6 @@ void faceArrived(emscripten::val bytes) {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(exterior_angles_page) {
-    emscripten::function("exteriorAnglesTextTyped", &textTyped);
-    emscripten::function("exteriorAnglesTextFinished", &textFinished);
     emscripten::function("exteriorAnglesFaceArrived", &faceArrived);
     emscripten::function("exteriorAnglesFaceFailed", &faceFailed);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The services of the main window in a web page (Qt for WebAssembly). The page's script
-// (web/page.js) does what the browser has to: a text field of its own over the name box, so that
-// the browser's input method reaches it; the whole Japanese face fetched while the box is open; the
-// page that says the program has ended.
+// (web/page.js) does what the browser has to: the whole Japanese face fetched while the name box is
+// open; the page that says the program has ended.
 
 #include "ui/PlatformServices.h"
 
@@ -24,9 +23,9 @@ public:
     // A browser cannot wait for an answer (there is no nested event loop): the box answers through
     // askText. Gives "" at once.
     QString inputBox(QWidget* owner, const QString& prompt, const QString& title) override;
-    // The desktop's box, opened window-modal; the page lays its own text field over the box's and
-    // sends what is typed or composed into it. While the box is open the whole gothic face is
-    // fetched: the answer is handed on once it is in, so that any name shows and prints in it.
+    // The desktop's box, opened window-modal; Qt's own input element takes what is typed or
+    // composed into it. While the box is open the whole gothic face is fetched: the answer is
+    // handed on once it is in, so that any name shows and prints in it.
     void askText(QWidget* owner, const QString& prompt, const QString& title,
                  std::function<void(const QString&)> answered) override;
     // One landscape A4 page showing `window`, written by QPdfWriter and handed to the browser as a
@@ -45,8 +44,6 @@ public:
     void copyImage(const QImage& image) override;
 
     // The page's calls into the program (web/page.js, through the module's exported functions).
-    static void textTyped(const std::string& text);
-    static void textFinished(bool accepted);
     static void faceArrived(const QByteArray& face);
     static void faceFailed();
 

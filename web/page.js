@@ -1,36 +1,27 @@
 // The page around the program: it checks that the browser can run it, loads it (qtloader.js),
-// and does for it what only the page can: a text field of its own over the name box, so that the
-// browser's input method reaches it; the whole Japanese face, fetched while the box is open; the
-// notice that the program has ended; the service worker that keeps it usable offline.
+// and does for it what only the page can: the screen reader's elements of Qt's switched on from the
+// start and named where Qt leaves them unnamed, one polite live region for the program's
+// announcements; the whole Japanese face, fetched while the name box is open; the notice that the
+// program has ended; the service worker that keeps it usable offline.
 "use strict";
 
 const exteriorAngles = (() => {
-  const canvas = document.getElementById("qtcanvas");
+  const screen = document.getElementById("screen");
   const message = document.getElementById("message");
   const messageText = document.getElementById("message-text");
   const restart = document.getElementById("restart");
-  const field = document.getElementById("textfield");
+  const announcements = document.getElementById("announcements");
   let program = null; // the Emscripten module once it runs
-  let composing = false;
 
   // What the tests and benchmarks read: the fitted scale, and whether the program has ended.
-  const state = { running: false, scale: 0, factor: 0, fits: 0, ended: false, faceLoaded: false };
+  const state = { running: false, scale: 0, factor: 0, fits: 0, ended: false, faceLoaded: false, boxOpen: false,
+                  screenReader: false, announced: [] };
 
   function say(text, offerRestart) {
     messageText.textContent = text;
     restart.hidden = !offerRestart;
     message.hidden = false;
-    canvas.classList.add("hidden");
-  }
-
-  function webGLAvailable() {
-    try {
-      const probe = document.createElement("canvas");
-      return !!(window.WebGLRenderingContext &&
-                (probe.getContext("webgl") || probe.getContext("experimental-webgl")));
-    } catch (e) {
-      return false;
-    }
+    screen.classList.add("hidden");
   }
 
   // Whether the page can run at all here; if not, the reason in Japanese.
@@ -43,11 +34,6 @@ const exteriorAngles = (() => {
       return "このブラウザーは WebAssembly を使えないため、このページを表示できません。" +
              "新しい Chrome、Edge、Safari、Firefox で開いてください。";
     }
-    if (!webGLAvailable()) {
-      return "このブラウザーでは WebGL（画面を描く機能）が使えないため、このページを表示できません。" +
-             "ブラウザーの設定でハードウェア アクセラレーション（グラフィック アクセラレーション）を" +
-             "有効にするか、別のブラウザーで開いてください。";
-    }
     return null;
   }
 
@@ -58,21 +44,33 @@ const exteriorAngles = (() => {
       return;
     }
     restart.addEventListener("click", () => location.reload());
-    const loader = QtLoader({
-      canvasElements: [canvas],
-      showLoader: () => say("読み込んでいます…", false),
-      showError: (text) => say("このページを開けませんでした（" + text + "）。" +
-                               "ページを読み込み直してください。", true),
-      showExit: () => programEnded(),
-      showCanvas: () => {
-        message.hidden = true;
-        canvas.classList.remove("hidden");
+    say("読み込んでいます…", false);
+    // Files go as downloads and come from the browser's file chooser in every browser, as the page
+    // tells the pupil: Qt would otherwise use the file system pickers where a browser has them,
+    // whose save picker some browsers refuse outside a click of the page's own.
+    window.showSaveFilePicker = undefined;
+    window.showOpenFilePicker = undefined;
+    // Qt builds a program as a module whose entry function is named after it.
+    const entryFunction = window[name.replace(/[^A-Za-z0-9_]/g, "_") + "_entry"];
+    qtLoad({
+      qt: {
+        containerElements: [screen],
+        entryFunction,
+        onLoaded: () => {
+          message.hidden = true;
+          screen.classList.remove("hidden");
+        },
+        onExit: (exit) => {
+          if (exit.crashed) {
+            say("このページを開けませんでした（" + exit.text + "）。ページを読み込み直してください。", true);
+          } else {
+            programEnded();
+          }
+        },
       },
-    });
-    // qtloader.js adds its own start-up step to this list; ours keeps the module for the calls
-    // into the program.
-    window.moduleConfig.preRun = [(module) => { program = module; }];
-    loader.loadEmscriptenModule(name);
+      // The module, for the calls into the program, before its main() runs.
+      preRun: [(module) => { program = module; }],
+    }).catch(() => {}); // a failure is shown by onExit
   }
 
   // Once the program is on the screen: the service worker then stores the page's files for offline
@@ -80,6 +78,101 @@ const exteriorAngles = (() => {
   function keepForOffline() {
     if (!("serviceWorker" in navigator)) return;
     requestAnimationFrame(() => setTimeout(() => navigator.serviceWorker.register("sw.js").catch(() => {}), 0));
+  }
+
+  // ---- The screen reader's elements ----
+
+  // Qt lays its elements for screen readers under the window only once its (visually hidden,
+  // English) button for them is pressed. The page presses it as soon as the window stands, so that
+  // a pupil who cannot see the page never has to find it; "?screen-reader=off" leaves it unpressed
+  // (to measure what the elements cost).
+  // Qt's screen: a shadow tree in a container Qt puts into ours.
+  function qtRoot() {
+    const shadowHost = screen.querySelector("#qt-shadow-container");
+    return shadowHost ? shadowHost.shadowRoot : null;
+  }
+
+  let watchingForButton = null;
+  function switchOnScreenReader() {
+    if (state.screenReader || watchingForButton || new URLSearchParams(location.search).get("screen-reader") === "off") {
+      return;
+    }
+    const root = qtRoot();
+    if (!root) return;
+    const press = () => {
+      const button = root.querySelector("button.hidden-visually-read-by-screen-reader");
+      if (!button) return false;
+      state.screenReader = true;
+      button.click();
+      program.exteriorAnglesScreenReaderOn();
+      return true;
+    };
+    // The window's elements join the page once it is shown, a little after its first fit.
+    if (press()) return;
+    watchingForButton = new MutationObserver(() => {
+      if (press()) watchingForButton.disconnect();
+    });
+    watchingForButton.observe(root, { childList: true, subtree: true });
+  }
+
+  function setAttribute(element, name, value) {
+    if (value === null || value === "" || value === false) {
+      if (element.hasAttribute(name)) element.removeAttribute(name);
+    } else if (element.getAttribute(name) !== String(value)) {
+      element.setAttribute(name, value);
+    }
+  }
+
+  // What the program says of each element (app/WebAccessibility.cpp): one list per window, in
+  // reading order, each entry with Qt's element id, role, name, description, value, state and
+  // rectangle in the window's CSS pixels.
+  function describeElements(windows) {
+    const root = qtRoot();
+    if (!root) return;
+    for (const entries of windows) {
+      let container = null;
+      const order = [];
+      for (const entry of entries) {
+        const element = root.getElementById(entry.id);
+        if (!element || !element.parentElement) continue;
+        container = container || element.parentElement;
+        if (element.parentElement !== container || order.includes(element)) continue;
+        order.push(element);
+        describeElement(element, entry);
+      }
+      if (!container) continue;
+      // The reading order is the tree's; Qt appends an element again whenever its widget is shown.
+      const now = [...container.children].filter((child) => order.includes(child));
+      if (now.some((child, index) => child !== order[index])) {
+        const focused = root.activeElement;
+        for (const element of order) container.appendChild(element);
+        if (focused && order.includes(focused)) focused.focus();
+      }
+    }
+  }
+
+  function describeElement(element, entry) {
+    setAttribute(element, "role", entry.role);
+    setAttribute(element, "aria-level", entry.role === "heading" ? 1 : null);
+    setAttribute(element, "aria-label", entry.name);
+    setAttribute(element, "aria-description", entry.description);
+    if (entry.role === "combobox") {
+      // What the box shows is read as its value; Qt writes the name into it.
+      if (element.textContent !== entry.value) element.textContent = entry.value;
+    }
+    if (element.type === "checkbox" || element.type === "radio") {
+      element.checked = entry.checked;
+    } else {
+      setAttribute(element, "aria-pressed", entry.checkable ? String(entry.checked) : null);
+    }
+    setAttribute(element, "aria-disabled", entry.disabled ? "true" : null);
+    setAttribute(element, "aria-hidden", entry.hidden ? "true" : null);
+    // Over the control as drawn, so that a finger exploring the screen finds it there.
+    const style = element.style;
+    for (const side of ["left", "top", "width", "height"]) {
+      const css = entry[side].toFixed(2) + "px";
+      if (style[side] !== css) style[side] = css;
+    }
   }
 
   // ---- Calls from the program ----
@@ -90,6 +183,7 @@ const exteriorAngles = (() => {
     state.factor = factor;
     state.fits += 1;
     if (state.fits === 1) keepForOffline();
+    switchOnScreenReader();
   }
 
   // The viewport is too small to show the window legibly (the program's text says so), or, with
@@ -98,57 +192,38 @@ const exteriorAngles = (() => {
   function viewportTooSmall(text) {
     if (text) {
       tooSmall = true;
-      field.hidden = true;
       say(text, false);
     } else if (tooSmall && !state.ended) {
       tooSmall = false;
       message.hidden = true;
-      canvas.classList.remove("hidden");
+      screen.classList.remove("hidden");
     }
   }
 
-  // Lays the page's field over the box's: (x, y, width, height) in the window's pixels, `device`
-  // device pixels to one of them.
-  function placeTextField(x, y, width, height, device, maxLength, text) {
-    const box = canvas.getBoundingClientRect();
-    const css = device / window.devicePixelRatio;
-    field.style.left = box.left + x * css + "px";
-    field.style.top = box.top + y * css + "px";
-    field.style.width = width * css + "px";
-    field.style.height = height * css + "px";
-    field.style.fontSize = Math.max(8, Math.round(height * css * 0.6)) + "px";
-    field.maxLength = maxLength;
-    field.value = text;
-    field.hidden = false;
-    field.focus();
+  // Qt's own input element, which takes the browser's keys and input method for a text field.
+  function qtInput() {
+    return [...document.body.querySelectorAll("input")].find((element) => "data-qinputcontext" in element) || null;
   }
 
-  function removeTextField() {
-    field.hidden = true;
-    field.blur();
-    canvas.focus();
+  // The name box has opened (or closed): `name` is its field's accessible name. Qt's input element
+  // takes the focus from the box's window, which its showing leaves focused, and is named as the
+  // field, which a reader then reads out.
+  function textBox(open, name) {
+    state.boxOpen = open;
+    const input = qtInput();
+    if (!input) return;
+    setAttribute(input, "aria-label", open ? name : null);
+    if (open) requestAnimationFrame(() => input.focus());
   }
 
-  function send() {
-    if (program) program.exteriorAnglesTextTyped(field.value);
-  }
-  // Typed text goes in at once; composed text once the input method has committed it.
-  field.addEventListener("compositionstart", () => { composing = true; });
-  field.addEventListener("compositionend", () => { composing = false; send(); });
-  field.addEventListener("input", (event) => { if (!event.isComposing && !composing) send(); });
-  for (const type of ["keydown", "keyup", "keypress"]) {
-    field.addEventListener(type, (event) => {
-      event.stopPropagation(); // the program's keys are the canvas's
-      if (type !== "keydown" || event.isComposing || composing || !program) return;
-      if (event.key === "Enter") {
-        event.preventDefault();
-        send();
-        program.exteriorAnglesTextFinished(true);
-      } else if (event.key === "Escape") {
-        event.preventDefault();
-        program.exteriorAnglesTextFinished(false);
-      }
-    });
+  // A sentence the program announces, read once by the screen reader: the region's text is
+  // replaced, and a sentence the same as the last is told apart by a space of no width, so that
+  // the region changes and it is read again.
+  function announce(sentence) {
+    const last = state.announced[state.announced.length - 1];
+    announcements.textContent = sentence === last && announcements.textContent === sentence ? sentence + "\u200b"
+                                                                                              : sentence;
+    state.announced.push(sentence);
   }
 
   // The whole gothic face, for a pupil's name in any kanji: fetched once, handed to the program.
@@ -170,20 +245,17 @@ const exteriorAngles = (() => {
   function programEnded() {
     if (state.ended) return;
     state.ended = true;
-    field.hidden = true;
     say("「多角形の外角」を終了しました。", true);
     restart.focus();
   }
 
   // The right button is the program's (it clears the drawing area), not the browser's menu.
-  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+  screen.addEventListener("contextmenu", (event) => event.preventDefault());
 
-  // A finger on the page outside the canvas neither scrolls nor zooms it.
-  document.addEventListener("touchmove", (event) => {
-    if (event.target !== field) event.preventDefault();
-  }, { passive: false });
+  // A finger on the page outside the window neither scrolls nor zooms it.
+  document.addEventListener("touchmove", (event) => event.preventDefault(), { passive: false });
   document.addEventListener("gesturestart", (event) => event.preventDefault());
 
-  return { start, fitted, viewportTooSmall, placeTextField, removeTextField, fetchWholeFace, programEnded, state };
+  return { start, fitted, viewportTooSmall, textBox, announce, describeElements, fetchWholeFace, programEnded, state };
 })();
 window.exteriorAngles = exteriorAngles;

@@ -2,7 +2,7 @@
 // (Debian's chromium, headless, software WebGL): the program's page (SITE_URL) and a bare Qt window
 // built the same way (BARE_URL). Prints one JSON object. Run by tools/web-bench.sh.
 //
-//   bytes      compressed bytes fetched before the first paint (the first WebGL draw of the canvas)
+//   bytes      compressed bytes fetched before the first paint (the first draw into a canvas)
 //   firstPaint milliseconds from the navigation to that draw, program and bare
 //   move       the page's main-thread CPU per pointer move with the left button held (DevTools'
 //              TaskDuration), the program dragging a vertex and the bare widget repainting its
@@ -24,11 +24,15 @@ const rounds = Number(process.env.ROUNDS || 5);
 const moves = Number(process.env.MOVES || 200);
 const sites = { program: process.env.SITE_URL, bare: process.env.BARE_URL };
 
-// Records, in the page's own clock, when the canvas is first drawn into.
+// Records, in the page's own clock, when a canvas is first drawn into: through WebGL (Qt 6.4) or
+// the 2D context (Qt 6.8).
 function firstDrawHook() {
-  for (const type of [WebGLRenderingContext, window.WebGL2RenderingContext]) {
+  const drawing = [[window.WebGLRenderingContext, ["drawArrays", "drawElements"]],
+                   [window.WebGL2RenderingContext, ["drawArrays", "drawElements"]],
+                   [window.CanvasRenderingContext2D, ["putImageData", "drawImage"]]];
+  for (const [type, names] of drawing) {
     if (!type) continue;
-    for (const name of ["drawArrays", "drawElements"]) {
+    for (const name of names) {
       const original = type.prototype[name];
       type.prototype[name] = function (...args) {
         if (window.__firstDraw === undefined) window.__firstDraw = performance.now();

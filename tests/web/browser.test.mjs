@@ -1,4 +1,4 @@
-// The web page in Debian's chromium (headless, software WebGL), driven over the DevTools protocol.
+// The web page in Debian's chromium (headless), driven over the DevTools protocol.
 // Run by tests/web/run.sh, which serves the site (SITE_URL) and captures the desktop program's
 // window at each step of steps.json at ratios 1 and 2 (DESKTOP_PICTURES/RATIO/STEP.png).
 import { test, before, after } from "node:test";
@@ -405,7 +405,7 @@ test("印刷: a name composed through the input method arrives whole, and a land
   await click(page, 572, 24);
   const beforePrint = await settle(page);
   await click(page, 976, 608); // 印刷
-  await page.waitForFunction(() => !document.getElementById("textfield").hidden, { timeout: 10000 });
+  await page.waitForFunction(() => exteriorAngles.state.boxOpen, { timeout: 10000 });
   const session = await page.createCDPSession();
   await session.send("Input.imeSetComposition", { text: "てすと", selectionStart: 3, selectionEnd: 3 });
   await session.send("Input.insertText", { text: "テスト髙太郎" });
@@ -454,9 +454,9 @@ test("終了: the page says the program has ended and starts it again on request
   const message = await page.evaluate(() => ({
     text: document.getElementById("message-text").textContent,
     restart: !document.getElementById("restart").hidden,
-    canvas: getComputedStyle(document.getElementById("qtcanvas")).visibility,
+    screen: getComputedStyle(document.getElementById("screen")).visibility,
   }));
-  assert.deepEqual(message, { text: "「多角形の外角」を終了しました。", restart: true, canvas: "hidden" });
+  assert.deepEqual(message, { text: "「多角形の外角」を終了しました。", restart: true, screen: "hidden" });
   await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#restart")]);
   await waitRunning(page);
   await page.close();
@@ -517,15 +517,15 @@ test("a viewport too small to show the window legibly says so, until it grows ag
   await page.waitForFunction(() => !document.getElementById("message").hidden, { timeout: 10000 });
   const shown = await page.evaluate(() => ({
     text: document.getElementById("message-text").textContent,
-    canvasHidden: document.getElementById("qtcanvas").classList.contains("hidden"),
+    screenHidden: document.getElementById("screen").classList.contains("hidden"),
     factor: exteriorAngles.state.factor,
   }));
   assert.ok(shown.factor < 0.5);
   assert.match(shown.text, /小さすぎて/);
-  assert.ok(shown.canvasHidden);
+  assert.ok(shown.screenHidden);
   await page.setViewport({ width: 1024, height: 687, deviceScaleFactor: 1 });
   await page.waitForFunction(() => document.getElementById("message").hidden &&
-                             !document.getElementById("qtcanvas").classList.contains("hidden"), { timeout: 10000 });
+                             !document.getElementById("screen").classList.contains("hidden"), { timeout: 10000 });
   // What was drawn while it was small is resampled; the right button's repaint draws it anew.
   await click(page, 500, 200, "right");
   const shot = await settle(page);
@@ -534,9 +534,10 @@ test("a viewport too small to show the window legibly says so, until it grows ag
   await page.close();
 });
 
-test("a browser without WebGL, and a page opened as a file, say so in Japanese", async () => {
+test("a browser without WebGL runs the page, and a page opened as a file says why it cannot start", async () => {
   const profile2 = fs.mkdtempSync(path.join(scratch, "chromium-nowebgl-"));
-  // No WebGL at all: as on a machine whose graphics the browser refuses.
+  // No WebGL at all, as on a machine whose graphics the browser refuses: the window is drawn
+  // through the canvas's 2D context, which needs none.
   const args = ["--headless", "--disable-gpu", "--disable-3d-apis", "--disable-webgl", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--accept-lang=ja",
                 "--disable-component-update", "--disable-sync", `--user-data-dir=${profile2}`, "about:blank"];
@@ -544,11 +545,12 @@ test("a browser without WebGL, and a page opened as a file, say so in Japanese",
   const plain = await puppeteer.launch({ executablePath: "/usr/bin/chromium", ignoreDefaultArgs: true, pipe: true, args });
   try {
     const page = await plain.newPage();
+    await page.setViewport({ width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: 1 });
     await page.goto(siteUrl, { waitUntil: "load" });
     const webgl = await page.evaluate(() => !!document.createElement("canvas").getContext("webgl"));
     assert.equal(webgl, false, "this browser has WebGL after all: the test shows nothing");
-    const text = await page.evaluate(() => document.getElementById("message-text").textContent);
-    assert.match(text, /WebGL.*使えないため/);
+    await waitRunning(page);
+    assertDrawingAreaLikeDesktop(await settle(page), desktopPicture(1, "start"), 1, "start without WebGL");
     // Opened as a file, from a USB stick say, the page says why it cannot start there.
     await page.goto(`file://${process.env.SITE_DIR}/index.html`, { waitUntil: "load" });
     const asFile = await page.evaluate(() => document.getElementById("message-text").textContent);
@@ -573,6 +575,120 @@ test("the page can be added to the home screen: its manifest and icons are whole
   }
   const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
   assert.deepEqual(installabilityErrors, []);
+  await session.detach();
+  await page.close();
+});
+
+// ---- The screen reader's view: Chromium's accessibility tree and the live region ----
+
+// The page's accessibility tree as a screen reader gets it: the nodes that are not ignored, in
+// document order, without the text runs inside them, each with its role, name, description and
+// the states that matter here.
+async function readerTree(page) {
+  const session = await page.createCDPSession();
+  const { nodes } = await session.send("Accessibility.getFullAXTree");
+  await session.detach();
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const order = [];
+  const visit = (node) => {
+    if (!node) return;
+    order.push(node);
+    for (const child of node.childIds || []) visit(byId.get(child));
+  };
+  visit(nodes[0]);
+  const property = (node, name) => (node.properties || []).find((p) => p.name === name)?.value.value;
+  return order.filter((node) => !node.ignored && !["StaticText", "InlineTextBox", "generic", "none"].includes(node.role?.value))
+    .map((node) => ({ role: node.role?.value, name: node.name?.value || "", description: node.description?.value || "",
+                      pressed: property(node, "pressed"), checked: property(node, "checked"),
+                      level: property(node, "level"), backendId: node.backendDOMNodeId }));
+}
+
+test("a screen reader finds every control named, in reading order, with its state, and hears each sentence once", async () => {
+  const page = await openPage();
+  await page.waitForFunction(() => exteriorAngles.state.screenReader, { timeout: 10000 });
+  await settle(page);
+  let tree = await readerTree(page);
+  const find = (role, name) => tree.find((node) => node.role === role && node.name === name);
+  // The title as the heading, then the controls of the top row, the right column, the drawing area.
+  const heading = tree.findIndex((node) => node.role === "heading");
+  assert.ok(heading >= 0, "no heading");
+  assert.equal(tree[heading].name, "多角形の外角");
+  assert.equal(tree[heading].level, 1);
+  const buttons = tree.filter((node) => node.role === "button").map((node) => node.name);
+  assert.deepEqual(buttons, ["直線", "メモ", "初期画面", "外角", "方眼", "印刷", "終了"]);
+  for (const mode of ["直線", "メモ", "外角", "方眼"]) assert.equal(find("button", mode).pressed, "false", mode);
+  assert.equal(find("button", "印刷").pressed, undefined, "印刷 is no mode button");
+  const checkboxes = tree.filter((node) => node.role === "checkbox").map((node) => node.name);
+  assert.equal(checkboxes.length, 11);
+  assert.ok(checkboxes.includes("外角を表示 (angle)"), checkboxes.join());
+  assert.ok(tree.some((node) => node.role === "combobox" && node.name === "五角形"), "the list of polygons");
+  const figure = find("image", "多角形の図");
+  assert.ok(figure, "the drawing area");
+  assert.match(figure.description, /^五角形、頂点 5 個。/);
+  assert.ok(tree.indexOf(figure) > tree.indexOf(find("button", "終了")), "the drawing area comes last");
+  // No unnamed control, and no label read as a text box.
+  assert.deepEqual(tree.filter((node) => ["button", "checkbox", "radio", "combobox", "textbox"].includes(node.role) &&
+                                         node.name === "" && node.backendId !== undefined &&
+                                         node.role !== "textbox").map((node) => node.role), []);
+  assert.deepEqual(tree.filter((node) => node.role === "textbox" && node.name !== ""), []);
+  // The same controls as the desktop's window on the accessibility bus, in the same order, with
+  // the same names and on/off states.
+  const desktopRoles = { "push button": "button", "check box": "checkbox", "radio button": "radio",
+                         "combo box": "combobox", heading: "heading", canvas: "image" };
+  const desktop = JSON.parse(fs.readFileSync(path.join(process.env.DESKTOP_PICTURES, "tree.json"), "utf-8"))
+    .filter(([role]) => desktopRoles[role])
+    .map(([role, name, checked]) => [desktopRoles[role], name, checked]);
+  const web = tree.filter((node) => Object.values(desktopRoles).includes(node.role))
+    .map((node) => [node.role, node.name, node.pressed === "true" || node.checked === "true"]);
+  assert.deepEqual(web, desktop);
+  // Exactly one live region, polite, for the program's sentences.
+  const regions = await page.evaluate(() => [...document.querySelectorAll("[aria-live]")].map((e) => e.getAttribute("aria-live")));
+  assert.deepEqual(regions, ["polite"]);
+
+  // The lesson's steps: after each, the region holds the step's last sentence, and each sentence
+  // the program announced went into it once.
+  const heard = [];
+  await page.exposeFunction("regionChanged", (text) => heard.push(text));
+  await page.evaluate(() => new MutationObserver(() => regionChanged(document.getElementById("announcements").textContent))
+    .observe(document.getElementById("announcements"), { childList: true, characterData: true, subtree: true }));
+  const steps = JSON.parse(fs.readFileSync(process.env.STEPS, "utf-8")).steps;
+  const expected = { drag: /^頂点Ｅ、外角 /, exterior: /外角/, grid: /^方眼 オン$/, memo: /^メモ/ };
+  for (const step of steps.slice(1, 6)) {
+    const before = (await page.evaluate(() => exteriorAngles.state.announced.length));
+    await perform(page, step);
+    await settle(page);
+    const announced = (await page.evaluate(() => exteriorAngles.state.announced)).slice(before);
+    const region = await page.evaluate(() => document.getElementById("announcements").textContent.replace(/\u200b$/, ""));
+    console.log(`${step.name}: ${JSON.stringify(announced)}`);
+    if (expected[step.name]) assert.ok(announced.some((s) => expected[step.name].test(s)), `${step.name}: ${announced}`);
+    if (announced.length) assert.equal(region, announced[announced.length - 1], step.name);
+  }
+  assert.equal(heard.length, (await page.evaluate(() => exteriorAngles.state.announced.length)),
+               "the region changed once per sentence");
+  tree = await readerTree(page);
+  assert.equal(find("button", "方眼").pressed, "true", "方眼 is on after its click");
+  assert.ok(tree.some((node) => node.role === "note" && /^∠Ａの外角 \d+度$/.test(node.name)), "a readout row as its sentence");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("at a fitted scale the screen reader's elements lie over the controls as drawn", async () => {
+  const page = await openPage({ width: 1366, height: 768 });
+  await page.waitForFunction(() => exteriorAngles.state.screenReader && exteriorAngles.state.scale === 1.1, { timeout: 10000 });
+  await settle(page);
+  const place = await windowPlace(page);
+  const tree = await readerTree(page);
+  const session = await page.createCDPSession();
+  // A finger on the middle of each control as drawn lands in its element.
+  for (const [name, x, y] of [["印刷", 976, 608], ["終了", 964, 656], ["方眼", 976, 80], ["直線", 244, 24]]) {
+    const node = tree.find((n) => n.role === "button" && n.name === name);
+    const { model } = await session.send("DOM.getBoxModel", { backendNodeId: node.backendId });
+    const [left, top, , , right, bottom] = model.border;
+    const cx = place.left + x * place.scale;
+    const cy = place.top + y * place.scale;
+    assert.ok(left <= cx && cx <= right && top <= cy && cy <= bottom,
+              `${name}: element at ${[left, top, right, bottom].map(Math.round)}, drawn around ${[cx, cy].map(Math.round)}`);
+  }
   await session.detach();
   await page.close();
 });

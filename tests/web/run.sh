@@ -2,7 +2,8 @@
 # The web page's tests in a real browser: Debian's chromium, headless, driven over the DevTools
 # protocol (puppeteer-core) by browser.test.mjs under node's test runner. First the desktop
 # program's own window is captured in Xvfb (under a Japanese locale) at each step of one lesson
-# (steps.json), at ratios 1 and 2 (and its start at 1.1), as the pictures the page must match.
+# (steps.json), at ratios 1 and 2 (and its start at 1.1), as the pictures the page must match, and
+# read at its start through the accessibility bus, as the tree the page's must match.
 #
 #   tests/web/run.sh SITE DESKTOP_PROGRAM
 #
@@ -17,10 +18,12 @@ test_name=web_tests
 site=${1:?usage: run.sh SITE DESKTOP_PROGRAM}
 program=${2:?usage: run.sh SITE DESKTOP_PROGRAM}
 require_executable "$program"
-require_tools "tools/setup.sh test and web install it" Xvfb xdotool import node npm chromium pdftotext pdfinfo
+require_tools "tools/setup.sh test and web install it" Xvfb xdotool import node npm chromium pdftotext pdfinfo \
+  dbus-daemon /usr/libexec/at-spi-bus-launcher
 [[ -f $site/index.html ]] || fail "no site in $site (tools/web.sh builds it)"
 
 server_pid=
+cleanup_after_stop() { stop_accessibility_bus; }
 cleanup_before_stop() {
   [[ -n $server_pid ]] && stop_process "$server_pid"
   # KEEP_SHOTS=FOLDER keeps the pictures compared, to look at.
@@ -64,6 +67,15 @@ for factor in 0.75 0.95; do
   /usr/bin/python3 "$here/desktop_steps.py" "$window" "$tmp/start-only.json" "$tmp/desktop/$factor"
   stop_xvfb_and_program
 done
+# And what a screen reader finds in the desktop's window at the start, through the accessibility
+# bus, for the page's accessibility tree to be held against.
+start_xvfb
+start_accessibility_bus
+LANG=ja_JP.UTF-8 LC_ALL='' start_program 20 || fail "the desktop program on the accessibility bus showed no window"
+timeout 60 /usr/bin/python3 "$here/desktop_tree.py" "$tmp/desktop/tree.json"
+stop_xvfb_and_program
+stop_accessibility_bus
+unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON NO_AT_BRIDGE DBUS_SESSION_BUS_ADDRESS
 # The browser is headless: nothing of that X server's settings reaches it.
 unset DISPLAY XAUTHORITY QT_QPA_PLATFORM
 

@@ -1,0 +1,127 @@
+#include "app/WebAccessibility.h"
+
+#include <QtGui/private/qaccessiblebridgeutils_p.h>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <QAccessible>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+namespace app {
+
+namespace {
+
+QPointer<QWidget> gWindow;
+double (*gFactor)() = nullptr;
+bool gPassPending = false;
+
+// The ARIA role that says what Qt's element for `role` does not, or "" where Qt's element says it.
+std::string ariaRole(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::Heading:
+        return "heading";
+    case QAccessible::StaticText:
+        return "note";
+    case QAccessible::Canvas:
+        return "img";
+    case QAccessible::ComboBox:
+        return "combobox";
+    case QAccessible::List:
+        return "listbox";
+    case QAccessible::ListItem:
+        return "option";
+    default:
+        return "";
+    }
+}
+
+// One element's description for the page: the element Qt made for `iface` (by Qt's own id), what a
+// reader is to hear of it, and its rectangle in its window's CSS pixels.
+emscripten::val describe(QAccessibleInterface* iface, const QWindow* window, double factor) {
+    emscripten::val entry = emscripten::val::object();
+    entry.set("id", QAccessibleBridgeUtils::accessibleId(iface).toStdString());
+    const QAccessible::Role role = iface->role();
+    entry.set("role", ariaRole(role));
+    entry.set("name", iface->text(QAccessible::Name).toStdString());
+    entry.set("description", iface->text(QAccessible::Description).toStdString());
+    entry.set("value", iface->text(QAccessible::Value).toStdString());
+    const QAccessible::State state = iface->state();
+    entry.set("checkable", bool(state.checkable));
+    entry.set("checked", bool(state.checked));
+    entry.set("disabled", bool(state.disabled));
+    entry.set("hidden", bool(state.invisible) || role == QAccessible::Notification);
+    const QRect global = iface->rect();
+    const QPoint local = window != nullptr ? window->mapFromGlobal(global.topLeft()) : global.topLeft();
+    entry.set("left", local.x() * factor);
+    entry.set("top", local.y() * factor);
+    entry.set("width", global.width() * factor);
+    entry.set("height", global.height() * factor);
+    return entry;
+}
+
+void collect(QAccessibleInterface* iface, const QWindow* window, double factor, emscripten::val& list, int depth) {
+    if (iface == nullptr || depth > 16) {
+        return;
+    }
+    list.call<void>("push", describe(iface, window, factor));
+    for (int i = 0; i < iface->childCount(); ++i) {
+        collect(iface->child(i), window, factor, list, depth + 1);
+    }
+}
+
+void pass() {
+    gPassPending = false;
+    emscripten::val page = emscripten::val::global("exteriorAngles");
+    if (gWindow == nullptr || !page["state"]["screenReader"].as<bool>()) {
+        return;
+    }
+    const double factor = gFactor != nullptr ? gFactor() : 1.0;
+    emscripten::val windows = emscripten::val::array();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top->windowHandle() == nullptr) {
+            continue;
+        }
+        emscripten::val list = emscripten::val::array();
+        collect(QAccessible::queryAccessibleInterface(top), top->windowHandle(), factor, list, 0);
+        windows.call<void>("push", list);
+    }
+    page.call<void>("describeElements", windows);
+}
+
+// Qt's platform handles every event first, as without the completion; the pass follows once.
+void updateHandler(QAccessibleEvent* event) {
+    if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility()) {
+        platform->notifyAccessibilityUpdate(event);
+    }
+    refreshWebAccessibility();
+}
+
+}  // namespace
+
+void installWebAccessibility(QWidget& window, double (*factor)()) {
+    gWindow = &window;
+    gFactor = factor;
+    QAccessible::installUpdateHandler(updateHandler);
+}
+
+void refreshWebAccessibility() {
+    if (gPassPending) {
+        return;
+    }
+    gPassPending = true;
+    QTimer::singleShot(0, qApp, pass);
+}
+
+}  // namespace app
+
+EMSCRIPTEN_BINDINGS(exterior_angles_accessibility) {
+    // The page has switched Qt's elements on: they are completed at once.
+    emscripten::function("exteriorAnglesScreenReaderOn", &app::refreshWebAccessibility);
+}
