@@ -4,6 +4,7 @@
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QPointer>
@@ -49,10 +50,17 @@ emscripten::val describe(QAccessibleInterface* iface, const QWindow* window, dou
     entry.set("id", QAccessibleBridgeUtils::accessibleId(iface).toStdString());
     const QAccessible::Role role = iface->role();
     entry.set("role", ariaRole(role));
-    entry.set("name", iface->text(QAccessible::Name).toStdString());
+    const QAccessible::State state = iface->state();
+    QString name = iface->text(QAccessible::Name);
+    // A mode button is named by its caption alone: the browser's readers say a toggle's pressed
+    // state themselves (aria-pressed), where the desktop's name carries it for Orca.
+    const auto* button = qobject_cast<const QAbstractButton*>(iface->object());
+    if (role == QAccessible::Button && state.checkable && button != nullptr && button->accessibleName().isEmpty()) {
+        name = button->text();
+    }
+    entry.set("name", name.toStdString());
     entry.set("description", iface->text(QAccessible::Description).toStdString());
     entry.set("value", iface->text(QAccessible::Value).toStdString());
-    const QAccessible::State state = iface->state();
     entry.set("checkable", bool(state.checkable));
     entry.set("checked", bool(state.checked));
     entry.set("disabled", bool(state.disabled));
