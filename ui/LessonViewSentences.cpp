@@ -61,7 +61,7 @@ QString trianglesImpossibleNotice() {
 }
 
 QStringList trianglesTableHeader() {
-    return {QStringLiteral("n"), QCoreApplication::translate("ui::Sentences", "三角形"),
+    return {QStringLiteral("n"), QCoreApplication::translate("ui::Sentences", "三角形", "table heading"),
             QCoreApplication::translate("ui::Sentences", "内角の和"),
             QCoreApplication::translate("ui::Sentences", "外角の和")};
 }

@@ -5,6 +5,7 @@
 #include "ui/Accessibility.h"
 #include "ui/Language.h"
 #include "ui/LessonFile.h"
+#include "ui/LessonViewSentences.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -434,6 +435,10 @@ void EnglishTest::sentencesAndMenuInEnglish() {
     emit form.Combo1->activated(0);
     QCOMPARE(form.state().VertexCount, 3);
     QVERIFY(form.gamen->accessibleDescription().startsWith(QStringLiteral("Triangle, 3 vertices.")));
+    // The table's heading shares its Japanese word with the polygon's name, not its English one.
+    QCOMPARE(ui::polygonName(3), QStringLiteral("Triangle"));
+    QCOMPARE(ui::trianglesTableHeader(),
+             QStringList({"n", "triangles", "interior sum", "exterior sum"}));
 }
 
 QTEST_MAIN(EnglishTest)

@@ -835,6 +835,7 @@ The same page can be saved as a PDF file instead. Save it?</translation>
     </message>
     <message>
         <source>三角形</source>
+        <comment>table heading</comment>
         <translation>triangles</translation>
     </message>
     <message>
