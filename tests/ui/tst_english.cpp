@@ -437,8 +437,7 @@ void EnglishTest::sentencesAndMenuInEnglish() {
     QVERIFY(form.gamen->accessibleDescription().startsWith(QStringLiteral("Triangle, 3 vertices.")));
     // The table's heading shares its Japanese word with the polygon's name, not its English one.
     QCOMPARE(ui::polygonName(3), QStringLiteral("Triangle"));
-    QCOMPARE(ui::trianglesTableHeader(),
-             QStringList({"n", "triangles", "interior sum", "exterior sum"}));
+    QCOMPARE(ui::trianglesTableHeader(), QStringList({"n", "triangles", "interior sum", "exterior sum"}));
 }
 
 QTEST_MAIN(EnglishTest)
