@@ -87,7 +87,7 @@ Environment ProcessEnvironment() {
 }
 
 bool JapaneseMessages(const Environment& environment) {
-    // The locale as gettext reads it, and as the window chooses its language (ui/Language.h).
+    // The locale as gettext reads it, and as the window chooses its language (text/Language.h).
     const char* value = nullptr;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         value = environment(name);

@@ -3,11 +3,11 @@
 #include "app/FitToScreen.h"
 #include "app/StartUp.h"
 #include "app/WebAccessibility.h"
-#include "ui/Announcer.h"
-#include "ui/Fonts.h"
-#include "ui/Form1.h"
-#include "ui/ScaledWindow.h"
-#include "ui/WebServices.h"
+#include "ui/access/Announcer.h"
+#include "ui/window/Fonts.h"
+#include "ui/window/Form1.h"
+#include "ui/window/ScaledWindow.h"
+#include "ui/browser/WebServices.h"
 
 #include <QtGui/private/qhighdpiscaling_p.h>
 #include <qpa/qplatformscreen.h>
@@ -32,7 +32,7 @@ double fittedCssFactor = 1.0;
 // own pixels, here with no decorations), except that a small viewport shrinks the window instead of
 // cutting it. At a scale of 1 device pixel or more to a window pixel the scale is Qt's own screen
 // factor, so that the window is drawn at the device pixels it covers, sharp. Below 1, where Qt
-// cannot draw widgets (see ui/ScaledWindow.h), Qt's factor makes one device pixel of each window
+// cannot draw widgets (see ui/window/ScaledWindow.h), Qt's factor makes one device pixel of each window
 // pixel and the window is shown through `view` at the scale. Called again whenever the canvas
 // changes size.
 void FitToViewport(QWidget& window, std::unique_ptr<ui::ScaledWindow>& view) {

@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
 #include "app/StartUp.h"
-#include "ui/Fonts.h"
-#include "ui/Form1.h"
-#include "ui/ScaledWindow.h"
+#include "ui/window/Fonts.h"
+#include "ui/window/Form1.h"
+#include "ui/window/ScaledWindow.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -8,8 +8,8 @@
 
 #include "render/DrawingSurface.h"
 #include "tests/support/Form1Access.h"
-#include "ui/Fonts.h"
-#include "ui/Form1.h"
+#include "ui/window/Fonts.h"
+#include "ui/window/Form1.h"
 
 #include <QApplication>
 #include <QImage>

@@ -4,7 +4,7 @@
 // two is what gets reported), a repeatable drag path and the resident memory of the process.
 
 #include "tests/support/Form1Access.h"
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "bench/BenchSupport.h"
 
 #include "render/DrawingSurface.h"
-#include "ui/LessonHistory.h"
+#include "lesson/LessonHistory.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

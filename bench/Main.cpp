@@ -10,7 +10,7 @@
 #include "app/FitToScreen.h"
 #include "bench/BenchSupport.h"
 #include "render/DrawingSurface.h"
-#include "ui/Fonts.h"
+#include "ui/window/Fonts.h"
 
 #include <QApplication>
 

@@ -3,8 +3,8 @@
 #include "app/StartUp.h"
 #include "bench/FirstPaint.h"
 #include "tests/support/Form1Access.h"
-#include "ui/Fonts.h"
-#include "ui/Form1.h"
+#include "ui/window/Fonts.h"
+#include "ui/window/Form1.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "ui/LessonFile.h"
+#include "lesson/LessonFile.h"
 
 #include "geometry/ExteriorAngles.h"
 #include "render/DrawingSurface.h"

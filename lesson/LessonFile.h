@@ -17,7 +17,7 @@
 // lesson as a whole: one the window could have shown. The file holds no paths, so nothing in it
 // names a place on the disk.
 
-#include "ui/LessonState.h"
+#include "lesson/LessonState.h"
 
 #include <QByteArray>
 #include <QString>

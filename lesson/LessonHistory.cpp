@@ -1,4 +1,4 @@
-#include "ui/LessonHistory.h"
+#include "lesson/LessonHistory.h"
 
 #include "render/PictureDelta.h"
 

@@ -16,7 +16,7 @@
 
 #include "render/DrawingSurface.h"
 #include "render/PictureDelta.h"
-#include "ui/LessonState.h"
+#include "lesson/LessonState.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "ui/PrintService.h"
+#include "platform/PrintService.h"
 
 #include <QLibrary>
 

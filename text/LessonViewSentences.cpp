@@ -1,7 +1,7 @@
-#include "ui/LessonViewSentences.h"
+#include "text/LessonViewSentences.h"
 
 #include "geometry/RegularPolygon.h"
-#include "ui/Accessibility.h"
+#include "ui/access/Accessibility.h"
 
 #include <QCoreApplication>
 #include <QStringList>

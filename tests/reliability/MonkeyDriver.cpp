@@ -5,7 +5,7 @@
 
 #include "render/DrawingSurface.h"
 #include "render/WedgePainting.h"
-#include "ui/LessonFile.h"
+#include "lesson/LessonFile.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -19,7 +19,7 @@
 
 #include "geometry/ExteriorAngles.h"
 #include "geometry/FigureState.h"
-#include "ui/WindowPrinting.h"
+#include "ui/print/WindowPrinting.h"
 
 #include <QEvent>
 #include <QPointF>

@@ -5,7 +5,7 @@
 #include "tests/reliability/MonkeyDriver.h"
 
 #include "geometry/ExteriorAngles.h"
-#include "ui/Fonts.h"
+#include "ui/window/Fonts.h"
 
 #include <QCheckBox>
 #include <QLabel>

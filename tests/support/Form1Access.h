@@ -5,7 +5,7 @@
 // handler runs). The controls stay the window's: the pointers cannot be changed, the controls can
 // be clicked as a user would.
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "geometry/WedgeGeometry.h"
-#include "ui/Fonts.h"
+#include "ui/window/Fonts.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,8 +3,8 @@
 // interface fonts), a main window whose platform services the test answers, and small helpers.
 
 #include "tests/support/Form1Access.h"
-#include "ui/Form1.h"
-#include "ui/WindowPrinting.h"
+#include "ui/window/Form1.h"
+#include "ui/print/WindowPrinting.h"
 
 #include <QEvent>
 #include <QImage>

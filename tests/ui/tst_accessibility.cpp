@@ -3,8 +3,8 @@
 // window's children, the mode buttons' checked state, and the sentences the window announces.
 #include "tests/support/TestSupport.h"
 
-#include "ui/Announcer.h"
-#include "ui/LessonFile.h"
+#include "ui/access/Announcer.h"
+#include "lesson/LessonFile.h"
 
 #include <QAccessible>
 #include <QCheckBox>

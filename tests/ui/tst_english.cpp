@@ -2,10 +2,10 @@
 // no glyph clipped, the screen reader's sentences and the menu in English, and a switch of language
 // while the program runs that changes every text at once and nothing of the lesson.
 #include "tests/support/TestSupport.h"
-#include "ui/Accessibility.h"
-#include "ui/Language.h"
-#include "ui/LessonFile.h"
-#include "ui/LessonViewSentences.h"
+#include "ui/access/Accessibility.h"
+#include "text/Language.h"
+#include "lesson/LessonFile.h"
+#include "text/LessonViewSentences.h"
 
 #include <QAbstractButton>
 #include <QAction>

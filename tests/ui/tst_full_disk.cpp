@@ -8,7 +8,7 @@
 // them is seen outside it or outlives it. That needs root; without it those rows are skipped.
 #include "tests/support/TestSupport.h"
 
-#include "ui/WindowPrinting.h"
+#include "ui/print/WindowPrinting.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // image as the mouse drag of the same distance.
 #include "tests/support/TestSupport.h"
 
-#include "ui/DrawingArea.h"
-#include "ui/KeyboardAccess.h"
+#include "ui/canvas/DrawingArea.h"
+#include "ui/access/KeyboardAccess.h"
 
 #include <QCheckBox>
 #include <QComboBox>

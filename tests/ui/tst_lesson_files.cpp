@@ -4,7 +4,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "render/DrawingSurface.h"
-#include "ui/LessonFile.h"
+#include "lesson/LessonFile.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // capture and restore of the lesson, and the history's bounds.
 #include "tests/support/TestSupport.h"
 
-#include "ui/Announcer.h"
-#include "ui/LessonHistory.h"
+#include "ui/access/Announcer.h"
+#include "lesson/LessonHistory.h"
 
 #include <QCheckBox>
 #include <QComboBox>

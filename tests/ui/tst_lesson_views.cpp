@@ -8,8 +8,8 @@
 #include "geometry/InteriorAngles.h"
 #include "render/InteriorAnglePainting.h"
 #include "render/TrianglePainting.h"
-#include "ui/Announcer.h"
-#include "ui/LessonFile.h"
+#include "ui/access/Announcer.h"
+#include "lesson/LessonFile.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // the user was told and what reached the printer. Nothing of the machine's own print set-up is used.
 #include "tests/support/TestSupport.h"
 
-#include "ui/WindowPrinting.h"
+#include "ui/print/WindowPrinting.h"
 
 #include <QDir>
 #include <QElapsedTimer>

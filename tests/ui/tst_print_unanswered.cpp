@@ -3,7 +3,7 @@
 // under way, and give the no-printer message with the PDF offer within a few seconds.
 #include "tests/support/TestSupport.h"
 
-#include "ui/WindowPrinting.h"
+#include "ui/print/WindowPrinting.h"
 
 #include <QElapsedTimer>
 #include <QLocalServer>

@@ -5,8 +5,8 @@
 // socket), so no test can reach a real printer of the machine it runs on.
 #include "tests/support/TestSupport.h"
 
-#include "ui/KeyboardAccess.h"
-#include "ui/WindowPrinting.h"
+#include "ui/access/KeyboardAccess.h"
+#include "ui/print/WindowPrinting.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>

@@ -9,7 +9,7 @@
 
 #include "render/DrawingSurface.h"
 #include "render/WedgePainting.h"
-#include "ui/ScaledWindow.h"
+#include "ui/window/ScaledWindow.h"
 
 #include <QGraphicsView>
 #include <QLabel>

@@ -6,8 +6,8 @@
 
 #include "tests/support/TestSupport.h"
 
-#include "ui/DrawingArea.h"
-#include "ui/OverlayObjects.h"
+#include "ui/canvas/DrawingArea.h"
+#include "ui/canvas/OverlayObjects.h"
 
 #include <QBackingStore>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // names, which give the same faces as the substituted design names.
 
 #include "tests/support/TestSupport.h"
-#include "ui/Fonts.h"
-#include "ui/PrintService.h"
+#include "ui/window/Fonts.h"
+#include "platform/PrintService.h"
 
 #include <QApplication>
 #include <QFile>

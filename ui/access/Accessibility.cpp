@@ -1,9 +1,9 @@
-#include "ui/Accessibility.h"
+#include "ui/access/Accessibility.h"
 
-#include "ui/Announcer.h"
-#include "ui/DrawingArea.h"
-#include "ui/Form1.h"
-#include "ui/Language.h"
+#include "ui/access/Announcer.h"
+#include "ui/canvas/DrawingArea.h"
+#include "ui/window/Form1.h"
+#include "text/Language.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

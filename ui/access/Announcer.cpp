@@ -1,4 +1,4 @@
-#include "ui/Announcer.h"
+#include "ui/access/Announcer.h"
 
 #include <QAccessible>
 

@@ -1,4 +1,4 @@
-#include "ui/KeyboardAccess.h"
+#include "ui/access/KeyboardAccess.h"
 
 #include <QAbstractButton>
 #include <QApplication>

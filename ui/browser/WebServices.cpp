@@ -1,6 +1,6 @@
-#include "ui/WebServices.h"
+#include "ui/browser/WebServices.h"
 
-#include "ui/PagePainting.h"
+#include "ui/print/PagePainting.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // (web/page.js) does what the browser has to: the whole Japanese face fetched while the name box is
 // open; the page that says the program has ended.
 
-#include "ui/PlatformServices.h"
+#include "ui/services/PlatformServices.h"
 
 #include <QByteArray>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "ui/DrawingArea.h"
+#include "ui/canvas/DrawingArea.h"
 
 #include <QContextMenuEvent>
 
 #include "render/SegmentClipping.h"
-#include "ui/KeyboardAccess.h"
+#include "ui/access/KeyboardAccess.h"
 
 #include <QApplication>
 #include <QCoreApplication>

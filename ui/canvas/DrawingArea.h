@@ -11,7 +11,7 @@
 // It takes the keyboard focus by Tab only, so that a click on it leaves the focus where it was.
 
 #include "render/DrawingSurface.h"
-#include "ui/OverlayObjects.h"
+#include "ui/canvas/OverlayObjects.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

@@ -1,8 +1,8 @@
-#include "ui/OverlayObjects.h"
+#include "ui/canvas/OverlayObjects.h"
 
 #include "render/SegmentClipping.h"
 #include "render/ThinShapes.h"
-#include "ui/DrawingArea.h"
+#include "ui/canvas/DrawingArea.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/PreparedTextLabel.h"
+#include "ui/canvas/PreparedTextLabel.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

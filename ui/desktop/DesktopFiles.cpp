@@ -1,6 +1,6 @@
 // The desktop's file dialogs, whole-file writes and reads, and the clipboard.
 
-#include "ui/PlatformServices.h"
+#include "ui/services/PlatformServices.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,5 +1,5 @@
-#include "ui/PlatformServices.h"
-#include "ui/WindowPrinting.h"
+#include "ui/services/PlatformServices.h"
+#include "ui/print/WindowPrinting.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -1,7 +1,7 @@
-#include "ui/PagePainting.h"
+#include "ui/print/PagePainting.h"
 
-#include "ui/DrawingArea.h"
-#include "ui/KeyboardAccess.h"
+#include "ui/canvas/DrawingArea.h"
+#include "ui/access/KeyboardAccess.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>

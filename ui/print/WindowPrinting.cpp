@@ -1,4 +1,4 @@
-#include "ui/WindowPrinting.h"
+#include "ui/print/WindowPrinting.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

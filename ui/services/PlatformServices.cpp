@@ -1,4 +1,4 @@
-#include "ui/PlatformServices.h"
+#include "ui/services/PlatformServices.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>

@@ -81,7 +81,7 @@ bool readWholeFile(const QString& path, QByteArray* contents, QString* error);
 QString fileErrorText(int errnum);
 
 // The services of the platform the program is built for: DesktopServices, or a web page's
-// (ui/WebServices.h).
+// (ui/browser/WebServices.h).
 std::unique_ptr<PlatformServices> platformServices();
 
 class WindowPrinting;

@@ -1,6 +1,6 @@
-#include "ui/Fonts.h"
+#include "ui/window/Fonts.h"
 
-#include "ui/Language.h"
+#include "text/Language.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -20,7 +20,7 @@ QString interfaceFamily(const QString& design);
 // font, as a Japanese desktop has it. Call once after the application object exists.
 void installInterfaceFonts();
 
-// Sets the interface's language from the desktop's (ui/Language.h): Qt's own Japanese translations,
+// Sets the interface's language from the desktop's (text/Language.h): Qt's own Japanese translations,
 // so that standard dialogs (the input box's buttons, message boxes, file dialogs) speak Japanese, or
 // the English catalogue. Safe to call more than once; missing files change nothing.
 void installTranslations();

@@ -1,14 +1,14 @@
 // The main window's controls, their layout, start-up and end, and the chores several tools share.
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
 #include "render/WedgePainting.h"
-#include "ui/Accessibility.h"
-#include "ui/Announcer.h"
-#include "ui/Fonts.h"
-#include "ui/KeyboardAccess.h"
-#include "ui/Language.h"
-#include "ui/PreparedTextLabel.h"
+#include "ui/access/Accessibility.h"
+#include "ui/access/Announcer.h"
+#include "ui/window/Fonts.h"
+#include "ui/access/KeyboardAccess.h"
+#include "text/Language.h"
+#include "ui/canvas/PreparedTextLabel.h"
 
 #include <QAccessible>
 #include <QCheckBox>

@@ -9,11 +9,11 @@
 #include "geometry/ExteriorAngles.h"
 #include "geometry/FigureState.h"
 #include "geometry/InteriorAngles.h"
-#include "ui/DrawingArea.h"
-#include "ui/LessonHistory.h"
-#include "ui/LessonState.h"
-#include "ui/OverlayObjects.h"
-#include "ui/PlatformServices.h"
+#include "ui/canvas/DrawingArea.h"
+#include "lesson/LessonHistory.h"
+#include "lesson/LessonState.h"
+#include "ui/canvas/OverlayObjects.h"
+#include "ui/services/PlatformServices.h"
 
 #include <QColor>
 #include <QHash>

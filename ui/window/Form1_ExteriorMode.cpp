@@ -1,7 +1,7 @@
 // Exterior-angle mode: every vertex's angle figure (its next side and the extension ray) can be
 // carried away as one rigid piece and is painted where it is dropped.
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
 #include "geometry/WedgeGeometry.h"
 

@@ -1,13 +1,13 @@
 // The window for the keyboard and for assistive technology: accessible names and descriptions,
 // the reading and Tab order, and the keyboard's vertex moves on the drawing area.
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
-#include "ui/Accessibility.h"
+#include "ui/access/Accessibility.h"
 
-#include "ui/Announcer.h"
-#include "ui/LessonHistory.h"
-#include "ui/LessonViewSentences.h"
+#include "ui/access/Announcer.h"
+#include "lesson/LessonHistory.h"
+#include "text/LessonViewSentences.h"
 
 #include <QCheckBox>
 #include <QComboBox>

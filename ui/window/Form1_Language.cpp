@@ -1,10 +1,10 @@
 // The interface's language: every caption, name, menu item and sentence in Japanese (the design's
 // texts, the source texts of the catalogue) or in English, switched while the program runs.
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
-#include "ui/Accessibility.h"
-#include "ui/Language.h"
+#include "ui/access/Accessibility.h"
+#include "text/Language.h"
 
 #include <QAction>
 #include <QCheckBox>

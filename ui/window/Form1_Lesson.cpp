@@ -1,7 +1,7 @@
 // The lesson as one value, captured from the window and restored into it, and the steps of the
 // undo history.
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
 #include <QAction>
 #include <QCheckBox>

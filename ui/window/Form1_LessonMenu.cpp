@@ -1,12 +1,12 @@
 // The lesson tools' menu and shortcuts: undo and redo, copying and saving the picture, saving and
 // opening a lesson file (also by dropping it on the window).
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
-#include "ui/Accessibility.h"
-#include "ui/KeyboardAccess.h"
-#include "ui/Language.h"
-#include "ui/LessonFile.h"
+#include "ui/access/Accessibility.h"
+#include "ui/access/KeyboardAccess.h"
+#include "text/Language.h"
+#include "lesson/LessonFile.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
 // The lesson's views over the figure, switched from the lesson menu and by their keys: each one a
 // step of the lesson, kept in the lesson file, drawn above the figure without touching its picture.
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
 #include "geometry/RegularPolygon.h"
 #include "render/InteriorAnglePainting.h"
 #include "render/TrianglePainting.h"
-#include "ui/LessonViewSentences.h"
+#include "text/LessonViewSentences.h"
 
 #include <QAction>
 #include <QCheckBox>

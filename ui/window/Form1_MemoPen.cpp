@@ -1,6 +1,6 @@
 // The memo pen and the two erasers: strokes go straight into the drawing area's image.
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
 #include <QPushButton>
 #include <QRadioButton>

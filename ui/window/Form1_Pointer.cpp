@@ -2,7 +2,7 @@
 // test and the vertex drag. The branches of the tools sit here with their conditions; what they do
 // lives beside each tool.
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,6 +1,6 @@
 // Printing the window with the pupil's name.
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
 namespace ui {
 

@@ -1,8 +1,8 @@
 // Reset to the initial screen and the choice of a polygon.
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
-#include "ui/Accessibility.h"
+#include "ui/access/Accessibility.h"
 
 #include <QCheckBox>
 #include <QComboBox>

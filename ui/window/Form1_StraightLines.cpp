@@ -1,6 +1,6 @@
 // The straight-line tool: up to eight lines, each in a slot (a line object with its numbered box).
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
 #include <QCheckBox>
 #include <QPushButton>

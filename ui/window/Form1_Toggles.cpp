@@ -1,7 +1,7 @@
 // The readout toggles "angle" and "ANGLE" and the grid toggle "方眼". Each toggle decides its
 // direction from its flag, never from a box's displayed value.
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
 #include <QPushButton>
 

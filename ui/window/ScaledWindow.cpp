@@ -1,6 +1,6 @@
-#include "ui/ScaledWindow.h"
+#include "ui/window/ScaledWindow.h"
 
-#include "ui/DrawingArea.h"
+#include "ui/canvas/DrawingArea.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
