@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
     if (viewScale > 0.0) {
         ui::ScaledWindow::startWith(viewScale);
     }
-    auto services = std::make_unique<ui::DesktopServices>();
+    auto services = ui::platformServices();
     ui::PlatformServices& desktop = *services;
     ui::Form1 window(std::move(services));
     if (!line.lessonFile.empty()) {

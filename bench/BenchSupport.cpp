@@ -14,7 +14,9 @@ namespace {
 
 class InertServices : public ui::PlatformServices {
 public:
-    QString inputBox(QWidget*, const QString&, const QString&) override { return QString(); }
+    void askText(QWidget*, const QString&, const QString&, std::function<void(const QString&)> answered) override {
+        answered(QString());
+    }
     ui::PrintOutcome printWindow(QWidget*) override { return ui::PrintOutcome::NotPrinted; }
     void endProgram() override {}
     void showNotice(QWidget*, const QString&, const QString&) override {}

@@ -1,7 +1,7 @@
 #include "text/LessonViewSentences.h"
 
 #include "geometry/RegularPolygon.h"
-#include "ui/access/Accessibility.h"
+#include "text/Sentences.h"
 
 #include <QCoreApplication>
 #include <QStringList>

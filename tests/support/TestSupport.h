@@ -3,8 +3,8 @@
 // interface fonts), a main window whose platform services the test answers, and small helpers.
 
 #include "tests/support/Form1Access.h"
-#include "ui/window/Form1.h"
 #include "ui/print/WindowPrinting.h"
+#include "ui/window/Form1.h"
 
 #include <QEvent>
 #include <QImage>
@@ -32,7 +32,12 @@ public:
     std::function<ui::PrintOutcome(QWidget*)> onPrint;  // optional: do the printing
     std::function<void()> whileInputBoxOpen;            // optional: look at the window while the box is up
 
-    QString inputBox(QWidget* owner, const QString& prompt, const QString& title) override;
+    // The box: records the prompt and title and gives the next answer.
+    QString inputBox(QWidget* owner, const QString& prompt, const QString& title);
+    void askText(QWidget* owner, const QString& prompt, const QString& title,
+                 std::function<void(const QString&)> answered) override {
+        answered(inputBox(owner, prompt, title));
+    }
     ui::PrintOutcome printWindow(QWidget* window) override;
     void endProgram() override { ++exitRequests; }
     QStringList notices;  // "title: text" of every notice shown

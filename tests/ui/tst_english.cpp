@@ -1,11 +1,11 @@
 // The interface in English: which desktops get it, every caption fitting the design's controls with
 // no glyph clipped, the screen reader's sentences and the menu in English, and a switch of language
 // while the program runs that changes every text at once and nothing of the lesson.
-#include "tests/support/TestSupport.h"
-#include "ui/access/Accessibility.h"
-#include "text/Language.h"
 #include "lesson/LessonFile.h"
+#include "tests/support/TestSupport.h"
+#include "text/Language.h"
 #include "text/LessonViewSentences.h"
+#include "text/Sentences.h"
 
 #include <QAbstractButton>
 #include <QAction>

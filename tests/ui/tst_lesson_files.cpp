@@ -2,9 +2,10 @@
 // clipboard read back, opening by a drop, hostile files refused with one message and nothing
 // changed, and failed writes that leave nothing behind.
 #include "tests/support/TestSupport.h"
+#include "ui/desktop/DesktopServices.h"
 
-#include "render/DrawingSurface.h"
 #include "lesson/LessonFile.h"
+#include "render/DrawingSurface.h"
 
 #include <QBuffer>
 #include <QCheckBox>

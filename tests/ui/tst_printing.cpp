@@ -4,6 +4,7 @@
 // The whole process talks to a print service that does not exist (CUPS_SERVER points at a missing
 // socket), so no test can reach a real printer of the machine it runs on.
 #include "tests/support/TestSupport.h"
+#include "ui/desktop/DesktopServices.h"
 
 #include "ui/access/KeyboardAccess.h"
 #include "ui/print/WindowPrinting.h"

@@ -1,9 +1,8 @@
 #include "ui/access/Accessibility.h"
 
+#include "text/Sentences.h"
 #include "ui/access/Announcer.h"
-#include "ui/canvas/DrawingArea.h"
-#include "ui/window/Form1.h"
-#include "text/Language.h"
+#include "ui/access/ReadingOrder.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -18,12 +17,13 @@ namespace ui {
 
 namespace {
 
-// The main window: its children as assistive technology reads them (Form1::accessibleChildren), then
-// any other shown child the order does not name. Announcements are not among them: they are
+// The main window: its children as assistive technology reads them (ReadingOrder::accessibleChildren),
+// then any other shown child the order does not name. Announcements are not among them: they are
 // spoken when they appear and have no place in the window.
 class WindowAccessible : public QAccessibleWidget {
 public:
-    explicit WindowAccessible(Form1* form) : QAccessibleWidget(form, QAccessible::Window) {}
+    WindowAccessible(QWidget* window, const ReadingOrder* order)
+        : QAccessibleWidget(window, QAccessible::Window), order_(order) {}
 
     int childCount() const override { return static_cast<int>(children().size()); }
 
@@ -51,9 +51,8 @@ public:
 
 private:
     QList<QWidget*> children() const {
-        const auto* form = static_cast<const Form1*>(widget());
-        const QList<QWidget*> order = form->readingOrder();
-        QList<QWidget*> list = form->accessibleChildren();
+        const QList<QWidget*> order = order_->readingOrder();
+        QList<QWidget*> list = order_->accessibleChildren();
         for (QObject* object : widget()->children()) {
             auto* child = qobject_cast<QWidget*>(object);
             if (child != nullptr && !child->isWindow() && !child->isHidden() &&
@@ -64,6 +63,8 @@ private:
         }
         return list;
     }
+
+    const ReadingOrder* order_;
 };
 
 // A button that switches a mode: its bold face, the window's mark of the mode, is its checked state.
@@ -101,21 +102,26 @@ private:
     QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
 };
 
+// The main window: the one widget that tells its reading order.
+bool isMainWindow(const QObject* object) {
+    return object != nullptr && object->isWidgetType() && dynamic_cast<const ReadingOrder*>(object) != nullptr;
+}
+
 bool isModeButton(const QObject* object) {
     static const std::array<QLatin1String, 4> names = {QLatin1String("Command3"), QLatin1String("Command4"),
                                                        QLatin1String("Command5"), QLatin1String("Command7")};
     const QString name = object->objectName();
     for (const QLatin1String& mode : names) {
         if (name == mode) {
-            return object->parent() != nullptr && object->parent()->inherits("ui::Form1");
+            return isMainWindow(object->parent());
         }
     }
     return false;
 }
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
-    if (className == QLatin1String("ui::Form1")) {
-        return new WindowAccessible(static_cast<Form1*>(object));
+    if (isMainWindow(object)) {
+        return new WindowAccessible(static_cast<QWidget*>(object), dynamic_cast<const ReadingOrder*>(object));
     }
     if (className == QLatin1String("ui::DrawingArea")) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Canvas);
@@ -127,17 +133,10 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return new ModeButtonAccessible(static_cast<QPushButton*>(object));
     }
     if (className == QLatin1String("QLabel") && object->objectName() == QLatin1String("Label1") &&
-        object->parent() != nullptr && object->parent()->inherits("ui::Form1")) {
+        isMainWindow(object->parent())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
     }
     return nullptr;
-}
-
-// The sentences are translated in the context "ui::Sentences" (ui/translations).
-QString sentence(const char* source) { return QCoreApplication::translate("ui::Sentences", source); }
-
-QString degrees(const QString& caption) {
-    return QCoreApplication::translate("ui::Sentences", "%1度").arg(caption.trimmed());
 }
 
 }  // namespace
@@ -171,98 +170,15 @@ void notifyModeButtonChanged(QPushButton* button) {
     QAccessible::updateAccessibility(&named);
 }
 
-QString vertexLetter(int index) {
-    static const std::array<const char*, 8> letters = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "Ｈ"};
-    if (index < 0 || index >= 8) {
-        return QString();
+void setBold(QPushButton* button, bool bold) {
+    QFont font = button->font();
+    if (font.bold() != bold) {
+        font.setBold(bold);
+        button->setFont(font);
+        notifyModeButtonChanged(button);
     }
-    // An English sentence names the vertex by the plain letter, which a speech synthesiser reads as
-    // a letter in any voice.
-    return currentLanguage() == Language::English ? QString(QLatin1Char(static_cast<char>('A' + index)))
-                                                  : QString::fromUtf8(letters[static_cast<std::size_t>(index)]);
 }
 
-QString polygonName(int vertexCount) {
-    static const std::array<const char*, 6> names = {
-        QT_TRANSLATE_NOOP("ui::Sentences", "三角形"), QT_TRANSLATE_NOOP("ui::Sentences", "四角形"),
-        QT_TRANSLATE_NOOP("ui::Sentences", "五角形"), QT_TRANSLATE_NOOP("ui::Sentences", "六角形"),
-        QT_TRANSLATE_NOOP("ui::Sentences", "七角形"), QT_TRANSLATE_NOOP("ui::Sentences", "八角形")};
-    if (vertexCount < 3 || vertexCount > 8) {
-        return QString();
-    }
-    return sentence(names[static_cast<std::size_t>(vertexCount - 3)]);
-}
-
-QString polygonListEntry(int vertexCount) {
-    static const struct {
-        const char* source;
-        const char* comment;
-    } names[] = {QT_TRANSLATE_NOOP3("ui::Sentences", "三角形", "list entry"),
-                 QT_TRANSLATE_NOOP3("ui::Sentences", "四角形", "list entry"),
-                 QT_TRANSLATE_NOOP3("ui::Sentences", "五角形", "list entry"),
-                 QT_TRANSLATE_NOOP3("ui::Sentences", "六角形", "list entry"),
-                 QT_TRANSLATE_NOOP3("ui::Sentences", "七角形", "list entry"),
-                 QT_TRANSLATE_NOOP3("ui::Sentences", "八角形", "list entry")};
-    if (vertexCount < 3 || vertexCount > 8) {
-        return QString();
-    }
-    const auto& name = names[vertexCount - 3];
-    return QCoreApplication::translate("ui::Sentences", name.source, name.comment);
-}
-
-QString readoutSentence(int row, const QString& caption) {
-    if (row < 0 || row >= 8) {
-        return QCoreApplication::translate("ui::Sentences", "外角の合計 %1").arg(degrees(caption));
-    }
-    return QCoreApplication::translate("ui::Sentences", "∠%1の外角 %2").arg(vertexLetter(row), degrees(caption));
-}
-
-QString drawingAreaDescription(int vertexCount) {
-    if (vertexCount < 3 || vertexCount > 8) {
-        return QCoreApplication::translate("ui::Sentences", "頂点 %1 個の多角形").arg(vertexCount);
-    }
-    return QCoreApplication::translate(
-               "ui::Sentences",
-               "%1、頂点 %2 個。数字キー 1～%2 で頂点を選び、矢印キーで 1 ピクセル、Shift と矢印キーで 25 "
-               "ピクセル動かす。外角モードでは数字キーで外角の図を持ち、矢印キーで運び、Enter で置く。"
-               "T で外角の合計")
-        .arg(polygonName(vertexCount))
-        .arg(vertexCount);
-}
-
-QString vertexSentence(int vertex, const QString& caption, const QList<QPair<int, QString>>& others) {
-    QString text =
-        QCoreApplication::translate("ui::Sentences", "頂点%1、外角 %2").arg(vertexLetter(vertex), degrees(caption));
-    if (!others.isEmpty()) {
-        QStringList changed;
-        for (const auto& [row, value] : others) {
-            changed << QStringLiteral("∠%1 %2").arg(vertexLetter(row), degrees(value));
-        }
-        text +=
-            QCoreApplication::translate("ui::Sentences", "。ほかに変わった外角：%1").arg(changed.join(listSeparator()));
-    }
-    return text;
-}
-
-QString figureDropSentence(int figure, double x, double y, int together, int count) {
-    QString text = QCoreApplication::translate("ui::Sentences", "∠%1の外角を x %2、y %3 に置いた")
-                       .arg(vertexLetter(figure))
-                       .arg(std::lround(x))
-                       .arg(std::lround(y));
-    if (together >= count && count > 1) {
-        text += QCoreApplication::translate("ui::Sentences",
-                                            "。すべての外角が一点に集まり、すき間なく一回りした。外角の和は 360度");
-    } else if (together > 1) {
-        text += QCoreApplication::translate("ui::Sentences", "。この点に外角が %1 個集まった").arg(together);
-    }
-    return text;
-}
-
-QString modeSentence(const QString& caption, bool on) {
-    return caption + (on ? QCoreApplication::translate("ui::Sentences", " オン")
-                         : QCoreApplication::translate("ui::Sentences", " オフ"));
-}
-
-QString listSeparator() { return sentence(QT_TRANSLATE_NOOP("ui::Sentences", "、")); }
+bool isBold(const QPushButton* button) { return button->font().bold(); }
 
 }  // namespace ui

@@ -73,8 +73,6 @@ WebServices::~WebServices() {
     }
 }
 
-QString WebServices::inputBox(QWidget*, const QString&, const QString&) { return QString(); }
-
 void WebServices::askText(QWidget* owner, const QString& prompt, const QString& title,
                           std::function<void(const QString&)> answered) {
     if (box_ != nullptr) {

@@ -20,9 +20,6 @@ public:
     WebServices();
     ~WebServices() override;
 
-    // A browser cannot wait for an answer (there is no nested event loop): the box answers through
-    // askText. Gives "" at once.
-    QString inputBox(QWidget* owner, const QString& prompt, const QString& title) override;
     // The desktop's box, opened window-modal; Qt's own input element takes what is typed or
     // composed into it. While the box is open the whole gothic face is fetched: the answer is
     // handed on once it is in, so that any name shows and prints in it.

@@ -42,7 +42,7 @@ public:
     virtual void keyboardFocusLost() {}
 };
 
-class DrawingArea : public QWidget {
+class DrawingArea : public QWidget, public OverlayHost {
     Q_OBJECT
 public:
     explicit DrawingArea(QWidget* parent = nullptr);
@@ -53,6 +53,8 @@ public:
 
     render::DrawingSurface& surface() { return surface_; }
     const render::DrawingSurface& surface() const { return surface_; }
+    QSize areaSize() const override { return size(); }
+    const render::DrawingSurface& areaSurface() const override { return surface_; }
 
     void setPointerHandler(PointerHandler* handler) { handler_ = handler; }
 
@@ -75,11 +77,11 @@ public:
     // that a long diagonal line does not make the whole area repaint); forgets it. Empty when none.
     QRegion takeChangedRegion();
     // Repaints an area given in image pixels (fractional; widened to whole pixels).
-    void updateArea(const QRectF& area);
+    void updateArea(const QRectF& area) override;
     // Repaints what a line from (x1, y1) to (x2, y2) covers, `margin` pixels either side of it: a
     // chain of small rectangles along the line, so that a long diagonal does not repaint the
     // whole box around it.
-    void updateLine(double x1, double y1, double x2, double y2, double margin);
+    void updateLine(double x1, double y1, double x2, double y2, double margin) override;
 
     // The mark of what the keyboard has chosen: a ring centred on `centre` (image pixels), shown only
     // while the drawing area has the keyboard focus. It lies above everything else and is no part of

@@ -1,8 +1,8 @@
 #include "ui/canvas/OverlayObjects.h"
 
+#include "render/DrawingSurface.h"
 #include "render/SegmentClipping.h"
 #include "render/ThinShapes.h"
-#include "ui/canvas/DrawingArea.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -67,7 +67,7 @@ private:
 
 }  // namespace
 
-OverlayLine::OverlayLine(DrawingArea* area, QColor color, int width) : area_(area), color_(color), width_(width) {}
+OverlayLine::OverlayLine(OverlayHost* area, QColor color, int width) : area_(area), color_(color), width_(width) {}
 
 void OverlayLine::repaintScreen() const { area_->updateLine(x1_, y1_, x2_, y2_, width_ / 2.0 + 2.0); }
 
@@ -134,15 +134,17 @@ void OverlayLine::paint(QPainter& painter) const {
     // lie very far away.
     render::Segment segment{x1_, y1_, x2_, y2_};
     const double margin = width_ + 2.0;
-    if (!render::clipSegment(segment, -margin, -margin, area_->width() + margin, area_->height() + margin)) {
+    if (!render::clipSegment(segment, -margin, -margin, area_->areaSize().width() + margin,
+                             area_->areaSize().height() + margin)) {
         return;
     }
-    const double scale = area_->surface().deviceScale();
+    const double scale = area_->areaSurface().deviceScale();
     if (scale != 1.0 && width_ <= 1) {
         const QSize size = render::DrawingSurface::deviceSize(scale);
         DeviceRuns runs(painter, color_, scale);
-        render::forEachThinBand(segment.x1, segment.y1, segment.x2, segment.y2, scale, area_->surface().thinThickness(),
-                                size.width(), size.height(), [&runs](bool xMajor, int major, int low, int high) {
+        render::forEachThinBand(segment.x1, segment.y1, segment.x2, segment.y2, scale,
+                                area_->areaSurface().thinThickness(), size.width(), size.height(),
+                                [&runs](bool xMajor, int major, int low, int high) {
                                     if (xMajor) {
                                         runs.column(major, low, high);
                                     } else {
@@ -159,7 +161,7 @@ void OverlayLine::paint(QPainter& painter) const {
     painter.drawLine(QLineF(segment.x1, segment.y1, segment.x2, segment.y2));
 }
 
-OverlayShape::OverlayShape(DrawingArea* area, QColor color, double left, double top, double width, double height)
+OverlayShape::OverlayShape(OverlayHost* area, QColor color, double left, double top, double width, double height)
     : area_(area), color_(color), left_(left), top_(top), width_(width), height_(height) {}
 
 QRectF OverlayShape::circleRect() const {
@@ -205,17 +207,17 @@ void OverlayShape::paint(QPainter& painter) const {
         return;
     }
     const QRectF circle = circleRect();
-    if (!circle.intersects(QRectF(-50, -50, area_->width() + 100, area_->height() + 100))) {
+    if (!circle.intersects(QRectF(-50, -50, area_->areaSize().width() + 100, area_->areaSize().height() + 100))) {
         return;
     }
-    const double scale = area_->surface().deviceScale();
+    const double scale = area_->areaSurface().deviceScale();
     if (scale != 1.0 && circle.width() > 1.0) {
         // The ring the surface would draw for the circle that the ellipse below draws at scale 1:
         // through the pixels' centres, half a pixel inside the rectangle.
         const QSize size = render::DrawingSurface::deviceSize(scale);
         DeviceRuns runs(painter, color_, scale);
         render::forEachRingRun(circle.center().x() - 0.5, circle.center().y() - 0.5, (circle.width() - 1.0) / 2.0,
-                               scale, area_->surface().thinThickness(), size.width(), size.height(),
+                               scale, area_->areaSurface().thinThickness(), size.width(), size.height(),
                                [&runs](int y, int left, int right) { runs.row(y, left, right); });
         return;
     }

@@ -5,18 +5,35 @@
 
 #include <QColor>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 class QLabel;
 class QPainter;
 
+namespace render {
+class DrawingSurface;
+}
+
 namespace ui {
 
-class DrawingArea;
+// What an overlay object asks of the drawing area it lies on (DrawingArea): its size, the surface
+// whose device pixels it is drawn to match, and a repaint of the part of the screen it left or entered.
+class OverlayHost {
+public:
+    virtual QSize areaSize() const = 0;
+    virtual const render::DrawingSurface& areaSurface() const = 0;
+    virtual void updateArea(const QRectF& area) = 0;
+    // The screen under the segment, `margin` pixels round it.
+    virtual void updateLine(double x1, double y1, double x2, double y2, double margin) = 0;
+
+protected:
+    ~OverlayHost() = default;
+};
 
 class OverlayLine {
 public:
-    OverlayLine(DrawingArea* area, QColor color, int width);
+    OverlayLine(OverlayHost* area, QColor color, int width);
 
     double x1() const { return x1_; }
     double y1() const { return y1_; }
@@ -46,7 +63,7 @@ private:
     void repaintScreen() const;
     void change(double x1, double y1, double x2, double y2);
 
-    DrawingArea* area_;
+    OverlayHost* area_;
     double x1_ = 0;
     double y1_ = 0;
     double x2_ = 0;
@@ -59,7 +76,7 @@ private:
 // A circle outline drawn in a box, with the diameter of the box's smaller side, centred in it.
 class OverlayShape {
 public:
-    OverlayShape(DrawingArea* area, QColor color, double left, double top, double width, double height);
+    OverlayShape(OverlayHost* area, QColor color, double left, double top, double width, double height);
 
     double left() const { return left_; }
     double top() const { return top_; }
@@ -82,7 +99,7 @@ public:
 private:
     void changed(const QRectF& before);
 
-    DrawingArea* area_;
+    OverlayHost* area_;
     QColor color_;
     double left_;
     double top_;

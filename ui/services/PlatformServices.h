@@ -3,6 +3,9 @@
 // printer, the end of the program and a notice that does not stop the program. The window reaches them through this
 // interface so that tests can answer the box and catch the page without a person or a printer.
 
+#include "platform/WholeFiles.h"
+#include "text/NameLine.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -36,16 +39,11 @@ class PlatformServices {
 public:
     virtual ~PlatformServices() = default;
 
-    // Modal box with the prompt and title; returns the typed text, "" when cancelled. A carriage
-    // return in the prompt starts a new line.
-    virtual QString inputBox(QWidget* owner, const QString& prompt, const QString& title) = 0;
-
-    // The same box, its answer handed to `answered`. A desktop's box is modal and answers before
-    // this returns; a browser has no nested event loop, so its box answers later.
+    // A text-input box with the prompt and title, its answer ("" when cancelled) handed to
+    // `answered`. A carriage return in the prompt starts a new line. A desktop's box is modal and
+    // answers before this returns; a browser has no nested event loop, so its box answers later.
     virtual void askText(QWidget* owner, const QString& prompt, const QString& title,
-                         std::function<void(const QString&)> answered) {
-        answered(inputBox(owner, prompt, title));
-    }
+                         std::function<void(const QString&)> answered) = 0;
 
     // One landscape page showing `window` as it is on the screen, to the default printer.
     virtual PrintOutcome printWindow(QWidget* window) = 0;
@@ -69,46 +67,9 @@ public:
     virtual void copyImage(const QImage& image) = 0;
 };
 
-// The largest file the window opens.
-constexpr qint64 kMaxOpenedFileBytes = qint64{64} << 20;
-
-// Writes `contents` to `path` through a QSaveFile: whole and on the disk, or not at all (any old file
-// as it was, no temporary left behind). False with `error` set to the cause when the write failed.
-bool writeWholeFile(const QString& path, const QByteArray& contents, QString* error);
-// Reads the file at `path`, at most kMaxOpenedFileBytes; false with `error` set when it cannot.
-bool readWholeFile(const QString& path, QByteArray* contents, QString* error);
-// The cause of a failed read or write in the user's language, from the system's error number.
-QString fileErrorText(int errnum);
-
-// The services of the platform the program is built for: DesktopServices, or a web page's
-// (ui/browser/WebServices.h).
+// The services of the platform the program is built for: the desktop's (ui/desktop/DesktopServices.h)
+// or a web page's (ui/browser/WebServices.h), whichever side the program links.
 std::unique_ptr<PlatformServices> platformServices();
-
-class WindowPrinting;
-
-// The real services: QInputDialog, the system's default printer (CUPS through Qt PrintSupport), and
-// the application's event loop.
-class DesktopServices : public PlatformServices {
-public:
-    DesktopServices();
-    ~DesktopServices() override;
-    QString inputBox(QWidget* owner, const QString& prompt, const QString& title) override;
-    PrintOutcome printWindow(QWidget* window) override;
-    // Leaves every event loop; the program's main returns 0.
-    void endProgram() override;
-    // A non-modal QMessageBox, deleted when closed.
-    void showNotice(QWidget* owner, const QString& title, const QString& text) override;
-    // Qt's own file dialogs (in Japanese), then writeWholeFile and readWholeFile.
-    SaveOutcome saveFile(QWidget* owner, const QString& title, const QString& suggestedPath, const QString& filter,
-                         const QByteArray& contents, QString* error) override;
-    void openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter,
-                  const OpenedFile& opened) override;
-    // The application's clipboard.
-    void copyImage(const QImage& image) override;
-
-private:
-    std::unique_ptr<WindowPrinting> printing_;
-};
 
 // Sets `dialog` up as the text-input box: its title, the prompt (its line breaks and ampersands as
 // written) with the longest answer it takes, and an empty field that stops there.
@@ -116,17 +77,5 @@ void setUpInputBox(QInputDialog& dialog, const QString& prompt, const QString& t
 
 // A non-modal warning box over `owner`, plain text, deleted when closed.
 void showNoticeBox(QWidget* owner, const QString& title, const QString& text);
-
-// The longest name the name box takes. "名前：" and this many of the widest characters (full-width
-// ones) fit on one line across the drawing area in the name label's font.
-constexpr int kNameMaxLength = 60;
-
-// The name as the name label shows it: on one line (every run of line breaks, tabs and other control
-// characters becomes one space) and at most kNameMaxLength characters long.
-QString oneLineName(const QString& name);
-
-// Turns every carriage return into a line break, a CR LF pair into one: Qt's labels draw a lone
-// carriage return as a space.
-QString promptLines(const QString& prompt);
 
 }  // namespace ui

@@ -681,6 +681,10 @@ Choose another place, then press “Print” again.</translation>
 
 The same page can be saved as a PDF file instead. Save it?</translation>
     </message>
+    <message>
+        <source>このプログラムは印刷できないように作られています。</source>
+        <translation>This copy of the program was built without printing.</translation>
+    </message>
 </context>
 <context>
     <name>ui::ScaledWindow</name>

@@ -3,12 +3,12 @@
 #include "ui/window/Form1.h"
 
 #include "render/WedgePainting.h"
-#include "ui/access/Accessibility.h"
-#include "ui/access/Announcer.h"
-#include "ui/window/Fonts.h"
-#include "ui/access/KeyboardAccess.h"
 #include "text/Language.h"
+#include "text/Sentences.h"
+#include "ui/access/Announcer.h"
+#include "ui/access/KeyboardAccess.h"
 #include "ui/canvas/PreparedTextLabel.h"
+#include "ui/window/Fonts.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -75,17 +75,6 @@ protected:
 };
 
 }  // namespace
-
-void setBold(QPushButton* button, bool bold) {
-    QFont font = button->font();
-    if (font.bold() != bold) {
-        font.setBold(bold);
-        button->setFont(font);
-        notifyModeButtonChanged(button);
-    }
-}
-
-bool isBold(const QPushButton* button) { return button->font().bold(); }
 
 // --- Form1 -----------------------------------------------------------------------------------------
 

@@ -9,9 +9,11 @@
 #include "geometry/ExteriorAngles.h"
 #include "geometry/FigureState.h"
 #include "geometry/InteriorAngles.h"
-#include "ui/canvas/DrawingArea.h"
 #include "lesson/LessonHistory.h"
 #include "lesson/LessonState.h"
+#include "ui/access/Accessibility.h"
+#include "ui/access/ReadingOrder.h"
+#include "ui/canvas/DrawingArea.h"
 #include "ui/canvas/OverlayObjects.h"
 #include "ui/services/PlatformServices.h"
 
@@ -51,7 +53,7 @@ namespace ui {
 class Announcer;
 class KeyboardAccess;
 
-class Form1 : public QWidget, private PointerHandler, private LessonHost {
+class Form1 : public QWidget, public ReadingOrder, private PointerHandler, private LessonHost {
     Q_OBJECT
 public:
     // `services` answers the input box, prints and ends the program; the desktop's when null.
@@ -65,11 +67,11 @@ public:
     // from left to right (of two stacked rows the upper first), the right column from top to
     // bottom (each readout row as name, value, degree sign), then the drawing area. Assistive
     // technology reads the window in this order; Tab follows it over the controls that take focus.
-    QList<QWidget*> readingOrder() const;
+    QList<QWidget*> readingOrder() const override;
     // What assistive technology finds of the window, in the reading order: a readout row is its name
     // label alone, named with the row's whole sentence, and only while the row is shown; the
     // suffixes, values and degree signs, which the sentence already says, are left out.
-    QList<QWidget*> accessibleChildren() const;
+    QList<QWidget*> accessibleChildren() const override;
 
     // The outcome of the last print request.
     PrintOutcome lastPrintOutcome() const { return lastPrintOutcome_; }
@@ -361,9 +363,5 @@ private:
     float pressX_ = 0;
     float pressY_ = 0;
 };
-
-// Sets or clears the bold face of a push button.
-void setBold(QPushButton* button, bool bold);
-bool isBold(const QPushButton* button);
 
 }  // namespace ui

@@ -3,11 +3,11 @@
 
 #include "ui/window/Form1.h"
 
-#include "ui/access/Accessibility.h"
+#include "text/Sentences.h"
 
-#include "ui/access/Announcer.h"
 #include "lesson/LessonHistory.h"
 #include "text/LessonViewSentences.h"
+#include "ui/access/Announcer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 
 #include "ui/window/Form1.h"
 
-#include "ui/access/Accessibility.h"
 #include "text/Language.h"
+#include "text/Sentences.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -63,15 +63,6 @@ void restoreOptions(const std::array<QRadioButton*, N>& options, const std::arra
 
 }  // namespace
 
-bool LessonRecord::sameLesson(const LessonRecord& other) const {
-    LessonRecord a = *this;
-    a.figure.LastX = other.figure.LastX;
-    a.figure.LastY = other.figure.LastY;
-    a.ringLeft = other.ringLeft;
-    a.ringTop = other.ringTop;
-    return a == other;
-}
-
 LessonRecord Form1::captureRecord() const {
     LessonRecord record;
     record.figure = state_;

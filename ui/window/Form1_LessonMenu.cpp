@@ -3,10 +3,10 @@
 
 #include "ui/window/Form1.h"
 
-#include "ui/access/Accessibility.h"
-#include "ui/access/KeyboardAccess.h"
-#include "text/Language.h"
 #include "lesson/LessonFile.h"
+#include "text/Language.h"
+#include "text/Sentences.h"
+#include "ui/access/KeyboardAccess.h"
 
 #include <QAction>
 #include <QApplication>

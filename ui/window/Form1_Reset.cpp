@@ -2,7 +2,7 @@
 
 #include "ui/window/Form1.h"
 
-#include "ui/access/Accessibility.h"
+#include "text/Sentences.h"
 
 #include <QCheckBox>
 #include <QComboBox>
