@@ -24,7 +24,11 @@ function(exterior_angles_layer_sources out pattern)
     foreach(source IN LISTS sources)
       if(source MATCHES "${pattern}" AND NOT source MATCHES "^\\$<")
         get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
-        list(APPEND result ${path})
+        # What the build made (resources, moc) is not the interface's text.
+        string(FIND "${path}" "${PROJECT_BINARY_DIR}/" in_build)
+        if(NOT in_build EQUAL 0)
+          list(APPEND result ${path})
+        endif()
       endif()
     endforeach()
   endforeach()
@@ -77,11 +81,14 @@ function(exterior_angles_write_layers file)
 endfunction()
 
 # A command that writes `file`: every character the interface's sources spell out (the .cpp files
-# of the interface's layers and of the program's start), with the printable ASCII and the kana
-# (web/interface-characters.py). The page's faces are cut to it.
+# of the interface's layers and of the program, and any further sources `ARGN`), with the printable
+# ASCII and the kana (web/interface-characters.py). The page's faces are cut to it.
 function(exterior_angles_interface_characters file)
   find_program(PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   exterior_angles_layer_sources(sources "\\.cpp$" ${EXTERIOR_ANGLES_INTERFACE_LAYERS} app_start exterior-angles)
+  set(further ${ARGN})
+  list(FILTER further INCLUDE REGEX "\\.cpp$")
+  list(APPEND sources ${further})
   set(script ${PROJECT_SOURCE_DIR}/web/interface-characters.py)
   add_custom_command(OUTPUT ${file}
     COMMAND ${PYTHON3} ${script} ${file} ${sources}

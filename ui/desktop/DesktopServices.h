@@ -33,7 +33,9 @@ public:
     void copyImage(const QImage& image) override;
 
 private:
+#ifdef EXTERIOR_ANGLES_PRINT_SUPPORT
     std::unique_ptr<WindowPrinting> printing_;
+#endif
 };
 
 }  // namespace ui

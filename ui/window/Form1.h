@@ -110,7 +110,7 @@ private:
     void connectHandlers();
     void Form_Load();
     void createGridLine(std::vector<OverlayLine*>& array, int index);
-    void nameControls();
+    void nameControls();  // the names and the reading order: Form1_Naming.cpp
     // --- the interface's language (Form1_Language.cpp) -----------------------------------------------
     // Every caption, accessible name and description and menu item in the interface's language; the
     // figure, the picture and the state stay.
