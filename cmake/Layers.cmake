@@ -60,10 +60,14 @@ function(exterior_angles_layers_below out target)
 endfunction()
 
 # Writes `file`: one line a layer, its folder (relative to the source tree), a colon and the folders
-# of the layers below it.
+# of the layers below it. The platform's two sides (ui/desktop, ui/browser) stand in the same place,
+# whichever is built: the one not built is written as the other, and where one may be included the
+# other may be too (app/ holds the start of each).
 function(exterior_angles_write_layers file)
   get_property(layers GLOBAL PROPERTY EXTERIOR_ANGLES_LAYERS)
+  set(sides ui/desktop ui/browser)
   set(lines)
+  set(side_line)
   foreach(layer IN LISTS layers)
     get_target_property(folder ${layer} SOURCE_DIR)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
@@ -73,10 +77,22 @@ function(exterior_angles_write_layers file)
       get_target_property(lower_folder ${lower} SOURCE_DIR)
       file(RELATIVE_PATH lower_folder ${PROJECT_SOURCE_DIR} ${lower_folder})
       list(APPEND folders ${lower_folder})
+      if(lower_folder IN_LIST sides)
+        list(APPEND folders ${sides})
+      endif()
     endforeach()
+    list(REMOVE_DUPLICATES folders)
     list(JOIN folders " " folders)
     string(APPEND lines "${folder}: ${folders}\n")
+    if(folder IN_LIST sides)
+      set(side_line "${folders}")
+      set(built_side ${folder})
+    endif()
   endforeach()
+  if(built_side)
+    list(REMOVE_ITEM sides ${built_side})
+    string(APPEND lines "${sides}: ${side_line}\n")
+  endif()
   file(WRITE ${file} "${lines}")
 endfunction()
 
