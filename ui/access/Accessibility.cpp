@@ -6,12 +6,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QCoreApplication>
 #include <QFocusFrame>
 #include <QPushButton>
 
 #include <array>
-#include <cmath>
 
 namespace ui {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The services the main window asks of the desktop besides drawing: the modal text-input box, the
+// The services the main window asks of its platform besides drawing: the text-input box, the
 // printer, the end of the program and a notice that does not stop the program. The window reaches them through this
 // interface so that tests can answer the box and catch the page without a person or a printer.
 
