@@ -99,7 +99,7 @@ Form1::Form1(std::unique_ptr<PlatformServices> services, QWidget* parent)
     Form_Load();
     nameControls();
     orderTabs();
-    keyboard_ = new KeyboardAccess(this);
+    new KeyboardAccess(this);  // parented to the window
     buildLessonTools();
     connectHistoryAnnouncements();
 }

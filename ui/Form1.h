@@ -49,7 +49,6 @@ class Form1Access;
 namespace ui {
 
 class Announcer;
-class KeyboardAccess;
 
 class Form1 : public QWidget, private PointerHandler, private LessonHost {
     Q_OBJECT
@@ -84,7 +83,7 @@ public:
     void redo();
     // The drawing area as shown (picture, lines, letters, grid) and the whole window, as images.
     QImage drawingPicture() const;
-    QImage windowPicture() const;
+    QImage windowPicture();
     // Opens a lesson file; false, with one message shown and nothing changed, when it cannot.
     bool openLessonFile(const QString& path);
     // The context menu of the lesson tools, opened at `where` (global).
@@ -337,7 +336,6 @@ private:
     PrintOutcome lastPrintOutcome_ = PrintOutcome::NotPrinted;
     int keyboardVertex_ = 0;
     bool keyboardCarry_ = false;  // a figure carried by the keyboard is held
-    KeyboardAccess* keyboard_ = nullptr;
     std::unique_ptr<LessonHistory> history_;
     int stepDepth_ = 0;
     // A window of its own, not a child: the window's children are its controls.

@@ -17,8 +17,6 @@
 
 namespace ui {
 
-namespace {}  // namespace
-
 // The colours of the option buttons, by index, as the accessible names say them.
 const std::array<const char*, 5> Form1::kLineColorNames = {
     QT_TRANSLATE_NOOP("ui::Form1", "赤"), QT_TRANSLATE_NOOP("ui::Form1", "緑"), QT_TRANSLATE_NOOP("ui::Form1", "青"),

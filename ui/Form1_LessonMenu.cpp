@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,7 +17,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardPaths>
@@ -170,10 +168,10 @@ QImage Form1::drawingPicture() const {
 }
 
 // The window as shown, without the keyboard's marks: the chosen vertex's and the focus ring.
-QImage Form1::windowPicture() const {
+QImage Form1::windowPicture() {
     const DrawingArea::WithoutMark pictureOnly(gamen);
     const FocusRing::LeftOut noRing(this);
-    return const_cast<Form1*>(this)->grab().toImage();
+    return grab().toImage();
 }
 
 // What the lesson tools did is said to assistive technology only: the window's design has no
@@ -190,16 +188,13 @@ void Form1::copyWindowPicture() {
 
 void Form1::savePicture() {
     endGesture();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
     const QString title = tr("画像として保存");
-    if (!writer.write(drawingPicture())) {
-        services_->showNotice(this, title, tr("画像を保存できませんでした：") + writer.errorString());
+    QByteArray bytes;
+    QString error;
+    if (!encodePng(drawingPicture(), &bytes, &error)) {
+        services_->showNotice(this, title, tr("画像を保存できませんでした：") + error);
         return;
     }
-    QString error;
     const QString suggested =
         QDir(folder(QStandardPaths::PicturesLocation)).filePath(datedName(tr("多角形の外角"), QStringLiteral("png")));
     const SaveOutcome outcome = services_->saveFile(this, title, suggested, pngFilter(), bytes, &error);
@@ -215,9 +210,13 @@ void Form1::saveLesson() {
     if (history_) {
         history_->record();
     }
-    const QByteArray bytes = encodeLessonFile(captureLesson());
     const QString title = tr("授業の図を保存");
     QString error;
+    const QByteArray bytes = encodeLessonFile(captureLesson(), &error);
+    if (bytes.isEmpty()) {
+        services_->showNotice(this, title, tr("授業の図を保存できませんでした：") + error);
+        return;
+    }
     const QString suggested =
         QDir(folder(QStandardPaths::DocumentsLocation)).filePath(datedName(tr("授業の図"), kLessonFileSuffix));
     const SaveOutcome outcome = services_->saveFile(this, title, suggested, lessonFilter(), bytes, &error);

@@ -365,15 +365,6 @@ QString twiceNamed(const QByteArray& json) {
     return QString();
 }
 
-QByteArray png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.write(image.convertToFormat(QImage::Format_RGB32));
-    return bytes;
-}
-
 // Whether a zlib stream ends after exactly `expected` bytes of output; inflated through a small
 // buffer, so that a stream that would inflate to far more is stopped at `expected`.
 bool inflatesTo(const QByteArray& stream, qint64 expected) {
@@ -492,7 +483,30 @@ bool readPng(const QByteArray& bytes, QSize size, QImage* image) {
 
 }  // namespace
 
-QByteArray encodeLessonFile(const LessonState& lesson) {
+bool encodePng(const QImage& image, QByteArray* bytes, QString* error) {
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) {
+        // The writer's own words are English whatever the interface's language.
+        if (error != nullptr) {
+            *error = QCoreApplication::translate("ui::LessonFile", "絵を PNG 形式にできませんでした");
+        }
+        return false;
+    }
+    *bytes = encoded;
+    return true;
+}
+
+QByteArray encodeLessonFile(const LessonState& lesson, QString* error) {
+    QByteArray picture;
+    QByteArray background;
+    if (!encodePng(lesson.picture.convertToFormat(QImage::Format_RGB32), &picture, error) ||
+        (!lesson.background.isNull() &&
+         !encodePng(lesson.background.convertToFormat(QImage::Format_RGB32), &background, error))) {
+        return QByteArray();
+    }
     Writer writer;
     LessonRecord record = lesson.record;
     visitRecord(writer, record);
@@ -502,8 +516,8 @@ QByteArray encodeLessonFile(const LessonState& lesson) {
     out.setByteOrder(QDataStream::BigEndian);
     out.writeRawData(kLessonFileMagic, 8);
     out << kLessonFileVersion;
-    for (const QByteArray& chunk : {QJsonDocument(writer.current).toJson(QJsonDocument::Indented), png(lesson.picture),
-                                    lesson.background.isNull() ? QByteArray() : png(lesson.background)}) {
+    for (const QByteArray& chunk :
+         {QJsonDocument(writer.current).toJson(QJsonDocument::Indented), picture, background}) {
         out << static_cast<quint32>(chunk.size());
         out.writeRawData(chunk.constData(), static_cast<int>(chunk.size()));
     }
