@@ -76,7 +76,7 @@ LessonRecord Form1::captureRecord() const {
     LessonRecord record;
     record.figure = state_;
     record.captions = captions_;
-    for (std::size_t i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < geometry::kMaxVertexCount; ++i) {
         record.sides[i] = lineState(*Line1[i]);
         record.slotLines[i] = lineState(*Line4[i]);
         record.letters[i] = labelState(*Label2[i]);
@@ -105,7 +105,7 @@ LessonRecord Form1::captureRecord() const {
     }
     record.bold = {isBold(Command3), isBold(Command4), isBold(Command5), isBold(Command7)};
     record.polygonIndex = Combo1->currentIndex();
-    for (std::size_t row = 0; row < 9; ++row) {
+    for (std::size_t row = 0; row < geometry::kRowCount; ++row) {
         record.readoutShown[row] = {!Label3[row]->isHidden(), !Label8[row]->isHidden(), !Label5[row]->isHidden(),
                                     !Label6[row]->isHidden()};
     }
@@ -122,7 +122,7 @@ void Form1::restoreRecord(const LessonRecord& record) {
     state_ = record.figure;
     captions_ = record.captions;
     showReadoutCaptions();
-    for (std::size_t i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < geometry::kMaxVertexCount; ++i) {
         restoreLine(*Line1[i], record.sides[i]);
         restoreLine(*Line4[i], record.slotLines[i]);
         restoreLabel(*Label2[i], record.letters[i]);
@@ -159,7 +159,7 @@ void Form1::restoreRecord(const LessonRecord& record) {
         Combo1->setCurrentIndex(record.polygonIndex);
     }
     namePolygonList();  // its label, which the blocked signal does not reach
-    for (std::size_t row = 0; row < 9; ++row) {
+    for (std::size_t row = 0; row < geometry::kRowCount; ++row) {
         Label3[row]->setVisible(record.readoutShown[row][0]);
         Label8[row]->setVisible(record.readoutShown[row][1]);
         Label5[row]->setVisible(record.readoutShown[row][2]);

@@ -30,8 +30,6 @@ namespace {
 constexpr qsizetype kMaxRecordBytes = qsizetype{1} << 20;
 constexpr qsizetype kMaxPngBytes = qsizetype{32} << 20;
 constexpr double kMaxCoordinate = 1.0e7;
-constexpr int kGridAcross = 26;
-constexpr int kGridDown = 36;
 
 // One description of the record's fields serves writing and reading, so that the two cannot drift
 // apart. A visitor sees every field with its name and, for reading, its allowed range.
@@ -123,8 +121,8 @@ void visitRecord(Visitor& v, LessonRecord& r) {
     });
     v.list("sides", 8, [&](int i) { visitLine(v, r.sides[static_cast<std::size_t>(i)]); });
     v.list("slotLines", 8, [&](int i) { visitLine(v, r.slotLines[static_cast<std::size_t>(i)]); });
-    for (auto [name, grid, count] :
-         {std::tuple{"gridAcross", &r.gridAcross, kGridAcross}, std::tuple{"gridDown", &r.gridDown, kGridDown}}) {
+    for (auto [name, grid, count] : {std::tuple{"gridAcross", &r.gridAcross, kGridLinesAcross},
+                                     std::tuple{"gridDown", &r.gridDown, kGridLinesDown}}) {
         grid->resize(static_cast<std::size_t>(count));
         v.list(name, count, [&v, grid = grid](int i) {
             bool shown = (*grid)[static_cast<std::size_t>(i)];
@@ -295,7 +293,7 @@ QString disagreement(const LessonRecord& r) {
             return QCoreApplication::translate("ui::LessonFile", "角度の表示");
         }
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < geometry::kMaxVertexCount; ++i) {
         const LineState& side = r.sides[row(i)];
         const geometry::AngleFigureRow& figure = f.AngleFigure[row(i)];
         const bool joins = f.ExteriorMode == 1 ? sameLine(side, figure.Apex, figure.SideEnd)
@@ -315,7 +313,7 @@ QString disagreement(const LessonRecord& r) {
     if (!modesAgree) {
         return QCoreApplication::translate("ui::LessonFile", "モードとボタンの表示");
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < geometry::kMaxVertexCount; ++i) {
         const std::array<bool, 4>& shown = r.readoutShown[row(i)];
         const bool rowShown = i < n && f.AngleReadoutShown == 1;
         if (std::any_of(shown.begin(), shown.end(), [rowShown](bool on) { return on != rowShown; })) {
