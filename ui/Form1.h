@@ -148,6 +148,8 @@ private:
     // Ends the gesture in progress as its release would, where the pointer (or the keyboard's
     // figure) last was: a line is drawn, a vertex or a figure put down, a stroke ended.
     void releaseGesture();
+    struct RecordField;
+    static const std::vector<RecordField>& recordFields();
     LessonRecord captureRecord() const override;
     void restoreRecord(const LessonRecord& record) override;
     render::DrawingSurface& lessonSurface() override { return gamen->surface(); }
