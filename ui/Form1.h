@@ -148,6 +148,8 @@ private:
     // Ends the gesture in progress as its release would, where the pointer (or the keyboard's
     // figure) last was: a line is drawn, a vertex or a figure put down, a stroke ended.
     void releaseGesture();
+    // 元に戻す or やり直す: `take` is LessonHistory::undo or LessonHistory::redo.
+    void takeHistoryStep(void (LessonHistory::*take)());
     struct RecordField;
     static const std::vector<RecordField>& recordFields();
     LessonRecord captureRecord() const override;
@@ -165,6 +167,14 @@ private:
     void copyWindowPicture();
     void savePicture();
     void saveLesson();
+    struct SaveTexts {
+        QString title;   // of the dialog and the notices
+        QString failed;  // followed by the reason
+        QString saved;   // announced
+    };
+    // Offers the encoded file for saving, or, when `encoded` is false, tells why it cannot be.
+    void saveEncoded(bool encoded, const QByteArray& bytes, QString error, const SaveTexts& texts,
+                     const QString& suggested, const QString& filter);
     void openLesson();
     bool openLessonContents(const QString& name, const QByteArray& contents);
     void showLessonMenuAtFocus();

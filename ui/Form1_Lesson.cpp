@@ -316,26 +316,19 @@ void Form1::releaseGesture() {
     }
 }
 
-void Form1::undo() {
-    {
-        const StepScope step(*this);
-        releaseGesture();
-    }
-    if (history_) {
-        history_->record();
-        history_->undo();
-    }
-    enableHistoryActions();
-}
+void Form1::undo() { takeHistoryStep(&LessonHistory::undo); }
 
-void Form1::redo() {
+void Form1::redo() { takeHistoryStep(&LessonHistory::redo); }
+
+// The gesture in progress is ended and recorded first, so that it is the step taken back.
+void Form1::takeHistoryStep(void (LessonHistory::*take)()) {
     {
         const StepScope step(*this);
         releaseGesture();
     }
     if (history_) {
         history_->record();
-        history_->redo();
+        ((*history_).*take)();
     }
     enableHistoryActions();
 }

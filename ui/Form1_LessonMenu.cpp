@@ -188,21 +188,13 @@ void Form1::copyWindowPicture() {
 
 void Form1::savePicture() {
     endGesture();
-    const QString title = tr("画像として保存");
     QByteArray bytes;
     QString error;
-    if (!encodePng(drawingPicture(), &bytes, &error)) {
-        services_->showNotice(this, title, tr("画像を保存できませんでした：") + error);
-        return;
-    }
-    const QString suggested =
-        QDir(folder(QStandardPaths::PicturesLocation)).filePath(datedName(tr("多角形の外角"), QStringLiteral("png")));
-    const SaveOutcome outcome = services_->saveFile(this, title, suggested, pngFilter(), bytes, &error);
-    if (outcome == SaveOutcome::Failed) {
-        services_->showNotice(this, title, tr("画像を保存できませんでした：") + error);
-    } else if (outcome == SaveOutcome::Saved) {
-        announce(tr("図を画像として保存した"));
-    }
+    const bool encoded = encodePng(drawingPicture(), &bytes, &error);
+    saveEncoded(
+        encoded, bytes, error, {tr("画像として保存"), tr("画像を保存できませんでした："), tr("図を画像として保存した")},
+        QDir(folder(QStandardPaths::PicturesLocation)).filePath(datedName(tr("多角形の外角"), QStringLiteral("png"))),
+        pngFilter());
 }
 
 void Form1::saveLesson() {
@@ -210,20 +202,26 @@ void Form1::saveLesson() {
     if (history_) {
         history_->record();
     }
-    const QString title = tr("授業の図を保存");
     QString error;
     const QByteArray bytes = encodeLessonFile(captureLesson(), &error);
-    if (bytes.isEmpty()) {
-        services_->showNotice(this, title, tr("授業の図を保存できませんでした：") + error);
+    saveEncoded(!bytes.isEmpty(), bytes, error,
+                {tr("授業の図を保存"), tr("授業の図を保存できませんでした："), tr("授業の図を保存した")},
+                QDir(folder(QStandardPaths::DocumentsLocation)).filePath(datedName(tr("授業の図"), kLessonFileSuffix)),
+                lessonFilter());
+}
+
+// Nothing is offered for saving when the encoding failed: no file is made, the user is told why.
+void Form1::saveEncoded(bool encoded, const QByteArray& bytes, QString error, const SaveTexts& texts,
+                        const QString& suggested, const QString& filter) {
+    if (!encoded) {
+        services_->showNotice(this, texts.title, texts.failed + error);
         return;
     }
-    const QString suggested =
-        QDir(folder(QStandardPaths::DocumentsLocation)).filePath(datedName(tr("授業の図"), kLessonFileSuffix));
-    const SaveOutcome outcome = services_->saveFile(this, title, suggested, lessonFilter(), bytes, &error);
+    const SaveOutcome outcome = services_->saveFile(this, texts.title, suggested, filter, bytes, &error);
     if (outcome == SaveOutcome::Failed) {
-        services_->showNotice(this, title, tr("授業の図を保存できませんでした：") + error);
+        services_->showNotice(this, texts.title, texts.failed + error);
     } else if (outcome == SaveOutcome::Saved) {
-        announce(tr("授業の図を保存した"));
+        announce(texts.saved);
     }
 }
 
