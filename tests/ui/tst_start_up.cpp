@@ -1,7 +1,9 @@
 // What the window's start leaves out and asks for directly: libcups is opened only when the print
-// service is first asked, and the interface fonts are asked for by the installed families' own
-// names, which give the same faces as the substituted design names.
+// service is first asked, the state record holds the pentagon and every tool off, and the interface
+// fonts are asked for by the installed families' own names, which give the same faces as the
+// substituted design names.
 
+#include "geometry/FigureState.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Fonts.h"
 #include "ui/PrintService.h"
@@ -12,7 +14,13 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QList>
+#include <QPointF>
 #include <QTest>
+
+#include <cmath>
+
+using geometry::kRowCount;
 
 class StartUpTest : public QObject {
     Q_OBJECT
@@ -36,7 +44,43 @@ private slots:
         // The service's own words for the failed request, not the library's absence.
         const QString error = ui::lastServiceError();
         QVERIFY(!error.isEmpty());
-        QVERIFY2(!error.startsWith(QStringLiteral("libcups could not be opened")), qPrintable(error));
+        const QString unopened =
+            QCoreApplication::translate("ui::PrintService", "印刷サービスのライブラリ (libcups) を開けませんでした：");
+        QVERIFY2(!error.startsWith(unopened), qPrintable(error));
+    }
+
+    // The record right after start-up: the pentagon loaded, its directions computed, rows above
+    // it still 0, every tool off, red pen, black line.
+    void startUpLeavesThePentagon() {
+        testing::TestWindow window;
+        const geometry::FigureState& state = window->state();
+        QCOMPARE(state.VertexCount, 5);
+        const QList<QPointF> pentagon = {{400, 100}, {200, 350}, {275, 500}, {550, 500}, {650, 250},
+                                         {400, 100}, {0, 0},     {0, 0},     {0, 0}};
+        QList<QPointF> rows;
+        for (std::size_t row = 0; row < kRowCount; ++row) {
+            rows.append(QPointF(state.VertexX[row], state.VertexY[row]));
+        }
+        QCOMPARE(rows, pentagon);
+        QVERIFY(std::abs(state.ForwardAngle[0] - 231.37) < 0.005);
+        QVERIFY(std::abs(state.BackwardAngle[4] - 248.23) < 0.005);
+        for (std::size_t row = 5; row < kRowCount; ++row) {
+            QCOMPARE(state.ForwardAngle[row], 0.0);
+            QCOMPARE(state.BackwardAngle[row], 0.0);
+        }
+        for (const geometry::AngleFigureRow& figure : state.AngleFigure) {
+            QCOMPARE(figure.Apex, geometry::Point{});
+            QCOMPARE(figure.SideEnd, geometry::Point{});
+            QCOMPARE(figure.RayEnd, geometry::Point{});
+        }
+        QCOMPARE(state.PenColor, geometry::kRed);
+        QCOMPARE(state.LineColor, geometry::kBlack);
+        const int tools[] = {state.MemoMode,          state.PenDown,          state.LineMode,  state.LineDragging,
+                             state.LineSlot,          state.GrabbedVertex,    state.GridShown, state.ExteriorMode,
+                             state.AngleReadoutShown, state.TotalReadoutShown};
+        for (int value : tools) {
+            QCOMPARE(value, 0);
+        }
     }
 
     void interfaceFamilies_data() {
