@@ -3,7 +3,10 @@
 // fonts are asked for by the installed families' own names, which give the same faces as the
 // substituted design names.
 
+#include "geometry/ExteriorAngles.h"
 #include "geometry/FigureState.h"
+#include "render/DrawingSurface.h"
+#include "render/WedgePainting.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Fonts.h"
 #include "ui/PrintService.h"
@@ -81,6 +84,21 @@ private slots:
         for (int value : tools) {
             QCOMPARE(value, 0);
         }
+    }
+
+    // The start-up image is the pentagon's wedges as the painting routines paint them, and nothing
+    // else (what those hold is checked in tests/render).
+    void startUpImageIsThePentagonsWedges() {
+        testing::TestWindow window;
+        geometry::FigureState pentagon;
+        pentagon.VertexCount = 5;
+        geometry::LoadDefaultPolygon(pentagon);
+        geometry::ReadoutCaptions captions;
+        geometry::ComputeExteriorAngles(pentagon, captions);
+        render::DrawingSurface painted;
+        render::PaintExteriorWedges(painted, pentagon, captions);
+        QCOMPARE(window->readoutCaptions(), captions);
+        QVERIFY(window->surface().image() == painted.image());
     }
 
     void interfaceFamilies_data() {
