@@ -40,7 +40,7 @@ ShownWindow MakeShownWindow() {
 }
 
 void ChoosePolygon(testing::Form1Access window, int n) {
-    window.Combo1->setCurrentIndex(n - 3);
+    window.Combo1->setCurrentIndex(ui::Form1::polygonIndex(n));
     window.Combo1_Click();
     ProcessPendingEvents();
 }

@@ -30,8 +30,6 @@ namespace {
 constexpr qsizetype kMaxRecordBytes = qsizetype{1} << 20;
 constexpr qsizetype kMaxPngBytes = qsizetype{32} << 20;
 constexpr double kMaxCoordinate = 1.0e7;
-constexpr int kGridAcross = 26;
-constexpr int kGridDown = 36;
 
 // One description of the record's fields serves writing and reading, so that the two cannot drift
 // apart. A visitor sees every field with its name and, for reading, its allowed range.
@@ -123,8 +121,8 @@ void visitRecord(Visitor& v, LessonRecord& r) {
     });
     v.list("sides", 8, [&](int i) { visitLine(v, r.sides[static_cast<std::size_t>(i)]); });
     v.list("slotLines", 8, [&](int i) { visitLine(v, r.slotLines[static_cast<std::size_t>(i)]); });
-    for (auto [name, grid, count] :
-         {std::tuple{"gridAcross", &r.gridAcross, kGridAcross}, std::tuple{"gridDown", &r.gridDown, kGridDown}}) {
+    for (auto [name, grid, count] : {std::tuple{"gridAcross", &r.gridAcross, kGridLinesAcross},
+                                     std::tuple{"gridDown", &r.gridDown, kGridLinesDown}}) {
         grid->resize(static_cast<std::size_t>(count));
         v.list(name, count, [&v, grid = grid](int i) {
             bool shown = (*grid)[static_cast<std::size_t>(i)];
@@ -295,7 +293,7 @@ QString disagreement(const LessonRecord& r) {
             return QCoreApplication::translate("ui::LessonFile", "角度の表示");
         }
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < geometry::kMaxVertexCount; ++i) {
         const LineState& side = r.sides[row(i)];
         const geometry::AngleFigureRow& figure = f.AngleFigure[row(i)];
         const bool joins = f.ExteriorMode == 1 ? sameLine(side, figure.Apex, figure.SideEnd)
@@ -315,7 +313,7 @@ QString disagreement(const LessonRecord& r) {
     if (!modesAgree) {
         return QCoreApplication::translate("ui::LessonFile", "モードとボタンの表示");
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < geometry::kMaxVertexCount; ++i) {
         const std::array<bool, 4>& shown = r.readoutShown[row(i)];
         const bool rowShown = i < n && f.AngleReadoutShown == 1;
         if (std::any_of(shown.begin(), shown.end(), [rowShown](bool on) { return on != rowShown; })) {
@@ -363,15 +361,6 @@ QString twiceNamed(const QByteArray& json) {
         }
     }
     return QString();
-}
-
-QByteArray png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.write(image.convertToFormat(QImage::Format_RGB32));
-    return bytes;
 }
 
 // Whether a zlib stream ends after exactly `expected` bytes of output; inflated through a small
@@ -492,7 +481,30 @@ bool readPng(const QByteArray& bytes, QSize size, QImage* image) {
 
 }  // namespace
 
-QByteArray encodeLessonFile(const LessonState& lesson) {
+bool encodePng(const QImage& image, QByteArray* bytes, QString* error) {
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) {
+        // The writer's own words are English whatever the interface's language.
+        if (error != nullptr) {
+            *error = QCoreApplication::translate("ui::LessonFile", "絵を PNG 形式にできませんでした");
+        }
+        return false;
+    }
+    *bytes = encoded;
+    return true;
+}
+
+QByteArray encodeLessonFile(const LessonState& lesson, QString* error) {
+    QByteArray picture;
+    QByteArray background;
+    if (!encodePng(lesson.picture.convertToFormat(QImage::Format_RGB32), &picture, error) ||
+        (!lesson.background.isNull() &&
+         !encodePng(lesson.background.convertToFormat(QImage::Format_RGB32), &background, error))) {
+        return QByteArray();
+    }
     Writer writer;
     LessonRecord record = lesson.record;
     visitRecord(writer, record);
@@ -502,8 +514,8 @@ QByteArray encodeLessonFile(const LessonState& lesson) {
     out.setByteOrder(QDataStream::BigEndian);
     out.writeRawData(kLessonFileMagic, 8);
     out << kLessonFileVersion;
-    for (const QByteArray& chunk : {QJsonDocument(writer.current).toJson(QJsonDocument::Indented), png(lesson.picture),
-                                    lesson.background.isNull() ? QByteArray() : png(lesson.background)}) {
+    for (const QByteArray& chunk :
+         {QJsonDocument(writer.current).toJson(QJsonDocument::Indented), picture, background}) {
         out << static_cast<quint32>(chunk.size());
         out.writeRawData(chunk.constData(), static_cast<int>(chunk.size()));
     }

@@ -20,6 +20,7 @@
 #include "lesson/LessonState.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 namespace ui {
@@ -28,7 +29,12 @@ constexpr quint32 kLessonFileVersion = 1;
 inline constexpr char kLessonFileMagic[] = "GAIKAKU\n";  // 8 bytes, without the terminating zero
 inline const QString kLessonFileSuffix = QStringLiteral("gaikaku");
 
-QByteArray encodeLessonFile(const LessonState& lesson);
+// The lesson's file; empty, with `error` (one sentence, in the interface's language), when a picture of
+// it cannot be encoded.
+QByteArray encodeLessonFile(const LessonState& lesson, QString* error = nullptr);
+
+// `image` as PNG; false, with `error` as above and `bytes` untouched, when the encoder refuses it.
+bool encodePng(const QImage& image, QByteArray* bytes, QString* error);
 
 // The lesson a file holds; false with `error` (one sentence, Japanese) when the file is not a
 // lesson file this program can open. `lesson` is written only on success.

@@ -31,7 +31,7 @@ struct LessonHistory::Change {
 
 class LessonHistory::Step : public QUndoCommand {
 public:
-    Step(LessonHistory& history, LessonRecord before, LessonRecord after, int key)
+    Step(LessonHistory& history, LessonRecord before, std::shared_ptr<LessonRecord> after, int key)
         : history_(history), before_(std::move(before)), after_(std::move(after)), key_(key) {}
 
     void redo() override {
@@ -42,10 +42,10 @@ public:
         for (const auto& change : changes_) {
             history_.apply(*change, true);
         }
-        history_.host_.restoreRecord(after_);
+        history_.host_.restoreRecord(*after_);
         history_.host_.pictureRestored();
         history_.restart(false);
-        emit history_.stepped(before_, after_, false);
+        emit history_.stepped(before_, *after_, false);
     }
     void undo() override {
         for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
@@ -54,7 +54,7 @@ public:
         history_.host_.restoreRecord(before_);
         history_.host_.pictureRestored();
         history_.restart(false);
-        emit history_.stepped(before_, after_, true);
+        emit history_.stepped(before_, *after_, true);
     }
     int id() const override { return key_ == 0 || history_.replaying_ ? -1 : key_; }
     bool mergeWith(const QUndoCommand* other) override {
@@ -66,7 +66,6 @@ public:
         after_ = next->after_;
         return true;
     }
-    void refreshAfter(const LessonRecord& after) { after_ = after; }
     std::size_t bytes() const {
         std::size_t total = sizeof(*this);
         for (const auto& change : changes_) {
@@ -86,7 +85,7 @@ public:
 private:
     LessonHistory& history_;
     LessonRecord before_;
-    LessonRecord after_;
+    std::shared_ptr<LessonRecord> after_;  // the history's newestAfter_ while this is the newest step
     int key_;
     bool fresh_ = true;
 };
@@ -162,8 +161,8 @@ void LessonHistory::record(int mergeKey) {
     const bool pictureMoved = surface.changeCount() != changes_;
     if (!pictureMoved && now.sameLesson(record_)) {
         // Only the pointer moved since the last step: redoing that step brings back where it is now.
-        if (stack_.count() > 0 && stack_.index() == stack_.count()) {
-            static_cast<Step*>(const_cast<QUndoCommand*>(stack_.command(stack_.count() - 1)))->refreshAfter(now);
+        if (newestAfter_ && stack_.count() > 0 && stack_.index() == stack_.count()) {
+            *newestAfter_ = now;
         }
         record_ = std::move(now);
         return;
@@ -189,7 +188,8 @@ void LessonHistory::record(int mergeKey) {
         take(std::move(now));
         return;
     }
-    auto step = std::make_unique<Step>(*this, std::move(record_), now, mergeKey);
+    newestAfter_ = std::make_shared<LessonRecord>(now);
+    auto step = std::make_unique<Step>(*this, std::move(record_), newestAfter_, mergeKey);
     step->changes_.push_back(std::move(change));
     take(std::move(now));
     push(std::move(step));

@@ -87,6 +87,8 @@ private:
     LessonHost& host_;
     QUndoStack stack_;
     LessonRecord record_;
+    // What redoing the newest step brings back; it follows the pointer while only that moves.
+    std::shared_ptr<LessonRecord> newestAfter_;
     render::RunPicture base_;  // the surface's image as it stood after the last step
     QImage background_;
     double scale_ = 1.0;

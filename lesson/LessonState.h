@@ -16,6 +16,12 @@
 
 namespace ui {
 
+// The grid: a line every kGridPitch pixels, 26 across (Line2) and 36 down (Line3), member 0 of each
+// never shown.
+constexpr int kGridPitch = 25;
+constexpr int kGridLinesAcross = 26;
+constexpr int kGridLinesDown = 36;
+
 struct LineState {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     QRgb color = 0;
@@ -40,22 +46,22 @@ struct LabelState {
 struct LessonRecord {
     geometry::FigureState figure;
     geometry::ReadoutCaptions captions;
-    std::array<LineState, 8> sides{};                 // Line1: the polygon's sides (carried sides in 外角)
-    std::array<LineState, 8> slotLines{};             // Line4: the straight lines in their slots, the rays
-    std::vector<bool> gridAcross;                     // Line2: shown or not, member by member
-    std::vector<bool> gridDown;                       // Line3
-    double ringLeft = 0, ringTop = 0, ringWidth = 0;  // Shape1, the eraser's ring
+    std::array<LineState, geometry::kMaxVertexCount> sides{};  // Line1: the polygon's sides (carried sides in 外角)
+    std::array<LineState, geometry::kMaxVertexCount> slotLines{};  // Line4: the straight lines in their slots, the rays
+    std::vector<bool> gridAcross;                                  // Line2: shown or not, member by member
+    std::vector<bool> gridDown;                                    // Line3
+    double ringLeft = 0, ringTop = 0, ringWidth = 0;               // Shape1, the eraser's ring
     bool ringVisible = false;
-    std::array<LabelState, 8> letters{};                         // Label2
-    LabelState name;                                             // Label7
-    std::array<bool, 8> slotBoxes{};                             // Check1
-    std::array<bool, 2> readoutBoxes{};                          // Check2
-    bool nonClear = false;                                       // Check3
-    std::array<bool, 12> penChecked{}, penEnabled{};             // Option1
-    std::array<bool, 5> lineColorChecked{}, lineColorEnabled{};  // Option2
-    std::array<bool, 4> bold{};                                  // Command3, Command4, Command5, Command7
-    int polygonIndex = 0;                                        // Combo1
-    std::array<std::array<bool, 4>, 9> readoutShown{};           // Label3, Label8, Label5, Label6 of each row
+    std::array<LabelState, geometry::kMaxVertexCount> letters{};          // Label2
+    LabelState name;                                                      // Label7
+    std::array<bool, geometry::kMaxVertexCount> slotBoxes{};              // Check1
+    std::array<bool, 2> readoutBoxes{};                                   // Check2
+    bool nonClear = false;                                                // Check3
+    std::array<bool, 12> penChecked{}, penEnabled{};                      // Option1
+    std::array<bool, 5> lineColorChecked{}, lineColorEnabled{};           // Option2
+    std::array<bool, 4> bold{};                                           // Command3, Command4, Command5, Command7
+    int polygonIndex = 0;                                                 // Combo1
+    std::array<std::array<bool, 4>, geometry::kRowCount> readoutShown{};  // Label3, Label8, Label5, Label6 of each row
     int drawWidth = 1;
     int fillStyle = 0;
     QRgb fillColor = 0;

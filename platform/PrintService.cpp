@@ -1,5 +1,6 @@
 #include "platform/PrintService.h"
 
+#include <QCoreApplication>
 #include <QLibrary>
 
 #include <cups/cups.h>
@@ -194,7 +195,10 @@ int latestJobId(const QString& destination, int timeoutMs, const std::atomic<boo
 QString lastServiceError() {
     const CupsLibrary& cups = cupsLibrary();
     if (!cups.loaded) {
-        return QStringLiteral("libcups could not be opened: ") + cups.error;
+        // The loader's own words (cups.error) follow, as the toolkit gives them.
+        return QCoreApplication::translate("ui::PrintService",
+                                           "印刷サービスのライブラリ (libcups) を開けませんでした：") +
+               cups.error;
     }
     if (answered()) {
         return QString();

@@ -1,5 +1,8 @@
 #include "text/Sentences.h"
 
+#include "geometry/ExteriorAngles.h"
+#include "geometry/FigureState.h"
+
 #include "text/Language.h"
 
 #include <QCoreApplication>
@@ -21,15 +24,23 @@ QString degrees(const QString& caption) {
 
 }  // namespace
 
+QString figureLetter(int index) {
+    static const std::array<const char*, geometry::kMaxVertexCount> letters = {"Ａ", "Ｂ", "Ｃ", "Ｄ",
+                                                                               "Ｅ", "Ｆ", "Ｇ", "Ｈ"};
+    if (index < 0 || index >= geometry::kMaxVertexCount) {
+        return QString();
+    }
+    return QString::fromUtf8(letters[static_cast<std::size_t>(index)]);
+}
+
 QString vertexLetter(int index) {
-    static const std::array<const char*, 8> letters = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "Ｈ"};
-    if (index < 0 || index >= 8) {
+    if (index < 0 || index >= geometry::kMaxVertexCount) {
         return QString();
     }
     // An English sentence names the vertex by the plain letter, which a speech synthesiser reads as
     // a letter in any voice.
     return currentLanguage() == Language::English ? QString(QLatin1Char(static_cast<char>('A' + index)))
-                                                  : QString::fromUtf8(letters[static_cast<std::size_t>(index)]);
+                                                  : figureLetter(index);
 }
 
 QString polygonName(int vertexCount) {
@@ -37,10 +48,10 @@ QString polygonName(int vertexCount) {
         QT_TRANSLATE_NOOP("ui::Sentences", "三角形"), QT_TRANSLATE_NOOP("ui::Sentences", "四角形"),
         QT_TRANSLATE_NOOP("ui::Sentences", "五角形"), QT_TRANSLATE_NOOP("ui::Sentences", "六角形"),
         QT_TRANSLATE_NOOP("ui::Sentences", "七角形"), QT_TRANSLATE_NOOP("ui::Sentences", "八角形")};
-    if (vertexCount < 3 || vertexCount > 8) {
+    if (vertexCount < geometry::kMinVertexCount || vertexCount > geometry::kMaxVertexCount) {
         return QString();
     }
-    return sentence(names[static_cast<std::size_t>(vertexCount - 3)]);
+    return sentence(names[static_cast<std::size_t>(vertexCount - geometry::kMinVertexCount)]);
 }
 
 QString polygonListEntry(int vertexCount) {
@@ -53,22 +64,22 @@ QString polygonListEntry(int vertexCount) {
                  QT_TRANSLATE_NOOP3("ui::Sentences", "六角形", "list entry"),
                  QT_TRANSLATE_NOOP3("ui::Sentences", "七角形", "list entry"),
                  QT_TRANSLATE_NOOP3("ui::Sentences", "八角形", "list entry")};
-    if (vertexCount < 3 || vertexCount > 8) {
+    if (vertexCount < geometry::kMinVertexCount || vertexCount > geometry::kMaxVertexCount) {
         return QString();
     }
-    const auto& name = names[vertexCount - 3];
+    const auto& name = names[vertexCount - geometry::kMinVertexCount];
     return QCoreApplication::translate("ui::Sentences", name.source, name.comment);
 }
 
 QString readoutSentence(int row, const QString& caption) {
-    if (row < 0 || row >= 8) {
+    if (row < 0 || row >= geometry::kTotalRow) {
         return QCoreApplication::translate("ui::Sentences", "外角の合計 %1").arg(degrees(caption));
     }
     return QCoreApplication::translate("ui::Sentences", "∠%1の外角 %2").arg(vertexLetter(row), degrees(caption));
 }
 
 QString drawingAreaDescription(int vertexCount) {
-    if (vertexCount < 3 || vertexCount > 8) {
+    if (vertexCount < geometry::kMinVertexCount || vertexCount > geometry::kMaxVertexCount) {
         return QCoreApplication::translate("ui::Sentences", "頂点 %1 個の多角形").arg(vertexCount);
     }
     return QCoreApplication::translate(

@@ -8,7 +8,9 @@
 
 namespace ui {
 
-// The letter of vertex `index` (0..7), "Ａ" to "Ｈ" ("A" to "H" in English).
+// The letter of vertex `index` (0..7) in the figure and its readouts, "Ａ" to "Ｈ" in either language.
+QString figureLetter(int index);
+// The letter of vertex `index` (0..7) in a sentence, "Ａ" to "Ｈ" ("A" to "H" in English).
 QString vertexLetter(int index);
 
 // The polygon with `vertexCount` vertices (3..8) by name: "三角形" ... "八角形", as the list shows it.

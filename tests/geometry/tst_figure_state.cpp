@@ -1,7 +1,6 @@
-// The state record and the default figures: what the record holds before and after start-up, and
-// which rows a load writes.
+// The state record and the default figures: what the record holds before start-up, and which rows a
+// load writes (the record after the window's start-up is checked with the window, in tests/ui).
 #include "geometry/FigureState.h"
-#include "tests/support/TestSupport.h"
 
 #include <QList>
 #include <QPointF>
@@ -66,36 +65,6 @@ private slots:
         }
         QCOMPARE(state.LastX, 0.0F);
         QCOMPARE(state.LastY, 0.0F);
-    }
-
-    // The record right after start-up: the pentagon loaded, its directions computed, rows above
-    // it still 0, every tool off, red pen, black line.
-    void startUpLeavesThePentagon() {
-        testing::TestWindow window;
-        const FigureState& state = window->state();
-        QCOMPARE(state.VertexCount, 5);
-        const QList<QPointF> pentagon = {{400, 100}, {200, 350}, {275, 500}, {550, 500}, {650, 250},
-                                         {400, 100}, {0, 0},     {0, 0},     {0, 0}};
-        QCOMPARE(Rows(state, 0, 8), pentagon);
-        QVERIFY(std::abs(state.ForwardAngle[0] - 231.37) < 0.005);
-        QVERIFY(std::abs(state.BackwardAngle[4] - 248.23) < 0.005);
-        for (std::size_t row = 5; row < kRowCount; ++row) {
-            QCOMPARE(state.ForwardAngle[row], 0.0);
-            QCOMPARE(state.BackwardAngle[row], 0.0);
-        }
-        for (const geometry::AngleFigureRow& figure : state.AngleFigure) {
-            QCOMPARE(figure.Apex, geometry::Point{});
-            QCOMPARE(figure.SideEnd, geometry::Point{});
-            QCOMPARE(figure.RayEnd, geometry::Point{});
-        }
-        QCOMPARE(state.PenColor, geometry::kRed);
-        QCOMPARE(state.LineColor, geometry::kBlack);
-        const int tools[] = {state.MemoMode,          state.PenDown,          state.LineMode,  state.LineDragging,
-                             state.LineSlot,          state.GrabbedVertex,    state.GridShown, state.ExteriorMode,
-                             state.AngleReadoutShown, state.TotalReadoutShown};
-        for (int value : tools) {
-            QCOMPARE(value, 0);
-        }
     }
 
     void loadsTheDefaultFigure_data() {
@@ -226,5 +195,5 @@ private slots:
     }
 };
 
-EXTERIOR_ANGLES_TEST_MAIN(FigureStateTest)
+QTEST_APPLESS_MAIN(FigureStateTest)
 #include "tst_figure_state.moc"

@@ -152,7 +152,7 @@ void DirtyClearing::longRandomDragMatchesFullClear() {
     QFETCH(unsigned, seed);
 
     testing::TestWindow window;
-    window->Combo1->setCurrentIndex(vertexCount - 3);
+    window->Combo1->setCurrentIndex(ui::Form1::polygonIndex(vertexCount));
     window->Combo1_Click();
     QCOMPARE(window->state().VertexCount, vertexCount);
     render::DrawingSurface& surface = window->surface();

@@ -1,6 +1,6 @@
 // Painting the exterior-angle wedges: what stays in the image after the polygon's wedges and after a
-// moved wedge, checked pixel by pixel against the geometry of the sectors, on the start-up window
-// and on figures built for the purpose.
+// moved wedge, checked pixel by pixel against the geometry of the sectors, on the default figures and
+// on figures built for the purpose.
 #include "render/WedgePainting.h"
 
 #include "geometry/ExteriorAngles.h"
@@ -213,7 +213,8 @@ Q_DECLARE_METATYPE(std::vector<geometry::Point>)
 class WedgePaintingTest : public QObject {
     Q_OBJECT
 private slots:
-    // The start-up screen: each wedge's seed pixel holds its colour.
+    // The start-up pentagon: each wedge's seed pixel holds its colour. (That the window starts with
+    // this image is checked with the window, in tests/ui.)
     void startUpSeedsHoldTheirColours_data() {
         QTest::addColumn<int>("vertex");
         QTest::addColumn<int>("seedX");
@@ -230,22 +231,14 @@ private slots:
         QFETCH(int, seedX);
         QFETCH(int, seedY);
         QFETCH(unsigned, rgb);
-        testing::TestWindow window;
-        const geometry::Point apex = window->state().vertex(vertex);
+        const Figure figure = defaultFigure(5);
+        render::DrawingSurface surface;
+        render::PaintExteriorWedges(surface, figure.state, figure.captions);
+        const geometry::Point apex = figure.state.vertex(vertex);
         const geometry::PixelPoint seed =
-            geometry::FillSeed(apex, geometry::WedgeBisector(window->state(), vertex, geometry::WedgePlace::InPolygon));
+            geometry::FillSeed(apex, geometry::WedgeBisector(figure.state, vertex, geometry::WedgePlace::InPolygon));
         QCOMPARE(seed, (geometry::PixelPoint{seedX, seedY}));
-        QCOMPARE(testing::PixelRgb(*window.form, seedX, seedY), rgb);
-    }
-
-    // The start-up image holds the five sectors and the black lines, nothing else.
-    void startUpImageHoldsOnlyTheWedges() {
-        testing::TestWindow window;
-        Figure figure;
-        figure.state = window->state();
-        figure.captions = window->readoutCaptions();
-        const QString problems = compareWithSectors(window->surface().image(), polygonSectors(figure));
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        QCOMPARE(testing::ImageRgb(surface.image(), seedX, seedY), rgb);
     }
 
     // Whole-image check of what stays after PaintExteriorWedges: sectors in their colours, white

@@ -6,6 +6,7 @@
 #include "ui/print/WindowPrinting.h"
 #include "ui/window/Form1.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QImage>
 #include <QList>
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -137,6 +139,25 @@ inline void hover(const Form1Access& form, QPointF to) {
 }
 inline void release(const Form1Access& form, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
     Pointer(form).send(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+}
+
+// Answers the modal box of type Box that a call about to be made shows: `answer` runs once, with the
+// box, as soon as it is shown (looked for every 10 ms while the returned timer lives).
+template <typename Box, typename Answer>
+std::unique_ptr<QTimer> AnswerModalBox(Answer answer) {
+    auto poll = std::make_unique<QTimer>();
+    QTimer* timer = poll.get();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        timer->stop();
+        answer(box);
+    });
+    timer->start();
+    return poll;
 }
 
 // What differs between two lesson states, by field ("figure, picture (12 pixels)"); empty when

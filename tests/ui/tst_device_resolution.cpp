@@ -264,7 +264,7 @@ void DeviceResolution::screenShowsTheFigureAtDeviceResolution() {
     QCOMPARE(image.devicePixelRatio(), scale);
     const int k = std::max(1, static_cast<int>(std::lround(scale)));
 
-    window->Combo1->setCurrentIndex(vertexCount - 3);
+    window->Combo1->setCurrentIndex(ui::Form1::polygonIndex(vertexCount));
     window->Combo1_Click();
     QCOMPARE(window->state().VertexCount, vertexCount);
     if (!dragBy.isNull()) {

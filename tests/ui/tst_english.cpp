@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -149,6 +151,7 @@ private slots:
     void captionsKeepClearOfTheirNeighbours();
     void switchingChangesEveryTextAndNothingElse();
     void sentencesAndMenuInEnglish();
+    void everyCatalogueTextIsTranslated();
 
 private:
     Language startLanguage_ = Language::Japanese;
@@ -438,6 +441,45 @@ void EnglishTest::sentencesAndMenuInEnglish() {
     // The table's heading shares its Japanese word with the polygon's name, not its English one.
     QCOMPARE(ui::polygonName(3), QStringLiteral("Triangle"));
     QCOMPARE(ui::trianglesTableHeader(), QStringList({"n", "triangles", "interior sum", "exterior sum"}));
+}
+
+// Every text of the English catalogue has its translation, and the program, switched to English,
+// gives it: none is left unfinished when a text is added or changed in the code.
+void EnglishTest::everyCatalogueTextIsTranslated() {
+    QFile file(QStringLiteral(EXTERIOR_ANGLES_SOURCE_DIR "/ui/translations/exterior_angles_en.ts"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    ui::setInterfaceLanguage(Language::English);
+    QXmlStreamReader xml(&file);
+    QString context, source, comment;
+    int messages = 0;
+    while (xml.readNext() != QXmlStreamReader::EndDocument && !xml.hasError()) {
+        if (!xml.isStartElement()) {
+            continue;
+        }
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("message")) {
+            source.clear();
+            comment.clear();
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("comment")) {
+            comment = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
+            const QString translation = xml.readElementText();
+            const QString where = context + QStringLiteral(": ") + source;
+            QVERIFY2(!unfinished && !translation.isEmpty(), qPrintable(where));
+            const QByteArray sourceBytes = source.toUtf8();
+            const QByteArray commentBytes = comment.toUtf8();
+            QCOMPARE(QCoreApplication::translate(context.toUtf8().constData(), sourceBytes.constData(),
+                                                 comment.isEmpty() ? nullptr : commentBytes.constData()),
+                     translation);
+            ++messages;
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(messages > 100);
 }
 
 QTEST_MAIN(EnglishTest)

@@ -211,6 +211,8 @@ private slots:
     void hostileFiles();
     void failedWritesLeaveNothing_data();
     void failedWritesLeaveNothing();
+    void refusedPicturesMakeNoFile_data();
+    void refusedPicturesMakeNoFile();
 
 private:
     QTemporaryDir dir_;
@@ -653,6 +655,39 @@ void LessonFilesTest::failedWritesLeaveNothing() {
              qPrintable(w.services->notices.front()));
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(where.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// A picture the PNG encoder refuses makes no lesson file at all, rather than one that cannot be opened
+// again, and says so in the interface's language (the writer's own words are English).
+void LessonFilesTest::refusedPicturesMakeNoFile_data() {
+    QTest::addColumn<bool>("asBackground");
+    QTest::addColumn<QImage>("refused");
+    // The writer refuses an empty image itself; libpng refuses a width past its limit of a million.
+    const QImage tooWide(1000001, 1, QImage::Format_RGB32);
+    QTest::newRow("no picture") << false << QImage();
+    QTest::newRow("picture wider than PNG takes") << false << tooWide;
+    QTest::newRow("background wider than PNG takes") << true << tooWide;
+}
+
+void LessonFilesTest::refusedPicturesMakeNoFile() {
+    QFETCH(bool, asBackground);
+    QFETCH(QImage, refused);
+    const QString why = QStringLiteral("絵を PNG 形式にできませんでした");
+
+    QByteArray bytes("untouched");
+    QString error;
+    QVERIFY(!ui::encodePng(refused, &bytes, &error));
+    QCOMPARE(bytes, QByteArray("untouched"));
+    QCOMPARE(error, why);
+
+    TestWindow w;
+    makeBusyLesson(w);
+    ui::LessonState lesson = w.form->captureLesson();
+    QVERIFY(!ui::encodeLessonFile(lesson).isEmpty());  // the lesson as captured saves
+    (asBackground ? lesson.background : lesson.picture) = refused;
+    error.clear();
+    QCOMPARE(ui::encodeLessonFile(lesson, &error), QByteArray());
+    QCOMPARE(error, why);
 }
 
 EXTERIOR_ANGLES_TEST_MAIN(LessonFilesTest)

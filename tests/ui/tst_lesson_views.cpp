@@ -58,8 +58,12 @@ private slots:
         w_ = std::make_unique<TestWindow>();
         w_->form->show();
         QVERIFY(QTest::qWaitForWindowExposed(w_->form.get()));
+        said_ = std::make_unique<QSignalSpy>((*w_)->announcer, &ui::Announcer::announced);
     }
-    void cleanup() { w_.reset(); }
+    void cleanup() {
+        said_.reset();
+        w_.reset();
+    }
 
     // Off at start; on, the arc and the readout of every vertex are drawn where they belong, on top
     // of an unchanged image; off again, the picture is the one from before, pixel for pixel.
@@ -114,7 +118,7 @@ private slots:
         testing::SetFigure(w->state(), {{400, 100}, {200, 350}, {275, 500}, {550, 500}, {420, 300}});
         w.access->ComputeExteriorAngles();
         pressInteriorKey(w);
-        const QString sentence = w->announcer->lastSentence();
+        const QString sentence = lastSaid();
         QVERIFY2(sentence.startsWith(QStringLiteral("内角を表示。内角の和は 180 × (5 − 2) = 540度。")),
                  qPrintable(sentence));
         QVERIFY2(sentence.contains(QStringLiteral("∠Ａ 44度")), qPrintable(sentence));
@@ -125,12 +129,12 @@ private slots:
         QTest::keyClick(w->gamen, Qt::Key_2);
         QTest::keyClick(w->gamen, Qt::Key_Left);
         const geometry::InteriorReadouts readouts = geometry::ComputeInteriorReadouts(w->state(), w->readoutCaptions());
-        const QString move = w->announcer->lastSentence();
+        const QString move = lastSaid();
         // The interior angle follows the vertex's readouts; the place in the drawing area comes last.
         QVERIFY2(move.contains(QStringLiteral("。内角 %1度。左から").arg(readouts.values[1])), qPrintable(move));
 
         pressInteriorKey(w);
-        QCOMPARE(w->announcer->lastSentence(), QStringLiteral("内角の表示をやめた"));
+        QCOMPARE(lastSaid(), QStringLiteral("内角の表示をやめた"));
     }
 
     // Two sides cross: no arcs and no numbers, the notice in their place, shown and said.
@@ -140,7 +144,7 @@ private slots:
         w.access->ComputeExteriorAngles();
         const QImage before = w.form->drawingPicture();
         pressInteriorKey(w);
-        QCOMPARE(w->announcer->lastSentence(), QStringLiteral("内角を表示。辺が交わっているので、内角は決まりません"));
+        QCOMPARE(lastSaid(), QStringLiteral("内角を表示。辺が交わっているので、内角は決まりません"));
         const QImage shown = w.form->drawingPicture();
         const QPointF notice = render::InteriorSumBox().topLeft() + QPointF(60, 12);
         QVERIFY(darkPixelsNear(shown, notice, 8) > darkPixelsNear(before, notice, 8));
@@ -149,7 +153,7 @@ private slots:
             QCOMPARE(darkPixelsNear(shown, readout, 6), darkPixelsNear(before, readout, 6));
         }
         testing::Drag(*w.access, VertexAt(*w.access, 3), {200, 50});  // now a simple figure again
-        const QString move = w->announcer->lastSentence();
+        const QString move = lastSaid();
         QVERIFY2(move.contains(QStringLiteral("。内角 ")), qPrintable(move));
     }
 
@@ -196,7 +200,7 @@ private slots:
         pressTrianglesKey(w);
         QVERIFY(action->isChecked());
         QCOMPARE(
-            w->announcer->lastSentence(),
+            lastSaid(),
             QStringLiteral("三角形に分ける。頂点Ａから対角線 2 本で、三角形 3 個。内角の和は 180 × (5 − 2) = 540度"));
         const QImage shown = w.form->drawingPicture();
         const QPointF a = VertexAt(*w.access, 0);
@@ -224,7 +228,7 @@ private slots:
         pressInteriorKey(w);
         QCOMPARE(w.form->drawingPicture(), shown);
         pressTrianglesKey(w);
-        QCOMPARE(w->announcer->lastSentence(), QStringLiteral("三角形に分けるのをやめた"));
+        QCOMPARE(lastSaid(), QStringLiteral("三角形に分けるのをやめた"));
         QCOMPARE(w.form->drawingPicture(), before);
     }
 
@@ -235,23 +239,20 @@ private slots:
         w->gamen->setFocus();
         QTest::keyClick(w->gamen, Qt::Key_3);
         pressTrianglesKey(w);
-        QVERIFY2(w->announcer->lastSentence().contains(QStringLiteral("頂点Ｃから")),
-                 qPrintable(w->announcer->lastSentence()));
+        QVERIFY2(lastSaid().contains(QStringLiteral("頂点Ｃから")), qPrintable(lastSaid()));
         pressTrianglesKey(w);
 
         QTest::keyClick(w->gamen, Qt::Key_Escape);
         testing::SetFigure(w->state(), {{400, 100}, {200, 350}, {275, 500}, {550, 500}, {420, 300}});
         w.access->ComputeExteriorAngles();
         pressTrianglesKey(w);
-        QVERIFY2(w->announcer->lastSentence().contains(QStringLiteral("頂点Ｂから")),
-                 qPrintable(w->announcer->lastSentence()));
+        QVERIFY2(lastSaid().contains(QStringLiteral("頂点Ｂから")), qPrintable(lastSaid()));
         pressTrianglesKey(w);
 
         testing::SetFigure(w->state(), {{200, 100}, {600, 500}, {600, 100}, {200, 500}});
         w.access->ComputeExteriorAngles();
         pressTrianglesKey(w);
-        QCOMPARE(w->announcer->lastSentence(),
-                 QStringLiteral("三角形に分ける。一つの頂点からの対角線では三角形に分けられません"));
+        QCOMPARE(lastSaid(), QStringLiteral("三角形に分ける。一つの頂点からの対角線では三角形に分けられません"));
     }
 
     // The heptagon made regular where it stands: equal sides, the readouts adding up to 360 and
@@ -265,7 +266,7 @@ private slots:
         const QPointF letterOffset = QPointF(w->Label2[3]->left(), w->Label2[3]->top()) - VertexAt(*w.access, 3);
         QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(
-            w->announcer->lastSentence(),
+            lastSaid(),
             QStringLiteral("正多角形にした。一つの外角 = 360 ÷ 7 ≈ 51.4度。表示は整数なので、端数は最後の頂点に入る"));
         const double side =
             std::hypot(w->state().VertexX[1] - w->state().VertexX[0], w->state().VertexY[1] - w->state().VertexY[0]);
@@ -286,17 +287,21 @@ private slots:
 
         QTest::keyClick(w->Combo1, Qt::Key_Up);  // the hexagon: whole
         QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
-        QCOMPARE(w->announcer->lastSentence(), QStringLiteral("正多角形にした。一つの外角 = 360 ÷ 6 = 60度"));
+        QCOMPARE(lastSaid(), QStringLiteral("正多角形にした。一つの外角 = 360 ÷ 6 = 60度"));
 
         testing::click(w->Command5);  // 直線
         const ui::LessonState before = w.form->captureLesson();
         QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
-        QCOMPARE(w->announcer->lastSentence(), QStringLiteral("メモ、直線、外角のときは正多角形にできません"));
+        QCOMPARE(lastSaid(), QStringLiteral("メモ、直線、外角のときは正多角形にできません"));
         COMPARE_LESSONS(w.form->captureLesson(), before);
     }
 
 private:
+    // The sentence the window announced last, empty before the first.
+    QString lastSaid() const { return said_->isEmpty() ? QString() : said_->last().at(0).toString(); }
+
     std::unique_ptr<TestWindow> w_;
+    std::unique_ptr<QSignalSpy> said_;
 };
 
 EXTERIOR_ANGLES_TEST_MAIN(LessonViewsTest)

@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -181,14 +180,7 @@ private slots:
         testing::TestWindow window;
         ui::DesktopServices desktop;
         QString title, label, field = QStringLiteral("not seen"), okText, cancelText;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible()) {
-                return;
-            }
-            poll.stop();
+        const auto poll = testing::AnswerModalBox<QInputDialog>([&](QInputDialog* box) {
             title = box->windowTitle();
             label = box->findChild<QLabel*>()->text();
             field = box->findChild<QLineEdit*>()->text();
@@ -207,7 +199,6 @@ private slots:
                 buttons->button(QDialogButtonBox::Cancel)->click();
             }
         });
-        poll.start();
         const QString got = desktop.inputBox(window.form.get(), kPrompt, QStringLiteral("印刷"));
         QCOMPARE(got, answer);
         QCOMPARE(title, QStringLiteral("印刷"));
@@ -402,19 +393,11 @@ private slots:
         const ui::PrintDialogs dialogs = ui::desktopPrintDialogs();
         QString shown;
         Qt::TextFormat format = Qt::RichText;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible()) {
-                return;
-            }
-            poll.stop();
+        const auto poll = testing::AnswerModalBox<QMessageBox>([&](QMessageBox* box) {
             shown = box->text();
             format = box->textFormat();
             box->buttons().constLast()->click();
         });
-        poll.start();
         if (offer) {
             dialogs.offerPdf(window.form.get(), message);
         } else {

@@ -1,7 +1,12 @@
 // What the window's start leaves out and asks for directly: libcups is opened only when the print
-// service is first asked, and the interface fonts are asked for by the installed families' own
-// names, which give the same faces as the substituted design names.
+// service is first asked, the state record holds the pentagon and every tool off, and the interface
+// fonts are asked for by the installed families' own names, which give the same faces as the
+// substituted design names.
 
+#include "geometry/ExteriorAngles.h"
+#include "geometry/FigureState.h"
+#include "render/DrawingSurface.h"
+#include "render/WedgePainting.h"
 #include "tests/support/TestSupport.h"
 #include "ui/window/Fonts.h"
 #include "platform/PrintService.h"
@@ -12,7 +17,13 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QList>
+#include <QPointF>
 #include <QTest>
+
+#include <cmath>
+
+using geometry::kRowCount;
 
 class StartUpTest : public QObject {
     Q_OBJECT
@@ -36,7 +47,58 @@ private slots:
         // The service's own words for the failed request, not the library's absence.
         const QString error = ui::lastServiceError();
         QVERIFY(!error.isEmpty());
-        QVERIFY2(!error.startsWith(QStringLiteral("libcups could not be opened")), qPrintable(error));
+        const QString unopened =
+            QCoreApplication::translate("ui::PrintService", "印刷サービスのライブラリ (libcups) を開けませんでした：");
+        QVERIFY2(!error.startsWith(unopened), qPrintable(error));
+    }
+
+    // The record right after start-up: the pentagon loaded, its directions computed, rows above
+    // it still 0, every tool off, red pen, black line.
+    void startUpLeavesThePentagon() {
+        testing::TestWindow window;
+        const geometry::FigureState& state = window->state();
+        QCOMPARE(state.VertexCount, 5);
+        const QList<QPointF> pentagon = {{400, 100}, {200, 350}, {275, 500}, {550, 500}, {650, 250},
+                                         {400, 100}, {0, 0},     {0, 0},     {0, 0}};
+        QList<QPointF> rows;
+        for (std::size_t row = 0; row < kRowCount; ++row) {
+            rows.append(QPointF(state.VertexX[row], state.VertexY[row]));
+        }
+        QCOMPARE(rows, pentagon);
+        QVERIFY(std::abs(state.ForwardAngle[0] - 231.37) < 0.005);
+        QVERIFY(std::abs(state.BackwardAngle[4] - 248.23) < 0.005);
+        for (std::size_t row = 5; row < kRowCount; ++row) {
+            QCOMPARE(state.ForwardAngle[row], 0.0);
+            QCOMPARE(state.BackwardAngle[row], 0.0);
+        }
+        for (const geometry::AngleFigureRow& figure : state.AngleFigure) {
+            QCOMPARE(figure.Apex, geometry::Point{});
+            QCOMPARE(figure.SideEnd, geometry::Point{});
+            QCOMPARE(figure.RayEnd, geometry::Point{});
+        }
+        QCOMPARE(state.PenColor, geometry::kRed);
+        QCOMPARE(state.LineColor, geometry::kBlack);
+        const int tools[] = {state.MemoMode,          state.PenDown,          state.LineMode,  state.LineDragging,
+                             state.LineSlot,          state.GrabbedVertex,    state.GridShown, state.ExteriorMode,
+                             state.AngleReadoutShown, state.TotalReadoutShown};
+        for (int value : tools) {
+            QCOMPARE(value, 0);
+        }
+    }
+
+    // The start-up image is the pentagon's wedges as the painting routines paint them, and nothing
+    // else (what those hold is checked in tests/render).
+    void startUpImageIsThePentagonsWedges() {
+        testing::TestWindow window;
+        geometry::FigureState pentagon;
+        pentagon.VertexCount = 5;
+        geometry::LoadDefaultPolygon(pentagon);
+        geometry::ReadoutCaptions captions;
+        geometry::ComputeExteriorAngles(pentagon, captions);
+        render::DrawingSurface painted;
+        render::PaintExteriorWedges(painted, pentagon, captions);
+        QCOMPARE(window->readoutCaptions(), captions);
+        QVERIFY(window->surface().image() == painted.image());
     }
 
     void interfaceFamilies_data() {

@@ -15,7 +15,6 @@ AnnouncementWidget::AnnouncementWidget(QWidget* parent, const QString& sentence)
 Announcer::Announcer(QWidget* window) : QObject(window), window_(window) {}
 
 void Announcer::announce(const QString& sentence) {
-    last_ = sentence;
     if (QAccessible::isActive() && !sentence.isEmpty()) {
         auto* notification = new AnnouncementWidget(window_, sentence);
         notification->show();

@@ -34,16 +34,12 @@ public:
     // Presents `sentence` to assistive technology, if any listens; emits announced() either way.
     void announce(const QString& sentence);
 
-    // The sentence announced last, empty before the first.
-    const QString& lastSentence() const { return last_; }
-
 signals:
     void announced(const QString& sentence);
 
 private:
     QWidget* window_;
     std::deque<AnnouncementWidget*> shown_;
-    QString last_;
 };
 
 }  // namespace ui

@@ -49,9 +49,6 @@ public:
     // Watches `window` and its controls; parented to `window`.
     explicit KeyboardAccess(QWidget* window);
 
-    bool keyboardInUse() const { return keyboardInUse_; }
-    FocusRing* ring() const { return ring_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -88,9 +88,7 @@ void OverlayLine::change(double x1, double y1, double x2, double y2) {
 }
 
 void OverlayLine::setX1(double value) { change(value, y1_, x2_, y2_); }
-void OverlayLine::setY1(double value) { change(x1_, value, x2_, y2_); }
 void OverlayLine::setX2(double value) { change(x1_, y1_, value, y2_); }
-void OverlayLine::setY2(double value) { change(x1_, y1_, x2_, value); }
 void OverlayLine::setStart(double x, double y) { change(x, y, x2_, y2_); }
 void OverlayLine::setEnd(double x, double y) { change(x1_, y1_, x, y); }
 void OverlayLine::setPoints(double x1, double y1, double x2, double y2) { change(x1, y1, x2, y2); }

@@ -44,9 +44,7 @@ public:
     bool isVisible() const { return visible_; }
 
     void setX1(double value);
-    void setY1(double value);
     void setX2(double value);
-    void setY2(double value);
     void setStart(double x, double y);
     void setEnd(double x, double y);
     void setPoints(double x1, double y1, double x2, double y2);

@@ -180,8 +180,7 @@ PrintDialogs desktopPrintDialogs() {
     return dialogs;
 }
 
-WindowPrinting::WindowPrinting(PrintDialogs dialogs)
-    : dialogs_(std::move(dialogs)), serviceTimeoutMs_(kPrintServiceTimeoutMs) {}
+WindowPrinting::WindowPrinting(PrintDialogs dialogs) : dialogs_(std::move(dialogs)) {}
 
 PrintOutcome WindowPrinting::printWindow(QWidget* window) {
     if (!outputFile_.isEmpty()) {
@@ -196,7 +195,7 @@ PrintOutcome WindowPrinting::printWindow(QWidget* window) {
 
 PrintOutcome WindowPrinting::printOnDefault(QWidget* window) {
     PrintingUnderWay underWay(window);
-    const int timeout = serviceTimeoutMs_;
+    const int timeout = kPrintServiceTimeoutMs;
     const PrintServiceState state = whileTheWindowRuns<PrintServiceState>(
         [timeout](const std::atomic<bool>* cancel) { return askPrintService(timeout, cancel); });
     const QString name = state.name;

@@ -55,9 +55,6 @@ public:
     // window's thread, with a time limit, while the window shows that printing is under way.
     PrintOutcome printWindow(QWidget* window);
 
-    // How long to wait for the print service, each time it is asked.
-    void setServiceTimeout(int milliseconds) { serviceTimeoutMs_ = milliseconds; }
-
 private:
     PrintOutcome offerPdf(QWidget* window, const QString& what);
 
@@ -65,7 +62,6 @@ private:
 
     PrintDialogs dialogs_;
     QString outputFile_;
-    int serviceTimeoutMs_;
 };
 
 }  // namespace ui

@@ -584,6 +584,17 @@ Install them with the command below, then start the program again.
         <source>角度の行</source>
         <translation>the rows of readouts</translation>
     </message>
+    <message>
+        <source>絵を PNG 形式にできませんでした</source>
+        <translation>the picture could not be encoded as PNG</translation>
+    </message>
+</context>
+<context>
+    <name>ui::PrintService</name>
+    <message>
+        <source>印刷サービスのライブラリ (libcups) を開けませんでした：</source>
+        <translation>The print service's library (libcups) could not be opened: </translation>
+    </message>
 </context>
 <context>
     <name>ui::Printing</name>

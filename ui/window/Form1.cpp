@@ -45,10 +45,12 @@ void setTextColors(QWidget* widget, QColor text, QColor background, bool opaque)
     widget->setAutoFillBackground(opaque);
 }
 
-const std::array<const char*, 8> kLetters = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "Ｈ"};
-const std::array<QColor, 8> kRowColors = {QColor(0xC0, 0xC0, 0x00), QColor(0xFF, 0x00, 0xFF), QColor(0xFF, 0x00, 0x00),
-                                          QColor(0x00, 0xC0, 0xC0), QColor(0x00, 0x80, 0x00), QColor(0x00, 0x00, 0xFF),
-                                          QColor(0x80, 0x80, 0x80), QColor(0xC0, 0xC0, 0xC0)};
+const std::array<QColor, geometry::kMaxVertexCount> kRowColors = {
+    QColor(0xC0, 0xC0, 0x00), QColor(0xFF, 0x00, 0xFF), QColor(0xFF, 0x00, 0x00), QColor(0x00, 0xC0, 0xC0),
+    QColor(0x00, 0x80, 0x00), QColor(0x00, 0x00, 0xFF), QColor(0x80, 0x80, 0x80), QColor(0xC0, 0xC0, 0xC0)};
+
+// The tops of a vertex row's value and degree sign; the rows stand 40 pixels apart.
+constexpr int readoutRowTop(int row) { return 152 + 40 * row; }
 
 // The slot boxes are 25 pixels wide, too narrow for the style's usual gap between the indicator and
 // the digit; a narrower gap lets the whole digit show while place and size stay as designed.
@@ -88,7 +90,7 @@ Form1::Form1(std::unique_ptr<PlatformServices> services, QWidget* parent)
     Form_Load();
     nameControls();
     orderTabs();
-    keyboard_ = new KeyboardAccess(this);
+    new KeyboardAccess(this);  // parented to the window
     buildLessonTools();
     connectHistoryAnnouncements();
 }
@@ -161,7 +163,7 @@ void Form1::buildControls() {
         option->setGeometry(design.left, design.top, design.width, 17);
         Option2[design.index] = option;
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < geometry::kMaxVertexCount; ++i) {
         auto* box = new QCheckBox(QString::number(i + 1), this);
         box->setObjectName(QStringLiteral("Check1_%1").arg(i));
         box->setGeometry(288 + 32 * i, 24, 25, 17);
@@ -197,10 +199,10 @@ void Form1::buildControls() {
     Combo1 = new PolygonList(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setFont(interfaceFont(kGothic, 18, false));
-    for (int vertices = 3; vertices <= 8; ++vertices) {
+    for (int vertices = geometry::kMinVertexCount; vertices <= geometry::kMaxVertexCount; ++vertices) {
         Combo1->addItem(polygonListEntry(vertices));
     }
-    Combo1->setCurrentIndex(2);
+    Combo1->setCurrentIndex(polygonIndex(5));
     Combo1->setGeometry(880, 112, 129, 32);
 
     const struct {
@@ -221,15 +223,14 @@ void Form1::buildControls() {
     // Readout rows: name, suffix, value and degree sign of each vertex, then the total row. The value
     // changes at every move of a drag and repaints its neighbours where they overlap, so all four draw
     // their text from glyphs prepared once.
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < geometry::kRowCount; ++i) {
         const int row = i;
         const bool total = i == 8;
-        Label3[row] =
-            new PreparedTextLabel(total ? QString() : QStringLiteral("∠") + QString::fromUtf8(kLetters[row]), this);
+        Label3[row] = new PreparedTextLabel(total ? QString() : QStringLiteral("∠") + figureLetter(row), this);
         Label3[row]->setObjectName(QStringLiteral("Label3_%1").arg(i));
         Label3[row]->setFont(interfaceFont(kGothic, total ? 20.25 : 18, !total));
         setTextColors(Label3[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, false);
-        Label3[row]->move(total ? 872 : 864, total ? 504 : 160 + 40 * i);
+        Label3[row]->move(total ? 872 : 864, total ? 504 : readoutRowTop(i) + 8);
         if (!total) {
             Label3[row]->adjustSize();
         }
@@ -238,7 +239,7 @@ void Form1::buildControls() {
         Label8[row]->setObjectName(QStringLiteral("Label8_%1").arg(i));
         Label8[row]->setFont(interfaceFont(kGothic, 12, true));
         setTextColors(Label8[row], total ? QColor(Qt::black) : kRowColors[row], kWindowGreen, false);
-        Label8[row]->move(total ? 864 : 872, total ? 488 : 184 + 40 * i);
+        Label8[row]->move(total ? 864 : 872, total ? 488 : readoutRowTop(i) + 32);
 
         Label5[row] = new PreparedTextLabel(QString::fromLatin1(captions_.rows[row].c_str()), this);
         Label5[row]->setObjectName(QStringLiteral("Label5_%1").arg(i));
@@ -252,7 +253,7 @@ void Form1::buildControls() {
         Label6[row]->setObjectName(QStringLiteral("Label6_%1").arg(i));
         Label6[row]->setFont(interfaceFont(kGothic, 18, true));
         setTextColors(Label6[row], Qt::black, kWindowGreen, true);
-        Label6[row]->setGeometry(1008, total ? 496 : 152 + 40 * i, 9, 25);
+        Label6[row]->setGeometry(1008, total ? 496 : readoutRowTop(i), 9, 25);
         Label6[row]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     shownCaptions_ = captions_;
@@ -269,18 +270,18 @@ void Form1::buildControls() {
     gamen->move(8, 48);
     gamen->setPointerHandler(this);
 
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < geometry::kMaxVertexCount; ++i) {
         Line1[i] = gamen->createLine(Qt::black, 4);
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < geometry::kMaxVertexCount; ++i) {
         Line4[i] = gamen->createLine(Qt::black, 4);
     }
     Line2.push_back(gamen->createLine(kGridGrey, 1, 0));
     Line3.push_back(gamen->createLine(kGridGrey, 1, 0));
     Shape1 = gamen->createShape(kGridGrey, 456, 440, 49, 33);
 
-    for (int i = 0; i < 8; ++i) {
-        auto* letter = new PreparedTextLabel(QString::fromUtf8(kLetters[i]), gamen);
+    for (int i = 0; i < geometry::kMaxVertexCount; ++i) {
+        auto* letter = new PreparedTextLabel(figureLetter(i), gamen);
         letter->setObjectName(QStringLiteral("Label2_%1").arg(i));
         letter->setFont(interfaceFont(kMincho, 21.75, true));
         setTextColors(letter, Qt::black, Qt::white, true);
@@ -314,7 +315,7 @@ void Form1::placeValueLabel(int row) {
         known = valueLabelWidths_.insert(text, label->sizeHint().width());
     }
     const int width = *known;
-    const int top = row == 8 ? 488 : 152 + 40 * row;
+    const int top = row == geometry::kTotalRow ? 488 : readoutRowTop(row);
     label->setGeometry(1008 - width, top, width, 48);
 }
 
@@ -335,18 +336,18 @@ void Form1::Form_Load() {
 
     Line2[0]->setPoints(0, 0, 840, 0);
     Line2[0]->hide();
-    for (int i = 1; i <= 25; ++i) {
+    for (int i = 1; i < kGridLinesAcross; ++i) {
         createGridLine(Line2, i);
-        Line2[i]->setPoints(0, 25 * i, 840, 25 * i);
+        Line2[i]->setPoints(0, kGridPitch * i, 840, kGridPitch * i);
     }
     Line3[0]->setPoints(0, 0, 0, 625);
     Line3[0]->hide();
-    for (int i = 1; i <= 35; ++i) {
+    for (int i = 1; i < kGridLinesDown; ++i) {
         createGridLine(Line3, i);
-        Line3[i]->setPoints(25 * i, 0, 25 * i, 625);
+        Line3[i]->setPoints(kGridPitch * i, 0, kGridPitch * i, 625);
     }
 
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < geometry::kRowCount; ++i) {
         SetReadoutRowVisible(i, false);
     }
     state_.AngleReadoutShown = 0;
@@ -363,35 +364,21 @@ void Form1::Form_Load() {
     ResetScreen();
 }
 
+void Form1::connectStep(QPushButton* button, void (Form1::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+        const StepScope step(*this);
+        (this->*handler)();
+    });
+}
+
 void Form1::connectHandlers() {
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        const StepScope step(*this);
-        Command1_Click();
-    });
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        const StepScope step(*this);
-        Command2_Click();
-    });
-    connect(Command3, &QPushButton::clicked, this, [this] {
-        const StepScope step(*this);
-        Command3_Click();
-    });
-    connect(Command4, &QPushButton::clicked, this, [this] {
-        const StepScope step(*this);
-        Command4_Click();
-    });
-    connect(Command5, &QPushButton::clicked, this, [this] {
-        const StepScope step(*this);
-        Command5_Click();
-    });
-    connect(Command6, &QPushButton::clicked, this, [this] {
-        const StepScope step(*this);
-        Command6_Click();
-    });
-    connect(Command7, &QPushButton::clicked, this, [this] {
-        const StepScope step(*this);
-        Command7_Click();
-    });
+    connectStep(Command1, &Form1::Command1_Click);
+    connectStep(Command2, &Form1::Command2_Click);
+    connectStep(Command3, &Form1::Command3_Click);
+    connectStep(Command4, &Form1::Command4_Click);
+    connectStep(Command5, &Form1::Command5_Click);
+    connectStep(Command6, &Form1::Command6_Click);
+    connectStep(Command7, &Form1::Command7_Click);
     // The list runs its Click also when the entry already shown is chosen again.
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) {
         const StepScope step(*this);
@@ -413,7 +400,7 @@ void Form1::connectHandlers() {
             }
         });
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < geometry::kMaxVertexCount; ++i) {
         connect(Check1[i], &QCheckBox::toggled, this, [this, i](bool) {
             const StepScope step(*this);
             Check1_Click(i);
@@ -469,6 +456,20 @@ template void Form1::SetOptionsEnabled(const std::array<QRadioButton*, 5>&, bool
 void Form1::PaintExteriorWedges() { render::PaintExteriorWedges(gamen->surface(), state_, captions_); }
 
 void Form1::PaintMovedWedge(int k) { render::PaintMovedWedge(gamen->surface(), state_, captions_, k); }
+
+// Command7 is bold only when Command3 and Command5 are not. Of Command3 and Command5 the one that
+// becomes bold changes first, so that assistive technology hears the tool that came on before the
+// one it turned off.
+void Form1::setToolFaces(bool memo, bool line, bool exterior) {
+    if (line) {
+        setBold(Command5, true);
+        setBold(Command3, memo);
+    } else {
+        setBold(Command3, memo);
+        setBold(Command5, false);
+    }
+    setBold(Command7, exterior);
+}
 
 // --- the end of the program --------------------------------------------------------------------------
 

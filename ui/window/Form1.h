@@ -51,7 +51,6 @@ class Form1Access;
 namespace ui {
 
 class Announcer;
-class KeyboardAccess;
 
 class Form1 : public QWidget, public ReadingOrder, private PointerHandler, private LessonHost {
     Q_OBJECT
@@ -62,6 +61,9 @@ public:
 
     static constexpr int kInnerWidth = 1024;
     static constexpr int kInnerHeight = 687;
+    // The entry of the polygon list (Combo1) for `vertexCount` vertices: the list holds the polygons
+    // from geometry::kMinVertexCount to geometry::kMaxVertexCount vertices, in this order.
+    static constexpr int polygonIndex(int vertexCount) { return vertexCount - geometry::kMinVertexCount; }
 
     // The window's controls and labels in the order the eye reads them: the title, the top row
     // from left to right (of two stacked rows the upper first), the right column from top to
@@ -86,7 +88,7 @@ public:
     void redo();
     // The drawing area as shown (picture, lines, letters, grid) and the whole window, as images.
     QImage drawingPicture() const;
-    QImage windowPicture() const;
+    QImage windowPicture();
     // Opens a lesson file; false, with one message shown and nothing changed, when it cannot.
     bool openLessonFile(const QString& path);
     // The context menu of the lesson tools, opened at `where` (global).
@@ -108,6 +110,8 @@ private:
     // --- start-up ----------------------------------------------------------------------------------
     void buildControls();
     void connectHandlers();
+    // A click of `button` runs `handler` as one step of the lesson.
+    void connectStep(QPushButton* button, void (Form1::*handler)());
     void Form_Load();
     void createGridLine(std::vector<OverlayLine*>& array, int index);
     void nameControls();  // the names and the reading order: Form1_Naming.cpp
@@ -146,6 +150,10 @@ private:
     // Ends the gesture in progress as its release would, where the pointer (or the keyboard's
     // figure) last was: a line is drawn, a vertex or a figure put down, a stroke ended.
     void releaseGesture();
+    // 元に戻す or やり直す: `take` is LessonHistory::undo or LessonHistory::redo.
+    void takeHistoryStep(void (LessonHistory::*take)());
+    struct RecordField;
+    static const std::vector<RecordField>& recordFields();
     LessonRecord captureRecord() const override;
     void restoreRecord(const LessonRecord& record) override;
     render::DrawingSurface& lessonSurface() override { return gamen->surface(); }
@@ -161,6 +169,14 @@ private:
     void copyWindowPicture();
     void savePicture();
     void saveLesson();
+    struct SaveTexts {
+        QString title;   // of the dialog and the notices
+        QString failed;  // followed by the reason
+        QString saved;   // announced
+    };
+    // Offers the encoded file for saving, or, when `encoded` is false, tells why it cannot be.
+    void saveEncoded(bool encoded, const QByteArray& bytes, QString error, const SaveTexts& texts,
+                     const QString& suggested, const QString& filter);
     void openLesson();
     bool openLessonContents(const QString& name, const QByteArray& contents);
     void showLessonMenuAtFocus();
@@ -197,6 +213,15 @@ private:
     const render::DrawingSurface& surface() const { return gamen->surface(); }
 
     // --- controls (names and indexes as the window's design has them) ----------------------------
+    // Label1 the title. Command1 初期画面 (reset), Command2 終了, Command3 メモ (the memo pen),
+    // Command4 方眼 (the grid), Command5 直線 (lines), Command6 印刷, Command7 外角 (exterior-angle
+    // mode). Option1 the pens and erasers, Option2 the line colours, Label4 their row captions.
+    // Check1 the line slots' boxes 1..8, Check2 the readout toggles (each angle, the total), Check3
+    // "nonClear". Combo1 the polygon list. A readout row (0..7 a vertex, 8 the total) is Label3 its
+    // name, Label8 the suffix, Label5 the value and Label6 the degree sign. gamen the drawing area,
+    // which holds the overlay objects: Line1 the sides, Line2 and Line3 the grid, Line4 the slots'
+    // lines (the extension rays in exterior-angle mode), Label2 the vertex letters, Label7 the
+    // pupil's name and Shape1 the eraser's ring.
     QLabel* Label1 = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
@@ -207,21 +232,21 @@ private:
     QPushButton* Command7 = nullptr;
     std::array<QRadioButton*, 12> Option1{};
     std::array<QRadioButton*, 5> Option2{};
-    std::array<QCheckBox*, 8> Check1{};
+    std::array<QCheckBox*, geometry::kMaxVertexCount> Check1{};
     std::array<QCheckBox*, 2> Check2{};
     QCheckBox* Check3 = nullptr;
     QComboBox* Combo1 = nullptr;
     std::array<QLabel*, 2> Label4{};
-    std::array<QLabel*, 9> Label3{};
-    std::array<QLabel*, 9> Label5{};
-    std::array<QLabel*, 9> Label6{};
-    std::array<QLabel*, 9> Label8{};
+    std::array<QLabel*, geometry::kRowCount> Label3{};
+    std::array<QLabel*, geometry::kRowCount> Label5{};
+    std::array<QLabel*, geometry::kRowCount> Label6{};
+    std::array<QLabel*, geometry::kRowCount> Label8{};
     DrawingArea* gamen = nullptr;
-    std::array<OverlayLine*, 8> Line1{};
-    std::array<OverlayLine*, 8> Line4{};
-    std::vector<OverlayLine*> Line2;  // 26 grid lines across, members 1.. created at start-up
-    std::vector<OverlayLine*> Line3;  // 36 grid lines down
-    std::array<std::unique_ptr<OverlayLabel>, 8> Label2{};
+    std::array<OverlayLine*, geometry::kMaxVertexCount> Line1{};
+    std::array<OverlayLine*, geometry::kMaxVertexCount> Line4{};
+    std::vector<OverlayLine*> Line2;  // kGridLinesAcross, members 1.. created at start-up
+    std::vector<OverlayLine*> Line3;  // kGridLinesDown
+    std::array<std::unique_ptr<OverlayLabel>, geometry::kMaxVertexCount> Label2{};
     std::unique_ptr<OverlayLabel> Label7;
     OverlayShape* Shape1 = nullptr;
 
@@ -244,6 +269,9 @@ private:
     // Enables or disables the first `count` option buttons of a row (all of them by default).
     template <std::size_t N>
     static void SetOptionsEnabled(const std::array<QRadioButton*, N>& options, bool enabled, std::size_t count = N);
+    // The bold faces of the tool buttons: Command3 (memo pen), Command5 (lines), Command7 (exterior
+    // angles).
+    void setToolFaces(bool memo, bool line, bool exterior);
     void showReadoutCaptions();
     void placeValueLabel(int row);
     void placeLetter(int i);
@@ -339,7 +367,6 @@ private:
     PrintOutcome lastPrintOutcome_ = PrintOutcome::NotPrinted;
     int keyboardVertex_ = 0;
     bool keyboardCarry_ = false;  // a figure carried by the keyboard is held
-    KeyboardAccess* keyboard_ = nullptr;
     std::unique_ptr<LessonHistory> history_;
     int stepDepth_ = 0;
     // A window of its own, not a child: the window's children are its controls.

@@ -18,10 +18,8 @@ void Form1::Command7_Click() {
     endGesture();
     state_.ExteriorMode = 1;
     state_.LineMode = 0;
-    setBold(Command5, false);
-    setBold(Command3, false);
-    setBold(Command7, true);
-    for (int i = 0; i < 8; ++i) {
+    setToolFaces(false, false, true);
+    for (int i = 0; i < geometry::kMaxVertexCount; ++i) {
         park(i);
         Check1[i]->setChecked(false);
         geometry::BuildAngleFigure(state_, i);

@@ -17,8 +17,6 @@
 
 namespace ui {
 
-namespace {}  // namespace
-
 // The colours of the option buttons, by index, as the accessible names say them.
 const std::array<const char*, 5> Form1::kLineColorNames = {
     QT_TRANSLATE_NOOP("ui::Form1", "赤"), QT_TRANSLATE_NOOP("ui::Form1", "緑"), QT_TRANSLATE_NOOP("ui::Form1", "青"),
@@ -84,19 +82,19 @@ void Form1::applyCaptions() {
     const int penCaptionLeft = designWords ? 608 : 604;
     Label4[0]->move(penCaptionLeft, Label4[0]->y());
     Label4[1]->move(penCaptionLeft, Label4[1]->y());
-    for (int i = 0; i < Combo1->count(); ++i) {
-        Combo1->setItemText(i, polygonListEntry(3 + i));
+    for (int vertices = geometry::kMinVertexCount; vertices <= geometry::kMaxVertexCount; ++vertices) {
+        Combo1->setItemText(polygonIndex(vertices), polygonListEntry(vertices));
     }
     for (std::size_t row = 0; row < Label8.size(); ++row) {
-        Label8[row]->setText(row == 8 ? tr("外角の") : tr("の外角"));
+        Label8[row]->setText(row == geometry::kTotalRow ? tr("外角の") : tr("の外角"));
         Label8[row]->adjustSize();
     }
-    QFont totalFont = Label3[8]->font();
+    QFont totalFont = Label3[geometry::kTotalRow]->font();
     totalFont.setPointSizeF(designWords ? 20.25 : Label3[0]->font().pointSizeF());
-    Label3[8]->setFont(totalFont);
-    Label3[8]->setText(tr("合計"));
-    Label3[8]->adjustSize();
-    Label3[8]->move(designWords ? 872 : Label3[0]->x(), Label3[8]->y());
+    Label3[geometry::kTotalRow]->setFont(totalFont);
+    Label3[geometry::kTotalRow]->setText(tr("合計"));
+    Label3[geometry::kTotalRow]->adjustSize();
+    Label3[geometry::kTotalRow]->move(designWords ? 872 : Label3[0]->x(), Label3[geometry::kTotalRow]->y());
 }
 
 void Form1::applyLanguage() {

@@ -63,105 +63,167 @@ void restoreOptions(const std::array<QRadioButton*, N>& options, const std::arra
 
 }  // namespace
 
+// Each part of the lesson record beside the way it is read from the window and put back, in the order
+// restoreRecord puts them back.
+struct Form1::RecordField {
+    void (*capture)(const Form1& form, LessonRecord& record);
+    void (*restore)(Form1& form, const LessonRecord& record);
+};
+
+const std::vector<Form1::RecordField>& Form1::recordFields() {
+    static const std::vector<RecordField> fields = {
+        {[](const Form1& f, LessonRecord& r) {
+             r.figure = f.state_;
+             r.captions = f.captions_;
+         },
+         [](Form1& f, const LessonRecord& r) {
+             f.state_ = r.figure;
+             f.captions_ = r.captions;
+             f.showReadoutCaptions();
+         }},
+        // The slots: sides, lines, letters and boxes.
+        {[](const Form1& f, LessonRecord& r) {
+             for (std::size_t i = 0; i < geometry::kMaxVertexCount; ++i) {
+                 r.sides[i] = lineState(*f.Line1[i]);
+                 r.slotLines[i] = lineState(*f.Line4[i]);
+                 r.letters[i] = labelState(*f.Label2[i]);
+                 r.slotBoxes[i] = f.Check1[i]->isChecked();
+             }
+         },
+         [](Form1& f, const LessonRecord& r) {
+             for (std::size_t i = 0; i < geometry::kMaxVertexCount; ++i) {
+                 restoreLine(*f.Line1[i], r.sides[i]);
+                 restoreLine(*f.Line4[i], r.slotLines[i]);
+                 restoreLabel(*f.Label2[i], r.letters[i]);
+                 const QSignalBlocker quiet(f.Check1[i]);
+                 f.Check1[i]->setChecked(r.slotBoxes[i]);
+             }
+         }},
+        {[](const Form1& f, LessonRecord& r) {
+             for (const OverlayLine* line : f.Line2) {
+                 r.gridAcross.push_back(line->isVisible());
+             }
+             for (const OverlayLine* line : f.Line3) {
+                 r.gridDown.push_back(line->isVisible());
+             }
+         },
+         [](Form1& f, const LessonRecord& r) {
+             for (std::size_t i = 0; i < f.Line2.size() && i < r.gridAcross.size(); ++i) {
+                 f.Line2[i]->setVisible(r.gridAcross[i]);
+             }
+             for (std::size_t i = 0; i < f.Line3.size() && i < r.gridDown.size(); ++i) {
+                 f.Line3[i]->setVisible(r.gridDown[i]);
+             }
+         }},
+        {[](const Form1& f, LessonRecord& r) {
+             r.ringLeft = f.Shape1->left();
+             r.ringTop = f.Shape1->top();
+             r.ringWidth = f.Shape1->width();
+             r.ringVisible = f.Shape1->isVisible();
+         },
+         [](Form1& f, const LessonRecord& r) {
+             f.Shape1->setLeft(r.ringLeft);
+             f.Shape1->setTop(r.ringTop);
+             f.Shape1->setWidth(r.ringWidth);
+             f.Shape1->setVisible(r.ringVisible);
+         }},
+        {[](const Form1& f, LessonRecord& r) { r.name = labelState(*f.Label7); },
+         [](Form1& f, const LessonRecord& r) { restoreLabel(*f.Label7, r.name); }},
+        {[](const Form1& f, LessonRecord& r) {
+             r.readoutBoxes = {f.Check2[0]->isChecked(), f.Check2[1]->isChecked()};
+         },
+         [](Form1& f, const LessonRecord& r) {
+             for (std::size_t i = 0; i < 2; ++i) {
+                 const QSignalBlocker quiet(f.Check2[i]);
+                 f.Check2[i]->setChecked(r.readoutBoxes[i]);
+             }
+         }},
+        {[](const Form1& f, LessonRecord& r) { r.nonClear = f.Check3->isChecked(); },
+         [](Form1& f, const LessonRecord& r) {
+             const QSignalBlocker quiet(f.Check3);
+             f.Check3->setChecked(r.nonClear);
+         }},
+        {[](const Form1& f, LessonRecord& r) {
+             for (std::size_t i = 0; i < f.Option1.size(); ++i) {
+                 r.penChecked[i] = f.Option1[i]->isChecked();
+                 r.penEnabled[i] = f.Option1[i]->isEnabledTo(&f);
+             }
+         },
+         [](Form1& f, const LessonRecord& r) { restoreOptions(f.Option1, r.penChecked, r.penEnabled); }},
+        {[](const Form1& f, LessonRecord& r) {
+             for (std::size_t i = 0; i < f.Option2.size(); ++i) {
+                 r.lineColorChecked[i] = f.Option2[i]->isChecked();
+                 r.lineColorEnabled[i] = f.Option2[i]->isEnabledTo(&f);
+             }
+         },
+         [](Form1& f, const LessonRecord& r) { restoreOptions(f.Option2, r.lineColorChecked, r.lineColorEnabled); }},
+        {[](const Form1& f, LessonRecord& r) {
+             r.bold = {isBold(f.Command3), isBold(f.Command4), isBold(f.Command5), isBold(f.Command7)};
+         },
+         [](Form1& f, const LessonRecord& r) {
+             setBold(f.Command3, r.bold[0]);
+             setBold(f.Command4, r.bold[1]);
+             setBold(f.Command5, r.bold[2]);
+             setBold(f.Command7, r.bold[3]);
+         }},
+        {[](const Form1& f, LessonRecord& r) { r.polygonIndex = f.Combo1->currentIndex(); },
+         [](Form1& f, const LessonRecord& r) {
+             {
+                 const QSignalBlocker quiet(f.Combo1);
+                 f.Combo1->setCurrentIndex(r.polygonIndex);
+             }
+             f.namePolygonList();  // its label, which the blocked signal does not reach
+         }},
+        {[](const Form1& f, LessonRecord& r) {
+             for (std::size_t row = 0; row < geometry::kRowCount; ++row) {
+                 r.readoutShown[row] = {!f.Label3[row]->isHidden(), !f.Label8[row]->isHidden(),
+                                        !f.Label5[row]->isHidden(), !f.Label6[row]->isHidden()};
+             }
+         },
+         [](Form1& f, const LessonRecord& r) {
+             for (std::size_t row = 0; row < geometry::kRowCount; ++row) {
+                 f.Label3[row]->setVisible(r.readoutShown[row][0]);
+                 f.Label8[row]->setVisible(r.readoutShown[row][1]);
+                 f.Label5[row]->setVisible(r.readoutShown[row][2]);
+                 f.Label6[row]->setVisible(r.readoutShown[row][3]);
+             }
+         }},
+        {[](const Form1& f, LessonRecord& r) {
+             const render::DrawingSurface& surface = f.gamen->surface();
+             r.drawWidth = surface.drawWidth();
+             r.fillStyle = static_cast<int>(surface.fillStyle());
+             r.fillColor = surface.fillColor();
+         },
+         [](Form1& f, const LessonRecord& r) {
+             render::DrawingSurface& surface = f.gamen->surface();
+             surface.setDrawWidth(r.drawWidth);
+             surface.setFillStyle(static_cast<render::FillStyle>(r.fillStyle));
+             surface.setFillColor(r.fillColor);
+         }},
+        {[](const Form1& f, LessonRecord& r) {
+             r.interiorShown = f.lessonViewShown(LessonView::Interior);
+             r.trianglesShown = f.lessonViewShown(LessonView::Triangles);
+         },
+         [](Form1& f, const LessonRecord& r) {
+             f.setLessonViewShown(LessonView::Interior, r.interiorShown);
+             f.setLessonViewShown(LessonView::Triangles, r.trianglesShown);
+         }},
+    };
+    return fields;
+}
+
 LessonRecord Form1::captureRecord() const {
     LessonRecord record;
-    record.figure = state_;
-    record.captions = captions_;
-    for (std::size_t i = 0; i < 8; ++i) {
-        record.sides[i] = lineState(*Line1[i]);
-        record.slotLines[i] = lineState(*Line4[i]);
-        record.letters[i] = labelState(*Label2[i]);
-        record.slotBoxes[i] = Check1[i]->isChecked();
+    for (const RecordField& field : recordFields()) {
+        field.capture(*this, record);
     }
-    for (const OverlayLine* line : Line2) {
-        record.gridAcross.push_back(line->isVisible());
-    }
-    for (const OverlayLine* line : Line3) {
-        record.gridDown.push_back(line->isVisible());
-    }
-    record.ringLeft = Shape1->left();
-    record.ringTop = Shape1->top();
-    record.ringWidth = Shape1->width();
-    record.ringVisible = Shape1->isVisible();
-    record.name = labelState(*Label7);
-    record.readoutBoxes = {Check2[0]->isChecked(), Check2[1]->isChecked()};
-    record.nonClear = Check3->isChecked();
-    for (std::size_t i = 0; i < Option1.size(); ++i) {
-        record.penChecked[i] = Option1[i]->isChecked();
-        record.penEnabled[i] = Option1[i]->isEnabledTo(this);
-    }
-    for (std::size_t i = 0; i < Option2.size(); ++i) {
-        record.lineColorChecked[i] = Option2[i]->isChecked();
-        record.lineColorEnabled[i] = Option2[i]->isEnabledTo(this);
-    }
-    record.bold = {isBold(Command3), isBold(Command4), isBold(Command5), isBold(Command7)};
-    record.polygonIndex = Combo1->currentIndex();
-    for (std::size_t row = 0; row < 9; ++row) {
-        record.readoutShown[row] = {!Label3[row]->isHidden(), !Label8[row]->isHidden(), !Label5[row]->isHidden(),
-                                    !Label6[row]->isHidden()};
-    }
-    const render::DrawingSurface& surface = gamen->surface();
-    record.drawWidth = surface.drawWidth();
-    record.fillStyle = static_cast<int>(surface.fillStyle());
-    record.fillColor = surface.fillColor();
-    record.interiorShown = lessonViewShown(LessonView::Interior);
-    record.trianglesShown = lessonViewShown(LessonView::Triangles);
     return record;
 }
 
 void Form1::restoreRecord(const LessonRecord& record) {
-    state_ = record.figure;
-    captions_ = record.captions;
-    showReadoutCaptions();
-    for (std::size_t i = 0; i < 8; ++i) {
-        restoreLine(*Line1[i], record.sides[i]);
-        restoreLine(*Line4[i], record.slotLines[i]);
-        restoreLabel(*Label2[i], record.letters[i]);
-        const QSignalBlocker quiet(Check1[i]);
-        Check1[i]->setChecked(record.slotBoxes[i]);
+    for (const RecordField& field : recordFields()) {
+        field.restore(*this, record);
     }
-    for (std::size_t i = 0; i < Line2.size() && i < record.gridAcross.size(); ++i) {
-        Line2[i]->setVisible(record.gridAcross[i]);
-    }
-    for (std::size_t i = 0; i < Line3.size() && i < record.gridDown.size(); ++i) {
-        Line3[i]->setVisible(record.gridDown[i]);
-    }
-    Shape1->setLeft(record.ringLeft);
-    Shape1->setTop(record.ringTop);
-    Shape1->setWidth(record.ringWidth);
-    Shape1->setVisible(record.ringVisible);
-    restoreLabel(*Label7, record.name);
-    for (std::size_t i = 0; i < 2; ++i) {
-        const QSignalBlocker quiet(Check2[i]);
-        Check2[i]->setChecked(record.readoutBoxes[i]);
-    }
-    {
-        const QSignalBlocker quiet(Check3);
-        Check3->setChecked(record.nonClear);
-    }
-    restoreOptions(Option1, record.penChecked, record.penEnabled);
-    restoreOptions(Option2, record.lineColorChecked, record.lineColorEnabled);
-    setBold(Command3, record.bold[0]);
-    setBold(Command4, record.bold[1]);
-    setBold(Command5, record.bold[2]);
-    setBold(Command7, record.bold[3]);
-    {
-        const QSignalBlocker quiet(Combo1);
-        Combo1->setCurrentIndex(record.polygonIndex);
-    }
-    namePolygonList();  // its label, which the blocked signal does not reach
-    for (std::size_t row = 0; row < 9; ++row) {
-        Label3[row]->setVisible(record.readoutShown[row][0]);
-        Label8[row]->setVisible(record.readoutShown[row][1]);
-        Label5[row]->setVisible(record.readoutShown[row][2]);
-        Label6[row]->setVisible(record.readoutShown[row][3]);
-    }
-    render::DrawingSurface& surface = gamen->surface();
-    surface.setDrawWidth(record.drawWidth);
-    surface.setFillStyle(static_cast<render::FillStyle>(record.fillStyle));
-    surface.setFillColor(record.fillColor);
-    setLessonViewShown(LessonView::Interior, record.interiorShown);
-    setLessonViewShown(LessonView::Triangles, record.trianglesShown);
     if (keyboardVertex_ > state_.VertexCount) {
         keyboardVertex_ = 0;
     }
@@ -245,26 +307,19 @@ void Form1::releaseGesture() {
     }
 }
 
-void Form1::undo() {
-    {
-        const StepScope step(*this);
-        releaseGesture();
-    }
-    if (history_) {
-        history_->record();
-        history_->undo();
-    }
-    enableHistoryActions();
-}
+void Form1::undo() { takeHistoryStep(&LessonHistory::undo); }
 
-void Form1::redo() {
+void Form1::redo() { takeHistoryStep(&LessonHistory::redo); }
+
+// The gesture in progress is ended and recorded first, so that it is the step taken back.
+void Form1::takeHistoryStep(void (LessonHistory::*take)()) {
     {
         const StepScope step(*this);
         releaseGesture();
     }
     if (history_) {
         history_->record();
-        history_->redo();
+        ((*history_).*take)();
     }
     enableHistoryActions();
 }

@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,7 +17,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardPaths>
@@ -170,10 +168,10 @@ QImage Form1::drawingPicture() const {
 }
 
 // The window as shown, without the keyboard's marks: the chosen vertex's and the focus ring.
-QImage Form1::windowPicture() const {
+QImage Form1::windowPicture() {
     const DrawingArea::WithoutMark pictureOnly(gamen);
     const FocusRing::LeftOut noRing(this);
-    return const_cast<Form1*>(this)->grab().toImage();
+    return grab().toImage();
 }
 
 // What the lesson tools did is said to assistive technology only: the window's design has no
@@ -191,23 +189,12 @@ void Form1::copyWindowPicture() {
 void Form1::savePicture() {
     endGesture();
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    const QString title = tr("画像として保存");
-    if (!writer.write(drawingPicture())) {
-        services_->showNotice(this, title, tr("画像を保存できませんでした：") + writer.errorString());
-        return;
-    }
     QString error;
-    const QString suggested =
-        QDir(folder(QStandardPaths::PicturesLocation)).filePath(datedName(tr("多角形の外角"), QStringLiteral("png")));
-    const SaveOutcome outcome = services_->saveFile(this, title, suggested, pngFilter(), bytes, &error);
-    if (outcome == SaveOutcome::Failed) {
-        services_->showNotice(this, title, tr("画像を保存できませんでした：") + error);
-    } else if (outcome == SaveOutcome::Saved) {
-        announce(tr("図を画像として保存した"));
-    }
+    const bool encoded = encodePng(drawingPicture(), &bytes, &error);
+    saveEncoded(
+        encoded, bytes, error, {tr("画像として保存"), tr("画像を保存できませんでした："), tr("図を画像として保存した")},
+        QDir(folder(QStandardPaths::PicturesLocation)).filePath(datedName(tr("多角形の外角"), QStringLiteral("png"))),
+        pngFilter());
 }
 
 void Form1::saveLesson() {
@@ -215,16 +202,26 @@ void Form1::saveLesson() {
     if (history_) {
         history_->record();
     }
-    const QByteArray bytes = encodeLessonFile(captureLesson());
-    const QString title = tr("授業の図を保存");
     QString error;
-    const QString suggested =
-        QDir(folder(QStandardPaths::DocumentsLocation)).filePath(datedName(tr("授業の図"), kLessonFileSuffix));
-    const SaveOutcome outcome = services_->saveFile(this, title, suggested, lessonFilter(), bytes, &error);
+    const QByteArray bytes = encodeLessonFile(captureLesson(), &error);
+    saveEncoded(!bytes.isEmpty(), bytes, error,
+                {tr("授業の図を保存"), tr("授業の図を保存できませんでした："), tr("授業の図を保存した")},
+                QDir(folder(QStandardPaths::DocumentsLocation)).filePath(datedName(tr("授業の図"), kLessonFileSuffix)),
+                lessonFilter());
+}
+
+// Nothing is offered for saving when the encoding failed: no file is made, the user is told why.
+void Form1::saveEncoded(bool encoded, const QByteArray& bytes, QString error, const SaveTexts& texts,
+                        const QString& suggested, const QString& filter) {
+    if (!encoded) {
+        services_->showNotice(this, texts.title, texts.failed + error);
+        return;
+    }
+    const SaveOutcome outcome = services_->saveFile(this, texts.title, suggested, filter, bytes, &error);
     if (outcome == SaveOutcome::Failed) {
-        services_->showNotice(this, title, tr("授業の図を保存できませんでした：") + error);
+        services_->showNotice(this, texts.title, texts.failed + error);
     } else if (outcome == SaveOutcome::Saved) {
-        announce(tr("授業の図を保存した"));
+        announce(texts.saved);
     }
 }
 

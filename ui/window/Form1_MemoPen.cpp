@@ -30,17 +30,12 @@ void Form1::Command3_Click() {
         SetOptionsEnabled(Option2, false, 4);  // "黄", the fifth, keeps the state it had
         Option1[0]->setChecked(true);
         state_.MemoMode = 1;
-        setBold(Command3, true);
-        setBold(Command5, false);
-        setBold(Command7, false);
+        setToolFaces(true, false, false);
         state_.LineMode = 0;
     } else {
         SetOptionsEnabled(Option1, false);
         state_.MemoMode = 0;
-        setBold(Command3, false);
-        if (state_.ExteriorMode == 1) {
-            setBold(Command7, true);
-        }
+        setToolFaces(false, false, state_.ExteriorMode == 1);
         Shape1->hide();
         state_.LineMode = 0;
     }

@@ -47,9 +47,7 @@ void Form1::ResetScreen() {
     for (QCheckBox* box : Check1) {
         box->setChecked(false);  // a box that was ticked runs its Click, which parks its line
     }
-    setBold(Command3, false);
-    setBold(Command5, false);
-    setBold(Command7, false);
+    setToolFaces(false, false, false);
     state_.MemoMode = 0;
     state_.LineMode = 0;
     state_.LineSlot = 0;
@@ -78,11 +76,11 @@ void Form1::ResetScreen() {
         Label2[row]->setVisible(true);
         placeLetter(i);
     }
-    for (int i = n; i < 8; ++i) {
+    for (int i = n; i < geometry::kMaxVertexCount; ++i) {
         Line1[i]->hide();
         Label2[i]->setVisible(false);
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < geometry::kMaxVertexCount; ++i) {
         park(i);
     }
     gamen->showImageChanges();
@@ -92,9 +90,9 @@ void Form1::ResetScreen() {
 void Form1::Command1_Click() { ResetScreen(); }
 
 void Form1::Combo1_Click() {
-    for (int i = 0; i < 6; ++i) {
-        if (Combo1->currentText() == polygonListEntry(3 + i)) {
-            state_.VertexCount = static_cast<std::int16_t>(3 + i);
+    for (int vertices = geometry::kMinVertexCount; vertices <= geometry::kMaxVertexCount; ++vertices) {
+        if (Combo1->currentText() == polygonListEntry(vertices)) {
+            state_.VertexCount = static_cast<std::int16_t>(vertices);
             geometry::LoadDefaultPolygon(state_);
         }
     }
@@ -106,10 +104,10 @@ void Form1::Combo1_Click() {
     }
     // The suffix "外角の" of the total row is left alone: the toggle shows and hides it with the others.
     const bool total = Check2[1]->isChecked();
-    Label3[8]->setVisible(total);
-    Label5[8]->setVisible(total);
-    Label6[8]->setVisible(total);
-    for (int i = n; i < 8; ++i) {
+    Label3[geometry::kTotalRow]->setVisible(total);
+    Label5[geometry::kTotalRow]->setVisible(total);
+    Label6[geometry::kTotalRow]->setVisible(total);
+    for (int i = n; i < geometry::kMaxVertexCount; ++i) {
         SetReadoutRowVisible(i, false);
     }
     ResetScreen();

@@ -41,18 +41,13 @@ void Form1::Command5_Click() {
         Shape1->hide();
         Option2[3]->setChecked(true);
         state_.LineMode = 1;
-        setBold(Command5, true);
-        setBold(Command3, false);
-        setBold(Command7, false);
+        setToolFaces(false, true, false);
         state_.MemoMode = 0;
     } else {
         endGesture();
         SetOptionsEnabled(Option2, false);
         state_.LineMode = 0;
-        setBold(Command5, false);
-        if (state_.ExteriorMode == 1) {
-            setBold(Command7, true);
-        }
+        setToolFaces(false, false, state_.ExteriorMode == 1);
     }
 }
 
@@ -73,7 +68,7 @@ void Form1::Check1_Click(int Index) {
 }
 
 void Form1::lineStart(float X, float Y) {
-    if (state_.LineSlot < 1 || state_.LineSlot > 8) {
+    if (state_.LineSlot < 1 || state_.LineSlot > geometry::kMaxVertexCount) {
         return;
     }
     state_.LineDragging = 1;
@@ -84,7 +79,7 @@ void Form1::lineStart(float X, float Y) {
 }
 
 void Form1::dropLine() {
-    if (state_.LineSlot >= 1 && state_.LineSlot <= 8) {
+    if (state_.LineSlot >= 1 && state_.LineSlot <= geometry::kMaxVertexCount) {
         OverlayLine* line = Line4[state_.LineSlot - 1];
         const LineBeforePress& was = lineBeforePress_;
         line->setPoints(was.x1, was.y1, was.x2, was.y2);
@@ -94,14 +89,14 @@ void Form1::dropLine() {
 }
 
 void Form1::lineStretch(float X, float Y) {
-    if (state_.LineSlot < 1 || state_.LineSlot > 8) {
+    if (state_.LineSlot < 1 || state_.LineSlot > geometry::kMaxVertexCount) {
         return;
     }
     Line4[state_.LineSlot - 1]->setEnd(X, Y);
 }
 
 void Form1::lineEnd(float X, float Y) {
-    if (state_.LineSlot < 1 || state_.LineSlot > 8) {
+    if (state_.LineSlot < 1 || state_.LineSlot > geometry::kMaxVertexCount) {
         state_.LineDragging = 0;
         return;
     }

@@ -21,7 +21,7 @@ void Form1::Check2_Click(int Index) {
             ComputeExteriorAngles();
             state_.AngleReadoutShown = 1;
         } else {
-            for (int i = 0; i < 8; ++i) {
+            for (int i = 0; i < geometry::kMaxVertexCount; ++i) {
                 SetReadoutRowVisible(i, false);
             }
             state_.AngleReadoutShown = 0;
