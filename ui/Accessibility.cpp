@@ -4,11 +4,15 @@
 #include "ui/DrawingArea.h"
 #include "ui/Form1.h"
 #include "ui/Language.h"
+#include "ui/MenuItemAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusFrame>
+#include <QMenu>
 #include <QPushButton>
 
 #include <array>
@@ -47,6 +51,17 @@ public:
             return widget()->windowTitle();
         }
         return QAccessibleWidget::text(t);
+    }
+
+    // While a menu of the window is open, the window is not the active one. Qt counts it active
+    // (the menu is its popup), and when the menu takes the keyboard Qt's bridge reads that state
+    // into an activation of the window, which a screen reader says over the menu's chosen item.
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr) {
+            state.active = false;
+        }
+        return state;
     }
 
 private:
@@ -122,6 +137,9 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     }
     if (className == QLatin1String("ui::AnnouncementWidget")) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    }
+    if (className == QLatin1String("QAction")) {
+        return MenuItemAccessible::create(static_cast<QAction*>(object), QStringLiteral("lessonMenu"));
     }
     if (className == QLatin1String("QPushButton") && isModeButton(object)) {
         return new ModeButtonAccessible(static_cast<QPushButton*>(object));

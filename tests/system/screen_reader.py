@@ -214,10 +214,15 @@ for figure in range(3):
         step("all figures at one point", ["Return"], r"すべての外角が一点に集まり、すき間なく一回りした。外角の和は 360度")
     settle()
 
-# The lesson tools' menu by the keyboard: its first item is said, with its shortcut.
-step("the menu by Shift+F10", ["shift+F10"], r"元に戻す")
+# The lesson tools' menu by the keyboard: each item is said with its shortcut, and the window is
+# not said over the first one as the menu opens.
+start = len(spoken())
+step("the menu by Shift+F10", ["shift+F10"], r"^元に戻す Ctrl\+Z\W*$")
+settle(1.5)
+if not re.fullmatch(r"元に戻す Ctrl\+Z\W*", spoken()[-1]):
+    failures.append(f"the menu's first item was not the last thing said: {spoken()[start:]}")
+step("the next item", ["Down"], r"^図をコピー Ctrl\+Shift\+C\W*$")
 settle()
-print(f"screen_reader: the menu: Orca said {spoken()[-3:]}")
 keys("Escape")
 settle()
 
