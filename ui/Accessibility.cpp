@@ -9,11 +9,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusFrame>
-#include <QMenu>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QWindow>
 
 #include <array>
 #include <cmath>
@@ -53,14 +53,15 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    // While a menu of the window is open, the window is not the active one. Qt counts it active
-    // (the menu is its popup), and when the menu takes the keyboard Qt's bridge reads that state
-    // into an activation of the window, which a screen reader says over the menu's chosen item.
+    // The window is active while it has the keyboard: not while its menu is open, nor before it has
+    // it back from a dialog. Qt counts it active from the menu's opening (the menu is its popup)
+    // and only some time after a dialog closes, and its bridge reads this state into the window's
+    // activation the moment the keyboard moves: a screen reader then said the window over the
+    // menu's chosen item, and took the window for left after a dialog (no review, no focus).
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
-        if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr) {
-            state.active = false;
-        }
+        const QWindow* own = widget()->windowHandle();
+        state.active = own != nullptr && own == QGuiApplication::focusWindow();
         return state;
     }
 

@@ -18,6 +18,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -483,6 +484,17 @@ void Form1::PaintMovedWedge(int k) { render::PaintMovedWedge(gamen->surface(), s
 
 // --- the end of the program --------------------------------------------------------------------------
 
-void Form1::Command2_Click() { services_->endProgram(); }
+// The program ends at once, as designed, unless a screen reader listens: then the end is said
+// first, and the window stays until the reader has had the time it takes to fetch the sentence
+// (it reads it from the window, which must still be there).
+void Form1::Command2_Click() {
+    if (!QAccessible::isActive()) {
+        services_->endProgram();
+        return;
+    }
+    announce(tr("終了します"));
+    constexpr int kSaidMs = 600;
+    QTimer::singleShot(kSaidMs, this, [this] { services_->endProgram(); });
+}
 
 }  // namespace ui
