@@ -456,8 +456,12 @@ void Form1::showReadoutCaptions() {
             const QString caption = QString::fromLatin1(captions_.rows[row].c_str());
             Label5[row]->setText(caption);
             placeValueLabel(static_cast<int>(row));
-            // The row's new sentence; setting it tells assistive technology once.
-            Label3[row]->setAccessibleName(readoutSentence(static_cast<int>(row), caption));
+            // The row's new sentence; setting it tells assistive technology once. A hidden row gets
+            // it when shown: a screen reader that looks at a hidden label keeps it as not visible,
+            // and Qt tells it afterwards only that the label is showing.
+            if (!Label3[row]->isHidden()) {
+                Label3[row]->setAccessibleName(readoutSentence(static_cast<int>(row), caption));
+            }
         }
     }
 }
@@ -465,6 +469,9 @@ void Form1::showReadoutCaptions() {
 void Form1::SetReadoutRowVisible(int row, bool visible) {
     for (QLabel* label : {Label3[row], Label8[row], Label5[row], Label6[row]}) {
         label->setVisible(visible);
+    }
+    if (visible) {
+        Label3[row]->setAccessibleName(readoutSentence(row, Label5[row]->text()));
     }
 }
 
