@@ -233,7 +233,7 @@ for what, key in (("saved", "ctrl+shift+s"), ("opened", "ctrl+o")):
 if not os.path.exists(lesson):
     failures.append(f"the lesson was not saved as {lesson}")
 start = len(spoken())
-keys("KP_Subtract")
+keys("KP_Subtract", "Insert+KP_Home")  # flat review from the window's top line, line by line
 for _ in range(25):
     keys("KP_Page_Up")
     if any("外角の合計 360度" in line for line in spoken()[start:]):
