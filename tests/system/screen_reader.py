@@ -17,7 +17,8 @@ import unicodedata
 import wave
 
 log_path, window, voice_dir = sys.argv[1], sys.argv[2], sys.argv[3]
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{")
+# Flat review's lines are logged with their voice in a list: "SPEECH OUTPUT: '…'[{…}]".
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\[?\{")
 failures = []
 
 
@@ -214,12 +215,58 @@ for figure in range(3):
         step("all figures at one point", ["Return"], r"すべての外角が一点に集まり、すき間なく一回りした。外角の和は 360度")
     settle()
 
-# The lesson tools' menu by the keyboard: its first item is said, with its shortcut.
-step("the menu by Shift+F10", ["shift+F10"], r"元に戻す")
+# A lesson saved and opened again through the file dialogs, with the readouts hidden in between:
+# Orca is back in the window after each dialog, and its flat review reads the readouts shown.
+lesson = os.path.join(os.path.dirname(os.path.abspath(voice_dir)), "lesson.gaikaku")
+for what, key in (("saved", "ctrl+shift+s"), ("opened", "ctrl+o")):
+    if what == "opened":
+        step("the angle box again", ["shift+Tab"] * 5, r"外角を表示 \(angle\)")
+        keys("space", "Tab", "space")
+        settle()
+    keys(key)
+    settle(1.5)
+    keys("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "30", lesson], check=True)
+    settle()
+    step(f"the window after the lesson was {what}", ["Return"], r"^多角形と角", timeout=15)
+    settle(1.5)
+if not os.path.exists(lesson):
+    failures.append(f"the lesson was not saved as {lesson}")
+start = len(spoken())
+keys("KP_Subtract", "Insert+KP_Home")  # flat review from the window's top line, line by line
+for _ in range(25):
+    keys("KP_Page_Up")
+    if any("外角の合計 360度" in line for line in spoken()[start:]):
+        break
+reviewed = spoken()[start:]
+for readout in (r"∠Ａの外角 \d+度", r"外角の合計 360度"):
+    if not any(re.search(readout, line) for line in reviewed):
+        failures.append(f"flat review after opening did not read /{readout}/: {reviewed}")
+print(f"screen_reader: flat review after opening: Orca said {reviewed}")
+keys("KP_Subtract")
 settle()
-print(f"screen_reader: the menu: Orca said {spoken()[-3:]}")
+
+# The lesson tools' menu by the keyboard: each item is said with its shortcut, and the window is
+# not said over the first one as the menu opens.
+start = len(spoken())
+step("the menu by Shift+F10", ["shift+F10"], r"^元に戻す Ctrl\+Z\W*$")
+settle(1.5)
+if not re.fullmatch(r"元に戻す Ctrl\+Z\W*", spoken()[-1]):
+    failures.append(f"the menu's first item was not the last thing said: {spoken()[start:]}")
+step("the next item", ["Down"], r"^図をコピー Ctrl\+Shift\+C\W*$")
+settle()
 keys("Escape")
 settle()
+
+# 終了 says so, and the program ends within the time the sentence was given.
+step("the quit button", ["Tab"] * 3, r"^終了")
+settle()
+step("quit", ["Return"], r"終了します")
+deadline = time.monotonic() + 3
+while time.monotonic() < deadline and subprocess.run(["xdotool", "getwindowname", window], capture_output=True).returncode == 0:
+    time.sleep(0.1)
+if subprocess.run(["xdotool", "getwindowname", window], capture_output=True).returncode == 0:
+    failures.append("the window was still there 3 s after 終了")
 
 if failures:
     print("screen_reader: FAILED:\n  " + "\n  ".join(failures), file=sys.stderr)

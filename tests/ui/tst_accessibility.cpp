@@ -1,6 +1,7 @@
 // What assistive technology finds through Qt's accessibility interface: the role, name and
 // description of the controls, the readout sentences after a drag, the reading order of the
-// window's children, the mode buttons' checked state, and the sentences the window announces.
+// window's children, the mode buttons' checked state, the sentences the window announces, and the
+// menu items' shortcuts.
 #include "tests/support/TestSupport.h"
 
 #include "ui/access/Announcer.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -53,6 +55,8 @@ private slots:
     void aHeldKeyIsSaidOnce();
     void theRoundingIsExplainedOnce();
     void gatheredFiguresCloseToAFullTurn();
+    void menuItemsCarryTheirShortcut_data();
+    void menuItemsCarryTheirShortcut();
 };
 
 void AccessibilityTest::controls_data() {
@@ -485,6 +489,39 @@ void AccessibilityTest::gatheredFiguresCloseToAFullTurn() {
     QVERIFY2(spy.at(1).at(0).toString().endsWith(
                  QStringLiteral("すべての外角が一点に集まり、すき間なく一回りした。外角の和は 360度")),
              qPrintable(spy.at(1).at(0).toString()));
+}
+
+// Each item of the lesson menu as a screen reader finds it: its name as shown, and its shortcut in
+// the key binding's accelerator place ("mnemonic;path;accelerator"), where an AT-SPI reader says it.
+void AccessibilityTest::menuItemsCarryTheirShortcut_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("binding");
+    QTest::newRow("one shortcut") << QStringLiteral("元に戻す") << QStringLiteral(";;Ctrl+Z");
+    QTest::newRow("the first of two") << QStringLiteral("図をコピー") << QStringLiteral(";;Ctrl+Shift+C");
+    QTest::newRow("none") << QStringLiteral("ウィンドウをコピー") << QString();
+}
+
+void AccessibilityTest::menuItemsCarryTheirShortcut() {
+    QFETCH(QString, item);
+    QFETCH(QString, binding);
+    testing::TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QAction* action = nullptr;
+    for (QAction* candidate : window.form->lessonMenu()->actions()) {
+        if (candidate->text() == item) {
+            action = candidate;
+        }
+    }
+    QVERIFY(action != nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(action);
+    QVERIFY(iface != nullptr && iface->actionInterface() != nullptr);
+    QCOMPARE(iface->role(), QAccessible::MenuItem);
+    QCOMPARE(iface->text(QAccessible::Name), item);
+    QCOMPARE(iface->parent()->object(), window.form->lessonMenu());
+    const QStringList bindings =
+        iface->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(bindings.join(QLatin1Char(';')), binding);
 }
 
 EXTERIOR_ANGLES_TEST_MAIN(AccessibilityTest)

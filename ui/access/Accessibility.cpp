@@ -2,12 +2,16 @@
 
 #include "text/Sentences.h"
 #include "ui/access/Announcer.h"
+#include "ui/access/MenuItemAccessible.h"
 #include "ui/access/ReadingOrder.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QFocusFrame>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QWindow>
 
 #include <array>
 
@@ -45,6 +49,18 @@ public:
             return widget()->windowTitle();
         }
         return QAccessibleWidget::text(t);
+    }
+
+    // The window is active while it has the keyboard: not while its menu is open, nor before it has
+    // it back from a dialog. Qt counts it active from the menu's opening (the menu is its popup)
+    // and only some time after a dialog closes, and its bridge reads this state into the window's
+    // activation the moment the keyboard moves: a screen reader then said the window over the
+    // menu's chosen item, and took the window for left after a dialog (no review, no focus).
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        const QWindow* own = widget()->windowHandle();
+        state.active = own != nullptr && own == QGuiApplication::focusWindow();
+        return state;
     }
 
 private:
@@ -126,6 +142,9 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     }
     if (className == QLatin1String("ui::AnnouncementWidget")) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    }
+    if (className == QLatin1String("QAction")) {
+        return MenuItemAccessible::create(static_cast<QAction*>(object), QStringLiteral("lessonMenu"));
     }
     if (className == QLatin1String("QPushButton") && isModeButton(object)) {
         return new ModeButtonAccessible(static_cast<QPushButton*>(object));

@@ -187,6 +187,10 @@ Install them with the command below, then start the program again.
         <translation>Quit</translation>
     </message>
     <message>
+        <source>終了します</source>
+        <translation>Quitting</translation>
+    </message>
+    <message>
         <source>太字</source>
         <translation>Thick</translation>
     </message>

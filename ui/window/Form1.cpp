@@ -18,6 +18,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -431,8 +432,12 @@ void Form1::showReadoutCaptions() {
             const QString caption = QString::fromLatin1(captions_.rows[row].c_str());
             Label5[row]->setText(caption);
             placeValueLabel(static_cast<int>(row));
-            // The row's new sentence; setting it tells assistive technology once.
-            Label3[row]->setAccessibleName(readoutSentence(static_cast<int>(row), caption));
+            // The row's new sentence; setting it tells assistive technology once. A hidden row gets
+            // it when shown: a screen reader that looks at a hidden label keeps it as not visible,
+            // and Qt tells it afterwards only that the label is showing.
+            if (!Label3[row]->isHidden()) {
+                Label3[row]->setAccessibleName(readoutSentence(static_cast<int>(row), caption));
+            }
         }
     }
 }
@@ -440,6 +445,9 @@ void Form1::showReadoutCaptions() {
 void Form1::SetReadoutRowVisible(int row, bool visible) {
     for (QLabel* label : {Label3[row], Label8[row], Label5[row], Label6[row]}) {
         label->setVisible(visible);
+    }
+    if (visible) {
+        Label3[row]->setAccessibleName(readoutSentence(row, Label5[row]->text()));
     }
 }
 
@@ -473,6 +481,17 @@ void Form1::setToolFaces(bool memo, bool line, bool exterior) {
 
 // --- the end of the program --------------------------------------------------------------------------
 
-void Form1::Command2_Click() { services_->endProgram(); }
+// The program ends at once, as designed, unless a screen reader listens: then the end is said
+// first, and the window stays until the reader has had the time it takes to fetch the sentence
+// (it reads it from the window, which must still be there).
+void Form1::Command2_Click() {
+    if (!QAccessible::isActive()) {
+        services_->endProgram();
+        return;
+    }
+    announce(tr("終了します"));
+    constexpr int kSaidMs = 600;
+    QTimer::singleShot(kSaidMs, this, [this] { services_->endProgram(); });
+}
 
 }  // namespace ui
