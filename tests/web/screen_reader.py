@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Takes the page in chromium through the key steps of a lesson with keys, as a blind pupil
 would, and checks what Orca says of it: the page found, its heading, the program's sentences from its
-live region: a vertex chosen and moved, the move undone, the sum of the exterior angles.
+live region: a vertex chosen and moved, the move undone, the sum of the exterior angles, the readouts
+shown and the grid switched on.
 
     screen_reader.py ORCA_LOG WINDOW
 
@@ -72,14 +73,19 @@ switch_mode(True)
 # drawing area (Shift+Tab from the start, as on the desktop).
 keys("shift+Tab")
 settle()
-step("vertex A chosen", ["1"], r"頂点Ａ、外角 82度")
-settle()
-step("vertex A moved", ["shift+Down"], r"頂点Ａ、外角 \d+度。ほかに変わった外角：∠Ｂ \d+度、∠Ｅ \d+度")
-settle()
-step("the move undone", ["ctrl+z"], r"元に戻した：頂点Ａの移動。∠Ａの外角 82度")
-settle()
-step("the total on demand", ["t"], r"外角の合計 360度")
-settle()
+LESSON = [
+    ("vertex A chosen", ["1"], r"頂点Ａ、外角 82度"),
+    ("vertex A moved", ["shift+Down"], r"頂点Ａ、外角 \d+度。ほかに変わった外角：∠Ｂ \d+度、∠Ｅ \d+度"),
+    ("the move undone", ["ctrl+z"], r"元に戻した：頂点Ａの移動。∠Ａの外角 82度"),
+    ("the total on demand", ["t"], r"外角の合計 360度"),
+    # Back through the controls to the angle box (its name: the desktop's order of Tab), ticked.
+    ("the angle readouts", ["shift+Tab"] * 5 + ["space"],
+     r"∠Ａの外角 82度、∠Ｂの外角 \d+度、∠Ｃの外角 \d+度、∠Ｄの外角 \d+度、∠Ｅの外角 \d+度"),
+    ("the grid on", ["shift+Tab", "shift+Tab", "Return"], r"方眼 オン"),
+]
+for what, key_names, pattern in LESSON:
+    step(what, key_names, pattern)
+    settle()
 # In Orca's browse mode the page reads as a document: its heading by Orca's key for headings.
 switch_mode(False)
 step("the heading", ["1"], r"^多角形の外角 見出し")
