@@ -24,7 +24,8 @@
 
 namespace {
 
-// CSS pixels per window pixel at the last fit: where the screen reader's elements are laid.
+// CSS pixels per pixel of the shown window (Qt's screen factor) at the last fit: where the screen
+// reader's elements are laid.
 double fittedCssFactor = 1.0;
 
 // Fits `window` to its screen, the page's canvas, which fills the browser's viewport: the same
@@ -86,7 +87,7 @@ void FitToViewport(QWidget& window, std::unique_ptr<ui::ScaledWindow>& view) {
         QEvent changed(QEvent::ScreenChangeInternal);
         QCoreApplication::sendEvent(handle, &changed);
     }
-    fittedCssFactor = fit.factor;
+    fittedCssFactor = factor;
     emscripten::val::global("exteriorAngles").call<void>("fitted", fit.scale, fit.factor);
     // Too small to read: the page says so in place of the window, until the viewport grows again.
     emscripten::val::global("exteriorAngles")

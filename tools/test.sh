@@ -73,10 +73,14 @@ phase_package() {
 
 # The program as a web page (tools/web.sh: the wasm Qt from the cache, built once per machine,
 # then the page in build-web/) and its tests in Debian's chromium against the desktop program's
-# own window (tests/web/run.sh).
+# own window (tests/web/run.sh), and read by Orca in chromium (tests/web/screen_reader.sh).
 phase_web() {
   "$repo/tools/web.sh"
-  bash "$repo/tests/web/run.sh" "${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}/site" "$build/app/exterior-angles"
+  local site=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}/site status=0
+  bash "$repo/tests/web/run.sh" "$site" "$build/app/exterior-angles"
+  bash "$repo/tests/web/screen_reader.sh" "$site" || status=$?
+  [[ $status -eq 77 ]] && return 0
+  return "$status"
 }
 
 phase_sanitize() {

@@ -125,30 +125,41 @@ const exteriorAngles = (() => {
 
   // What the program says of each element (app/WebAccessibility.cpp): one list per window, in
   // reading order, each entry with Qt's element id, role, name, description, value, state and
-  // rectangle in the window's CSS pixels.
+  // rectangle in CSS pixels of the window it is drawn in (`container`, Qt's element for that
+  // window: the window's own, or that of the view that shows it scaled). The elements go into that
+  // window's container. Returns the ids of the entries that have no element yet.
   function describeElements(windows) {
     const root = qtRoot();
-    if (!root) return;
-    for (const entries of windows) {
-      let container = null;
+    const missing = [];
+    if (!root) return missing;
+    for (const { container: windowId, entries } of windows) {
+      const shown = root.getElementById(windowId);
+      const container = shown && shown.querySelector(".qt-window-a11y-container");
+      if (!container) continue;
       const order = [];
       for (const entry of entries) {
         const element = root.getElementById(entry.id);
-        if (!element || !element.parentElement) continue;
-        container = container || element.parentElement;
-        if (element.parentElement !== container || order.includes(element)) continue;
+        if (!element) {
+          missing.push(entry.id);
+          continue;
+        }
+        if (!element.parentElement || !element.parentElement.classList.contains("qt-window-a11y-container") ||
+            order.includes(element)) {
+          continue;
+        }
         order.push(element);
         describeElement(element, entry);
       }
-      if (!container) continue;
-      // The reading order is the tree's; Qt appends an element again whenever its widget is shown.
+      // The reading order is the tree's; Qt appends an element again whenever its widget is shown,
+      // into the container of the widget's own window, which a view may keep off the screen.
       const now = [...container.children].filter((child) => order.includes(child));
-      if (now.some((child, index) => child !== order[index])) {
+      if (now.length !== order.length || now.some((child, index) => child !== order[index])) {
         const focused = root.activeElement;
         for (const element of order) container.appendChild(element);
         if (focused && order.includes(focused)) focused.focus();
       }
     }
+    return missing;
   }
 
   function describeElement(element, entry) {
@@ -157,8 +168,10 @@ const exteriorAngles = (() => {
     setAttribute(element, "aria-label", entry.name);
     setAttribute(element, "aria-description", entry.description);
     if (entry.role === "combobox") {
-      // What the box shows is read as its value; Qt writes the name into it.
+      // What the box shows is read as its value, which the browser gives only a box that can take
+      // the focus (as the desktop's can); Qt writes the name into it and leaves it unfocusable.
       if (element.textContent !== entry.value) element.textContent = entry.value;
+      if (!element.hasAttribute("tabindex")) element.setAttribute("tabindex", "-1");
     }
     if (element.type === "checkbox" || element.type === "radio") {
       element.checked = entry.checked;

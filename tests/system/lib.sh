@@ -230,3 +230,82 @@ start_program() {
   wait_for_window '多角形と角' "$seconds" "the program ended before its window appeared" || return 1
   window=$found_window
 }
+
+# ---- Orca, the real screen reader, for the tests that listen to it ----
+# Orca runs once per user: it refuses to start beside another one, and would stop it with
+# --replace. take_screen_reader waits (at most 240 s) for another test that holds it, and skips
+# the test (exit 77, never stopping it) while the user's own screen reader runs.
+take_screen_reader() {
+  exec 9>"${TMPDIR:-/tmp}/exterior-angles-screen-reader-$(id -u).lock"
+  if ! flock -w 240 9; then
+    echo "$test_name: SKIPPED, another run of a screen reader test held the screen reader for 240 s"
+    exit 77
+  fi
+  if pgrep -u "$(id -u)" -x orca >/dev/null 2>&1; then
+    echo "$test_name: SKIPPED, a screen reader (orca) already runs for this user; it is left alone"
+    exit 77
+  fi
+}
+
+# speech_settings: a home of the test's own ($tmp/home) whose Speech Dispatcher speaks through
+# libao's null driver (spoken, logged, never heard): espeak-ng, Japanese by default.
+speech_settings() {
+  export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher" "$tmp/orca-prefs"
+  echo "default_driver=null" >"$HOME/.libao"
+  cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<CONF
+AudioOutputMethod "libao"
+DefaultModule espeak-ng
+AddModule "espeak-ng" "sd_espeak-ng" "/etc/speech-dispatcher/modules/espeak-ng.conf"
+DefaultLanguage "ja"
+CONF
+}
+
+# start_speech_dispatcher: Speech Dispatcher with those settings, its log in $tmp. Its pid, and
+# Orca's, go into helper_pids, which stop_helpers stops (last first).
+helper_pids=()
+start_speech_dispatcher() {
+  speech-dispatcher --run-single --timeout 0 --config-dir "$XDG_CONFIG_HOME/speech-dispatcher" \
+    --log-dir "$tmp" --pid-file "$tmp/speechd.pid" >"$tmp/speechd.log" 2>&1 </dev/null &
+  helper_pids+=($!)
+}
+
+# start_orca: Orca with preferences of the test's own, its debug log in $tmp/orca.log. Orca writes
+# that log to the pseudo-terminal that script gives it, and script copies it at once (Orca's own
+# log file is block-buffered).
+start_orca() {
+  script -q -f -c "orca -u '$tmp/orca-prefs' --debug-file=/dev/tty" "$tmp/orca.log" \
+    >/dev/null 2>&1 </dev/null &
+  helper_pids+=($!)
+}
+
+stop_helpers() {
+  [[ -s $tmp/orca.log ]] && tail -n 200 "$tmp/orca.log" >"$tmp/orca-tail.log"
+  local i pid
+  for ((i = ${#helper_pids[@]} - 1; i >= 0; i--)); do
+    pid=${helper_pids[i]}
+    [[ -n $pid ]] && stop_tree "$pid"
+  done
+  return 0
+}
+
+# start_site SITE: web/serve.py serving the folder SITE on a free loopback port, compressed (its pid
+# in server_pid, its address in url); SERVE_BYTES_LOG, when set, has it count what it sends.
+server_pid=
+url=
+start_site() {
+  local repo_root
+  repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  : >"$tmp/server.log"  # there before the server has opened it, for the wait below
+  /usr/bin/python3 "$repo_root/web/serve.py" "$1" 0 >>"$tmp/server.log" 2>&1 </dev/null &
+  server_pid=$!
+  url=
+  local i
+  for ((i = 0; i < 50; i++)); do
+    url=$(sed -nE 's/^serving .* on (http:[^ ]*)$/\1/p' "$tmp/server.log")
+    [[ -n $url ]] && return 0
+    kill -0 "$server_pid" 2>/dev/null || fail "the web server ended: $(cat "$tmp/server.log")"
+    sleep 0.1
+  done
+  fail "the web server gave no address"
+}

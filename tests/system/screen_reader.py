@@ -16,40 +16,12 @@ import time
 import unicodedata
 import wave
 
+import orca_speech
+from orca_speech import expect, keys, settle, spoken, step
+
 log_path, window, voice_dir = sys.argv[1], sys.argv[2], sys.argv[3]
-# Flat review's lines are logged with their voice in a list: "SPEECH OUTPUT: '…'[{…}]".
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\[?\{")
-failures = []
-
-
-def spoken():
-    with open(log_path, encoding="utf-8", errors="replace") as log:
-        return [m.group(1) for m in map(SPEECH.search, log) if m]
-
-
-def keys(*names):
-    subprocess.run(["xdotool", "key", "--delay", "120", *names], check=True)
-
-
-def expect(what, pattern, start, timeout=10.0):
-    """Waits for a line matching `pattern` among those spoken after index `start`; returns it."""
-    deadline = time.monotonic() + timeout
-    regex = re.compile(pattern)
-    while time.monotonic() < deadline:
-        for line in spoken()[start:]:
-            if regex.search(line):
-                print(f"screen_reader: {what}: heard '{line}'")
-                return line
-        time.sleep(0.2)
-    failures.append(f"{what}: nothing like /{pattern}/ was said; after the keys Orca said: {spoken()[start:]}")
-    print(f"screen_reader: FAILED: {failures[-1]}", file=sys.stderr)
-    return None
-
-
-def step(what, key_names, pattern, timeout=10.0):
-    start = len(spoken())
-    keys(*key_names)
-    return expect(what, pattern, start, timeout)
+orca_speech.listen(log_path, "screen_reader")
+failures = orca_speech.failures
 
 
 def voiced(sentence, timeout=15.0):
@@ -85,16 +57,6 @@ def voiced(sentence, timeout=15.0):
         time.sleep(0.2)
     failures.append(f"Open JTalk was never given '{sentence}'; it was given {given}")
     print(f"screen_reader: FAILED: {failures[-1]}", file=sys.stderr)
-
-
-def settle(seconds=1.0):
-    """Waits until Orca has said nothing new for `seconds`."""
-    count, quiet_since = len(spoken()), time.monotonic()
-    while time.monotonic() - quiet_since < seconds:
-        time.sleep(0.2)
-        now = len(spoken())
-        if now != count:
-            count, quiet_since = now, time.monotonic()
 
 
 # Orca is up and has found the window.
@@ -268,7 +230,4 @@ while time.monotonic() < deadline and subprocess.run(["xdotool", "getwindowname"
 if subprocess.run(["xdotool", "getwindowname", window], capture_output=True).returncode == 0:
     failures.append("the window was still there 3 s after 終了")
 
-if failures:
-    print("screen_reader: FAILED:\n  " + "\n  ".join(failures), file=sys.stderr)
-    sys.exit(1)
-print("screen_reader: Orca said every change")
+orca_speech.finish("Orca said every change")

@@ -286,7 +286,8 @@ async function perform(page, step) {
     const last = parts.pop();
     const modifiers = parts.map((name) => modifierNames[name]);
     for (const modifier of modifiers) await page.keyboard.down(modifier);
-    await page.keyboard.press(keyNames[last] || (last.length === 1 ? `Key${last.toUpperCase()}` : last));
+    const single = /^[0-9]$/.test(last) ? `Digit${last}` : `Key${last.toUpperCase()}`;
+    await page.keyboard.press(keyNames[last] || (last.length === 1 ? single : last));
     for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
     await sleep(100);
   }
@@ -606,7 +607,8 @@ async function readerTree(page) {
   visit(nodes[0]);
   const property = (node, name) => (node.properties || []).find((p) => p.name === name)?.value.value;
   return order.filter((node) => !node.ignored && !["StaticText", "InlineTextBox", "generic", "none"].includes(node.role?.value))
-    .map((node) => ({ role: node.role?.value, name: node.name?.value || "", description: node.description?.value || "",
+    .map((node) => ({ role: node.role?.value, name: node.name?.value || "", value: node.value?.value,
+                      description: node.description?.value || "",
                       pressed: property(node, "pressed"), checked: property(node, "checked"),
                       level: property(node, "level"), backendId: node.backendDOMNodeId }));
 }
@@ -683,23 +685,143 @@ test("a screen reader finds every control named, in reading order, with its stat
   await page.close();
 });
 
-test("at a fitted scale the screen reader's elements lie over the controls as drawn", async () => {
-  const page = await openPage({ width: 1366, height: 768 });
-  await page.waitForFunction(() => exteriorAngles.state.screenReader && exteriorAngles.state.scale === 1.1, { timeout: 10000 });
+// A finger exploring the screen (VoiceOver on an iPad) finds a control where it is drawn, at every
+// fitted scale: Qt's own above 1, the view's below (ui/ScaledWindow).
+const fittedViewports = [[1366, 768, 1.1], [810, 1080, 0.75], [1600, 1040, 1.5]];
+for (const [width, height, scale] of fittedViewports) {
+  test(`at a fitted scale of ${scale} the screen reader's elements lie over the controls as drawn`, async () => {
+    const page = await openPage({ width, height });
+    await page.waitForFunction((s) => exteriorAngles.state.screenReader && exteriorAngles.state.scale === s,
+                               { timeout: 10000 }, scale);
+    await settle(page);
+    const place = await windowPlace(page);
+    const tree = await readerTree(page);
+    const session = await page.createCDPSession();
+    // A finger on the middle of each control as drawn lands in its element, and the element is no
+    // larger than the control drawn there (two CSS pixels of rounding aside).
+    const controls = [["button", "印刷", 944, 592, 65, 33], ["button", "終了", 920, 640, 89, 33],
+                      ["button", "方眼", 944, 64, 65, 33], ["button", "直線", 216, 8, 57, 33],
+                      ["checkbox", "外角を表示 (angle)", 884, 543, 53, 17], ["combobox", "五角形", 880, 112, 129, 32]];
+    for (const [role, name, x, y, w, h] of controls) {
+      const node = tree.find((n) => n.role === role && n.name === name);
+      assert.ok(node, `${name}: not in the tree`);
+      const { model } = await session.send("DOM.getBoxModel", { backendNodeId: node.backendId });
+      const [left, top, , , right, bottom] = model.border;
+      const cx = place.left + (x + w / 2) * place.scale;
+      const cy = place.top + (y + h / 2) * place.scale;
+      const box = [left, top, right, bottom].map(Math.round);
+      assert.ok(left <= cx && cx <= right && top <= cy && cy <= bottom,
+                `${name}: element at ${box}, drawn around ${[cx, cy].map(Math.round)}`);
+      assert.ok(Math.abs(right - left - w * place.scale) <= 2 && Math.abs(bottom - top - h * place.scale) <= 2,
+                `${name}: element at ${box}, drawn ${w * place.scale} x ${h * place.scale}`);
+    }
+    // The element found there is the control: pressing it (as a reader's activation does) opens
+    // the name box of 印刷.
+    const print = tree.find((n) => n.role === "button" && n.name === "印刷");
+    const { object } = await session.send("DOM.resolveNode", { backendNodeId: print.backendId });
+    await session.send("Runtime.callFunctionOn", { objectId: object.objectId, functionDeclaration: "function() { this.click(); }" });
+    await page.waitForFunction(() => exteriorAngles.state.boxOpen, { timeout: 10000 });
+    await session.detach();
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+// The list of polygons as the desktop's tree has it: named, on the accessibility bus, by the entry
+// it shows (its label, hidden, says the list's kind), which the page gives as its name and value.
+test("the list of polygons is read with its entry, as on the desktop, and with each entry chosen", async () => {
+  const page = await openPage();
+  await page.waitForFunction(() => exteriorAngles.state.screenReader, { timeout: 10000 });
   await settle(page);
-  const place = await windowPlace(page);
-  const tree = await readerTree(page);
-  const session = await page.createCDPSession();
-  // A finger on the middle of each control as drawn lands in its element.
-  for (const [name, x, y] of [["印刷", 976, 608], ["終了", 964, 656], ["方眼", 976, 80], ["直線", 244, 24]]) {
-    const node = tree.find((n) => n.role === "button" && n.name === name);
-    const { model } = await session.send("DOM.getBoxModel", { backendNodeId: node.backendId });
-    const [left, top, , , right, bottom] = model.border;
-    const cx = place.left + x * place.scale;
-    const cy = place.top + y * place.scale;
-    assert.ok(left <= cx && cx <= right && top <= cy && cy <= bottom,
-              `${name}: element at ${[left, top, right, bottom].map(Math.round)}, drawn around ${[cx, cy].map(Math.round)}`);
-  }
-  await session.detach();
+  const desktop = JSON.parse(fs.readFileSync(path.join(process.env.DESKTOP_PICTURES, "tree.json"), "utf-8"))
+    .filter(([role]) => role === "combo box");
+  assert.equal(desktop.length, 1, "the desktop's window has one list");
+  const entry = desktop[0][1];
+  const list = async () => (await readerTree(page)).filter((node) => node.role === "combobox")
+    .map(({ name, value }) => ({ name, value }));
+  assert.deepEqual(await list(), [{ name: entry, value: entry }]);
+  // Another entry, chosen by the keyboard in the open list: the value follows it.
+  await click(page, 944, 128);
+  await sleep(300);
+  await page.keyboard.press("Home");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => exteriorAngles.state.announced.includes("三角形、頂点 3 個"), { timeout: 10000 });
+  await settle(page);
+  assert.deepEqual(await list(), [{ name: "三角形", value: "三角形" }]);
+  assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+// What undo, redo, the lesson files, the copy, the picture and the printed PDF say, each through
+// the live region once, in the desktop's words (the same sentences as the desktop's own
+// announcement tests expect). `download` names the file a step must leave in the downloads.
+const lessonSentences = [
+  ["the drawing area", { keys: ["shift+Tab"] }, []],
+  ["vertex A chosen", { keys: ["1"] }, [/^頂点Ａ、外角 82度$/]],
+  ["vertex A moved", { keys: ["shift+Down", "shift+Down"] },
+   [/^頂点Ａ、外角 \d+度。ほかに変わった外角：/, /^頂点Ａ、外角 \d+度。ほかに変わった外角：/]],
+  ["the moves undone", { keys: ["ctrl+z"] }, [/^元に戻した：頂点Ａの移動。∠Ａの外角 82度$/]],
+  ["the moves redone", { keys: ["ctrl+y"] }, [/^やり直した：頂点Ａの移動。∠Ａの外角 (?!82)\d+度$/]],
+  ["図をコピー", { keys: ["ctrl+shift+c"] }, [/^図をコピーした$/]],
+  ["画像として保存", { keys: ["ctrl+s"], download: /^多角形の外角_[\d-]+_\d{4}\.png$/ }, [/^図を画像として保存した$/]],
+  ["授業の図を保存", { keys: ["ctrl+shift+s"], download: /^授業の図_[\d-]+_\d{4}\.gaikaku$/ }, [/^授業の図を保存した$/]],
+  ["授業の図を開く", { keys: ["ctrl+o"], open: /\.gaikaku$/ }, [/^(.+) を開いた。五角形、頂点 5 個$/]],
+  ["印刷", { print: "山田", download: /\.pdf$/ }, [/^PDF ファイルに保存した$/]],
+];
+
+test("undo, redo, the lesson files, the copy, the picture and 印刷 are each heard once, in the desktop's words", async () => {
+  const downloads = fs.mkdtempSync(path.join(scratch, "downloads-"));
+  const browserSession = await browser.target().createCDPSession();
+  await browserSession.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  const page = await openPage({ ownProfile: true });
+  await browser.defaultBrowserContext().overridePermissions(new URL(siteUrl).origin,
+                                                           ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+  await page.waitForFunction(() => exteriorAngles.state.screenReader, { timeout: 10000 });
+  const heard = [];
+  await page.exposeFunction("sentencesRegionChanged", (text) => heard.push(text.replace(/\u200b$/, "")));
+  await page.evaluate(() => new MutationObserver(() => sentencesRegionChanged(document.getElementById("announcements").textContent))
+    .observe(document.getElementById("announcements"), { childList: true, characterData: true, subtree: true }));
+  const newDownload = async (pattern, before) => {
+    for (let attempt = 0; attempt < 100; attempt++) {
+      const found = fs.readdirSync(downloads).filter((name) => !before.includes(name) && pattern.test(name));
+      if (found.length) return found[0];
+      await sleep(100);
+    }
+    return null;
+  };
+  for (let [what, action, expected] of lessonSentences) {
+    const before = await page.evaluate(() => exteriorAngles.state.announced.length);
+    const heardBefore = heard.length;
+    const files = fs.readdirSync(downloads);
+    if (action.open) {
+      const lesson = fs.readdirSync(downloads).find((name) => action.open.test(name));
+      assert.ok(lesson, `${what}: no lesson file to open`);
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), perform(page, action)]);
+      await chooser.accept([path.join(downloads, lesson)]);
+      expected = [new RegExp(`^${path.parse(lesson).name} を開いた。五角形、頂点 5 個$`)];
+    } else if (action.print) {
+      await click(page, 976, 608); // 印刷
+      await page.waitForFunction(() => exteriorAngles.state.boxOpen, { timeout: 10000 });
+      const session = await page.createCDPSession();
+      await session.send("Input.insertText", { text: action.print });
+      await session.detach();
+      await page.waitForFunction(() => exteriorAngles.state.faceLoaded, { timeout: 30000 });
+      await page.keyboard.press("Enter");
+    } else {
+      await perform(page, action);
+    }
+    if (action.download) assert.ok(await newDownload(action.download, files), `${what}: nothing was downloaded`);
+    await page.waitForFunction((n) => exteriorAngles.state.announced.length >= n, { timeout: 10000 }, before + expected.length);
+    await settle(page);
+    const announced = (await page.evaluate(() => exteriorAngles.state.announced)).slice(before);
+    console.log(`${what}: ${JSON.stringify(announced)}`);
+    assert.equal(announced.length, expected.length, `${what}: ${JSON.stringify(announced)}`);
+    expected.forEach((pattern, i) => assert.match(announced[i], pattern, what));
+    assert.deepEqual(heard.slice(heardBefore), announced, `${what}: the live region did not say each sentence once`);
+    if (action.print) await page.keyboard.press("Enter"); // the notice that the browser has the PDF
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  await browserSession.detach();
+  fs.rmSync(downloads, { recursive: true, force: true });
 });

@@ -22,7 +22,6 @@ require_tools "tools/setup.sh test and web install it" Xvfb xdotool import node 
   dbus-daemon /usr/libexec/at-spi-bus-launcher
 [[ -f $site/index.html ]] || fail "no site in $site (tools/web.sh builds it)"
 
-server_pid=
 cleanup_after_stop() { stop_accessibility_bus; }
 cleanup_before_stop() {
   [[ -n $server_pid ]] && stop_process "$server_pid"
@@ -81,16 +80,7 @@ unset DISPLAY XAUTHORITY QT_QPA_PLATFORM
 
 # ---- The page, served on loopback with compression ----
 # The server counts what it sends, for the test of a first visit's bytes.
-SERVE_BYTES_LOG=$tmp/bytes.log /usr/bin/python3 "$repo/web/serve.py" "$site" 0 >"$tmp/server.log" 2>&1 </dev/null &
-server_pid=$!
-url=
-for ((i = 0; i < 50; i++)); do
-  url=$(sed -nE 's/^serving .* on (http:[^ ]*)$/\1/p' "$tmp/server.log")
-  [[ -n $url ]] && break
-  kill -0 "$server_pid" 2>/dev/null || fail "the web server ended: $(cat "$tmp/server.log")"
-  sleep 0.1
-done
-[[ -n $url ]] || fail "the web server gave no address"
+SERVE_BYTES_LOG=$tmp/bytes.log start_site "$site"
 
 export NODE_PATH=$modules/node_modules
 SITE_URL=$url SITE_DIR=$(cd "$site" && pwd) DESKTOP_PICTURES=$tmp/desktop STEPS=$here/steps.json SCRATCH=$tmp \

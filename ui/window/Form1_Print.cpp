@@ -22,7 +22,9 @@ void Form1::printWithName(const QString& answer) {
     Label7->setVisible(true);
     gamen->surface().setBackgroundFromImage();
     lastPrintOutcome_ = services_->printWindow(this);
-    if (lastPrintOutcome_ == PrintOutcome::SavedAsPdf) {
+    // A browser takes the page as a PDF file as well: the same sentence, which a reader in the
+    // page hears while the notice of the download is shown.
+    if (lastPrintOutcome_ == PrintOutcome::SavedAsPdf || lastPrintOutcome_ == PrintOutcome::HandedOver) {
         announce(tr("PDF ファイルに保存した"));
     }
 }

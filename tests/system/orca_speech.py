@@ -1,0 +1,73 @@
+"""What Orca says, read from its debug log as it is written, and keys sent through the X server
+(xdotool): the pieces of the tests that listen to the real screen reader. A test calls
+listen(ORCA_LOG) first; each check waits for the SPEECH OUTPUT line it expects among the lines Orca
+speaks after the keys were sent, and a miss is kept in `failures` (and printed) rather than
+stopping the test, so that one run shows every miss."""
+import re
+import subprocess
+import sys
+import time
+
+# Flat review's lines are logged with their voice in a list: "SPEECH OUTPUT: '…'[{…}]".
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\[?\{")
+failures = []
+_log_path = None
+_name = ""
+
+
+def listen(log_path, name):
+    """Reads Orca's log at `log_path`; `name`, the test's, starts each line printed."""
+    global _log_path, _name
+    _log_path, _name = log_path, name
+
+
+def spoken():
+    try:
+        with open(_log_path, encoding="utf-8", errors="replace") as log:
+            return [m.group(1) for m in map(SPEECH.search, log) if m]
+    except FileNotFoundError:  # script has not made it yet
+        return []
+
+
+def keys(*names, window=None):
+    target = ["--window", window] if window else []
+    subprocess.run(["xdotool", "key", *target, "--delay", "120", *names], check=True)
+
+
+def expect(what, pattern, start, timeout=10.0):
+    """Waits for a line matching `pattern` among those spoken after index `start`; returns it."""
+    deadline = time.monotonic() + timeout
+    regex = re.compile(pattern)
+    while time.monotonic() < deadline:
+        for line in spoken()[start:]:
+            if regex.search(line):
+                print(f"{_name}: {what}: heard '{line}'")
+                return line
+        time.sleep(0.2)
+    failures.append(f"{what}: nothing like /{pattern}/ was said; after the keys Orca said: {spoken()[start:]}")
+    print(f"{_name}: FAILED: {failures[-1]}", file=sys.stderr)
+    return None
+
+
+def step(what, key_names, pattern, timeout=10.0):
+    start = len(spoken())
+    keys(*key_names)
+    return expect(what, pattern, start, timeout)
+
+
+def settle(seconds=1.0):
+    """Waits until Orca has said nothing new for `seconds`."""
+    count, quiet_since = len(spoken()), time.monotonic()
+    while time.monotonic() - quiet_since < seconds:
+        time.sleep(0.2)
+        now = len(spoken())
+        if now != count:
+            count, quiet_since = now, time.monotonic()
+
+
+def finish(success):
+    """Exits 1 with every miss, or 0 with `success` printed."""
+    if failures:
+        print(f"{_name}: FAILED:\n  " + "\n  ".join(failures), file=sys.stderr)
+        sys.exit(1)
+    print(f"{_name}: {success}")
