@@ -17,8 +17,8 @@
 // restored since the last forgetWrittenArea(), which the widget showing the image repaints.
 //
 // One-pixel lines and circle outlines, all that the wedges draw, are rasterized by the surface
-// itself (8-connected, endpoints and centres rounded to whole pixels), which keeps the per-move
-// work small and the dirty spans exact.
+// itself (8-connected, endpoints and centres rounded to whole pixels; ThinRasterizers.cpp), which
+// keeps the per-move work small and the dirty spans exact.
 //
 // Device scale. The API is in design pixels (846 × 630, fractions kept), whatever the screen. With
 // a device scale s other than 1 (a high-resolution screen) the image holds ceil(846·s) × ceil(630·s)
@@ -26,14 +26,16 @@
 // one to one. Lines and circles of the design's one pixel are then bands and rings of
 // k = max(1, round(s)) device pixels with steps of one device pixel, wide pens are drawn by QPainter
 // scaled by s, and the border fill works on device pixels from the device pixel at the centre of
-// the design seed. The masks stay in design pixels: a device pixel belongs to the design pixel that
-// holds its centre, and a clear restores every device pixel of each dirty design pixel. Below 1 (a
-// window shown smaller than its design) some design pixels hold no device pixel's centre and own
-// none. At s = 1
-// every operation takes exactly the path it takes without a scale. Wider pens go through one QPainter that stays open
-// across consecutive strokes and is ended before anything reads or writes the pixels directly; every public way to the
+// the design seed (DeviceGrid.h holds the tables between the two grids). The masks stay in design
+// pixels: a device pixel belongs to the design pixel that holds its centre, and a clear restores
+// every device pixel of each dirty design pixel. Below 1 (a window shown smaller than its design)
+// some design pixels hold no device pixel's centre and own none. At s = 1 every operation takes
+// exactly the path it takes without a scale. Wider pens go through one QPainter that stays open
+// across consecutive strokes and is ended before anything reads or writes the pixels directly;
+// every public way to the
 // image ends it first, so callers never see a half-finished state.
 
+#include "render/DeviceGrid.h"
 #include "render/ExactLineStep.h"
 #include "render/FloodFill.h"
 #include "render/RowChunkMask.h"
@@ -47,7 +49,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace render {
 
@@ -68,7 +69,7 @@ public:
     DrawingSurface& operator=(const DrawingSurface&) = delete;
 
     // Device pixels per design pixel, and the image's size in device pixels.
-    double deviceScale() const { return scale_; }
+    double deviceScale() const { return grid_.scale(); }
     static QSize deviceSize(double scale);
     // Changes the device scale (kept from kMinDeviceScale to kMaxDeviceScale). The picture is kept: image and
     // background are resampled to the new size, each new pixel taking the old one under its centre
@@ -76,9 +77,9 @@ public:
     // the resampled background, and whatever is drawn after it is sharp.
     void setDeviceScale(double scale);
     // The thickness, in device pixels, of a line or circle outline of one design pixel.
-    int thinThickness() const { return thickness_; }
+    int thinThickness() const { return grid_.thickness(); }
     // The device pixel at the centre of a design pixel.
-    QPoint devicePixel(int x, int y) const;
+    QPoint devicePixel(int x, int y) const { return grid_.devicePixel(x, y); }
 
     // The image in device pixels (in design pixels at scale 1).
     const QImage& image() const {
@@ -165,21 +166,22 @@ private:
     // The same at a device scale other than 1.
     void scaledThinLine(double x1, double y1, double x2, double y2, QRgb color);
     void scaledThinCircle(double centerX, double centerY, double radius, QRgb color);
-    // Marks device pixels left to right of device row y as dirty and written (in design pixels);
-    // the caller includes the design rows.
-    void markDeviceSpan(int y, int left, int right) {
-        const Mask::Bits bits = Mask::spanBits(designColumn_[static_cast<std::size_t>(left)],
-                                               designColumn_[static_cast<std::size_t>(right)]);
-        const int row = designRow_[static_cast<std::size_t>(y)];
-        dirty_.setBits(row, bits);
-        written_.setBits(row, bits);
+    // Every pixel written is marked in both masks at once, dirty and written, by these two: the
+    // chunks of one row (the caller includes the rows), and the rows from first to last.
+    void markBits(int y, Mask::Bits bits) {
+        dirty_.setBits(y, bits);
+        written_.setBits(y, bits);
     }
-    void includeDeviceRows(int top, int bottom) {
-        const int first = designRow_[static_cast<std::size_t>(top)];
-        const int last = designRow_[static_cast<std::size_t>(bottom)];
+    void markRows(int first, int last) {
         dirty_.includeRows(first, last);
         written_.includeRows(first, last);
     }
+    // Marks device pixels left to right of device row y as dirty and written (in design pixels);
+    // the caller includes the design rows.
+    void markDeviceSpan(int y, int left, int right) {
+        markBits(grid_.designRow(y), Mask::spanBits(grid_.designColumn(left), grid_.designColumn(right)));
+    }
+    void includeDeviceRows(int top, int bottom) { markRows(grid_.designRow(top), grid_.designRow(bottom)); }
     // Device pixels written in one colour by a thin shape at a scale other than 1, and the device
     // rows it reached, which endDeviceRuns() includes in the masks.
     struct DeviceRuns {
@@ -203,7 +205,6 @@ private:
             includeDeviceRows(runs.top, runs.bottom);
         }
     }
-    void buildDeviceTables();
     QPainter& painter();
     void finishPainting() const {
         if (painter_.isActive()) {
@@ -211,18 +212,9 @@ private:
         }
     }
 
-    double scale_ = 1.0;
-    int thickness_ = 1;
+    DeviceGrid grid_{kWidth, kHeight};
     QImage image_;
     QImage background_;
-    // At a scale other than 1: the design column and row of each device column and row, and the
-    // first and last device column and row of each design column and row.
-    std::vector<int> designColumn_;
-    std::vector<int> designRow_;
-    std::vector<int> firstDeviceColumn_;
-    std::vector<int> lastDeviceColumn_;
-    std::vector<int> firstDeviceRow_;
-    std::vector<int> lastDeviceRow_;
     mutable QPainter painter_;  // after image_: ended before the image goes
     BorderFill borderFill_;
     int drawWidth_ = 1;
