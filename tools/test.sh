@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (RelWithDebInfo, in build/, the build run.sh uses
 # too) and runs the whole test suite with CTest, or only the phases named. Needs no standard input,
-# so CI runs it as it stands (as root, CI=true). Exits non-zero when a phase fails, naming it.
+# so CI runs it as it stands (as root, CI=true). A failing phase does not stop the others, but the
+# phases that need it are not run; the run exits non-zero then, naming both.
 #
 #   tools/test.sh                 every phase of the whole run (what .ci/run does)
 #   tools/test.sh PHASE...        only those, in the whole run's order, with what they need
@@ -51,6 +52,18 @@ wait_for_phase() {
   fi
 }
 
+# wait_for_end NAME: returns once phase NAME (when chosen) has ended, passed or not.
+wait_for_end() {
+  wanted "$1" || return 0
+  while [[ ! -f $logs/$1.status ]]; do sleep 1; done
+}
+
+# In lanes the builds that nothing waits on at once run under $builds_aside (nice): they take
+# the cores the suites leave idle, and the suites' timed waits (a window within 20 s, a shrink
+# within a minute) see the machine as if they ran alone.
+builds_aside=()
+[[ ${EXTERIOR_ANGLES_TEST_IN_LANES:-} == 1 ]] && builds_aside=(nice -n 15)
+
 # ---- Phases. Each is one function phase_<name>, described in the table below it. ----
 
 phase_setup() {
@@ -81,7 +94,7 @@ phase_system() {
 phase_noprint() {
   configure "$noprint_build" Release EXTERIOR_ANGLES_PRINT_SUPPORT=OFF EXTERIOR_ANGLES_BUILD_TESTS=OFF \
     EXTERIOR_ANGLES_BUILD_BENCHMARKS=OFF
-  cmake --build "$noprint_build" --parallel "$jobs"
+  "${builds_aside[@]}" cmake --build "$noprint_build" --parallel "$jobs"
   local program=$noprint_build/app/exterior-angles
   QT_QPA_PLATFORM=offscreen "$program" --version
   QT_QPA_PLATFORM=offscreen "$program" --help >/dev/null
@@ -90,7 +103,7 @@ phase_noprint() {
 # The benchmarks are no gate (timings vary from run to run); each runs once, briefly, so that
 # they keep building and running.
 phase_benchmarks() {
-  "$repo/tools/bench.sh" --smoke
+  "${builds_aside[@]}" "$repo/tools/bench.sh" --smoke
 }
 
 # The Debian package: built (Release, in build-package/), checked by lintian, appstreamcli and
@@ -98,7 +111,7 @@ phase_benchmarks() {
 # into the machine, so it runs only in CI as root and says it is skipped elsewhere.
 phase_package() {
   local status=0
-  bash "$repo/tests/package/install_remove.sh" || status=$?
+  "${builds_aside[@]}" bash "$repo/tests/package/install_remove.sh" || status=$?
   [[ $status -eq 77 ]] && return 0
   return "$status"
 }
@@ -107,7 +120,7 @@ phase_package() {
 # then the page in build-web/) and its tests in the browsers against the desktop program's own
 # window (tests/web/run.sh), which is why they wait for the desktop build.
 phase_web() {
-  "$repo/tools/web.sh"
+  "${builds_aside[@]}" "$repo/tools/web.sh"
   wait_for_phase build
   bash "$repo/tests/web/run.sh" "${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}/site" "$build/app/exterior-angles"
 }
@@ -115,10 +128,12 @@ phase_web() {
 # The sanitizer build (AddressSanitizer with LeakSanitizer, UndefinedBehaviorSanitizer; preset
 # "asan" of CMakePresets.json, in build-asan/) and the whole suite in it, the random-gesture driver
 # over 20,000 events on four fixed seeds included. The preset's test settings carry the sanitizer
-# options and the leak suppressions.
+# options and the leak suppressions. Its suite waits for the desktop's, so that the two do not
+# halve each other's cores.
 phase_sanitize() {
   (cd "$repo" && cmake --preset asan)
-  cmake --build "$repo/build-asan" --parallel "$jobs"
+  "${builds_aside[@]}" cmake --build "$repo/build-asan" --parallel "$jobs"
+  wait_for_end tests
   (cd "$repo" && ctest --preset asan --parallel "$jobs")
 }
 
@@ -211,6 +226,7 @@ export EXTERIOR_ANGLES_TEST_CHOSEN="${phases[*]}"
 
 lanes_min_cores=${EXTERIOR_ANGLES_TEST_LANES_MIN_CORES:-8}
 ((jobs < lanes_min_cores)) && serial=true
+$serial || export EXTERIOR_ANGLES_TEST_IN_LANES=1
 
 # ---- Running them ----
 
@@ -218,9 +234,15 @@ rm -rf "$logs"
 mkdir -p "$logs"
 
 # run_phase NAME LOG [live]: runs phase NAME in a process of its own, its output into LOG (and
-# to the terminal as well with "live"); returns its exit status.
+# to the terminal as well with "live"); returns its exit status. A phase whose need has failed is
+# not run (it leaves no status).
 run_phase() {
-  local name=$1 log=$2 status=0 begun=$SECONDS
+  local name=$1 log=$2 status=0 begun=$SECONDS need
+  need=$(phase_field "$name" 4)
+  if [[ -f $logs/$need.status && $(<"$logs/$need.status") != 0 ]]; then
+    echo "test.sh: $name is not run, as $need failed" | tee "$log"
+    return 1
+  fi
   echo "==> test.sh: $name (at $((SECONDS - started)) s)"
   if [[ ${3:-} == live ]]; then
     bash "$self" --phase "$name" </dev/null 2>&1 | tee "$log" || status=$?
@@ -233,12 +255,13 @@ run_phase() {
 }
 
 # run_lane NAME...: the phases given, one after another, each printed whole when it ends (one
-# print at a time); a failing one ends the lane, and the phases after it are not run.
+# print at a time).
 run_lane() {
   local name status
   for name in "$@"; do
     status=0
     run_phase "$name" "$logs/$name.log" || status=$?
+    [[ -f $logs/$name.status ]] || continue
     {
       flock 9
       echo "==> test.sh: $name ended (exit status $status, $(<"$logs/$name.seconds") s," \
@@ -246,7 +269,6 @@ run_lane() {
       cat "$logs/$name.log"
       echo "<== test.sh: end of $name"
     } 9>"$logs/.print"
-    [[ $status -eq 0 ]] || return "$status"
   done
 }
 
@@ -265,47 +287,42 @@ trap 'stop_lanes; exit 130' INT
 trap 'stop_lanes; exit 143' TERM
 
 echo "==> test.sh: phases ${phases[*]} ($jobs cores, $( $serial && echo 'one after another' || echo 'in lanes'))"
-failed=()
 if $serial; then
   for name in "${phases[@]}"; do
-    status=0
-    run_phase "$name" "$logs/$name.log" live || status=$?
-    if [[ $status -ne 0 ]]; then
-      failed+=("$name")
-      break
-    fi
+    run_phase "$name" "$logs/$name.log" live || true
   done
 else
-  if wanted setup; then run_phase setup "$logs/setup.log" live || failed+=(setup); fi
-  if [[ ${#failed[@]} -eq 0 ]]; then
-    declare -A lane_phases=()
-    for name in "${phases[@]}"; do
-      lane=$(phase_field "$name" 3)
-      [[ $lane == - ]] || lane_phases[$lane]+="$name "
-    done
-    for lane in desktop web sanitize; do
-      [[ -n ${lane_phases[$lane]:-} ]] || continue
-      # shellcheck disable=SC2086 # one word per phase
-      run_lane ${lane_phases[$lane]} &
-      lane_pids+=($!)
-    done
-    for pid in "${lane_pids[@]}"; do wait "$pid" || true; done
-    for name in "${phases[@]}"; do
-      [[ -f $logs/$name.status && $(<"$logs/$name.status") != 0 ]] && failed+=("$name")
-    done
-  fi
+  if wanted setup; then run_phase setup "$logs/setup.log" live || true; fi
+  declare -A lane_phases=()
+  for name in "${phases[@]}"; do
+    lane=$(phase_field "$name" 3)
+    [[ $lane == - ]] || lane_phases[$lane]+="$name "
+  done
+  for lane in desktop web sanitize; do
+    [[ -n ${lane_phases[$lane]:-} ]] || continue
+    # shellcheck disable=SC2086 # one word per phase
+    run_lane ${lane_phases[$lane]} &
+    lane_pids+=($!)
+  done
+  for pid in "${lane_pids[@]}"; do wait "$pid" || true; done
 fi
 
 # ---- The summary: each phase's time, then the CTest runs' own summaries ----
 
 echo "==> test.sh: ended after $((SECONDS - started)) s"
+failed=()
+not_run=()
 for name in "${phases[@]}"; do
   if [[ -f $logs/$name.status ]]; then
     outcome=passed
-    [[ $(<"$logs/$name.status") == 0 ]] || outcome="FAILED (exit status $(<"$logs/$name.status"))"
+    if [[ $(<"$logs/$name.status") != 0 ]]; then
+      outcome="FAILED (exit status $(<"$logs/$name.status"))"
+      failed+=("$name")
+    fi
     printf '    %-11s %5s s  %s\n' "$name" "$(<"$logs/$name.seconds")" "$outcome"
   else
     printf '    %-11s %5s    not run\n' "$name" -
+    not_run+=("$name")
   fi
 done
 for name in tests unit system sanitize; do
@@ -315,11 +332,7 @@ for name in tests unit system sanitize; do
   echo "==> test.sh: CTest's summary of $name"
   printf '%s\n' "$summary"
 done
-not_run=()
-for name in "${phases[@]}"; do
-  [[ -f $logs/$name.status ]] || not_run+=("$name")
-done
-if [[ ${#failed[@]} -ne 0 ]]; then
-  echo "test.sh: failed: ${failed[*]}${not_run[*]:+; not run: ${not_run[*]}}" >&2
+if [[ ${#failed[@]} -ne 0 || ${#not_run[@]} -ne 0 ]]; then
+  echo "test.sh: failed: ${failed[*]:-none}${not_run[*]:+; not run: ${not_run[*]}}" >&2
   exit 1
 fi

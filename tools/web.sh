@@ -214,10 +214,12 @@ build_qt() {
 program_build=$web_build/program
 
 build_program() {
+  local gothic mincho
+  gothic=$(package_file fonts-ipafont-gothic /ipagp.ttf)
+  mincho=$(package_file fonts-ipafont-mincho /ipamp.ttf)
   local settings=(-DCMAKE_BUILD_TYPE=Release -DEXTERIOR_ANGLES_BUILD_TESTS=OFF
-                  -DEXTERIOR_ANGLES_BUILD_BENCHMARKS=OFF
-                  -DEXTERIOR_ANGLES_GOTHIC_FACE="$(package_file fonts-ipafont-gothic /ipagp.ttf)"
-                  -DEXTERIOR_ANGLES_MINCHO_FACE="$(package_file fonts-ipafont-mincho /ipamp.ttf)")
+                  -DEXTERIOR_ANGLES_BUILD_BENCHMARKS=OFF -DEXTERIOR_ANGLES_GOTHIC_FACE="$gothic"
+                  -DEXTERIOR_ANGLES_MINCHO_FACE="$mincho")
   # A build folder configured with another Qt (a new version in the cache) starts afresh.
   if [[ -f $program_build/CMakeCache.txt ]] && ! grep -qF "$qt_prefix" "$program_build/CMakeCache.txt"; then
     rm -rf "$program_build"
@@ -290,12 +292,14 @@ make_site() {
   done
   cp "$repo/data/exterior-angles.svg" "$staging/icons/icon.svg"
   # The whole gothic face, fetched when the name box opens; the licences of what the page carries.
-  cp "$(package_file fonts-ipafont-gothic /ipagp.ttf)" "$staging/fonts/ipagp.ttf"
+  local face package name licence
+  face=$(package_file fonts-ipafont-gothic /ipagp.ttf)
+  cp "$face" "$staging/fonts/ipagp.ttf"
   cp "$repo/LICENSE" "$staging/licenses/exterior-angles.txt"
-  local package
   for package in fonts-ipafont-gothic fonts-ipafont-mincho qt6-base-dev; do
-    local name=${package#fonts-}
-    cp "$(package_file "$package" "/doc/$package/copyright")" "$staging/licenses/${name%-dev}.txt"
+    name=${package#fonts-}
+    licence=$(package_file "$package" "/doc/$package/copyright")
+    cp "$licence" "$staging/licenses/${name%-dev}.txt"
   done
   # The service worker stores every file of the page under a name that changes with any of them.
   local files key list
