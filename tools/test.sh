@@ -12,11 +12,13 @@
 #
 # On a machine with EXTERIOR_ANGLES_TEST_LANES_MIN_CORES (8) cores or more the phases run in three
 # lanes at the same time: the desktop build and its suites; the page (whose build and browser tests
-# mostly wait on the build root and on the browsers); the sanitizer build and its suite. Each phase's
-# output then goes to a log file in build-logs/ and is printed whole when the phase ends; the run
-# closes on a table of the phases and on the summaries of the CTest runs. With fewer cores the lanes
-# would only take cores from each other and squeeze the suites' timed waits, so the phases run one
-# after another, their output printed as it comes.
+# mostly wait on the build root and on the browsers); the sanitizer build and its suite, which
+# starts when the desktop's has ended, as do the browser tests. The builds nothing waits on run
+# under nice. Each phase's
+# output then goes to a log file in build-logs/ and is printed whole when the phase ends. With
+# fewer cores the lanes would only take cores from each other and squeeze the suites' timed waits,
+# so the phases run one after another, their output printed as it comes. Either way the run closes
+# on a table of the phases and on the summaries of the CTest runs.
 #
 #   EXTERIOR_ANGLES_BUILD_DIR   build directory (default: build/ in the repository)
 set -euo pipefail
@@ -60,7 +62,8 @@ wait_for_end() {
 
 # In lanes the builds that nothing waits on at once run under $builds_aside (nice): they take
 # the cores the suites leave idle, and the suites' timed waits (a window within 20 s, a shrink
-# within a minute) see the machine as if they ran alone.
+# within a minute) see the machine as if they ran alone. Not the benchmarks: a niced drag on the
+# real X server loses moves.
 builds_aside=()
 [[ ${EXTERIOR_ANGLES_TEST_IN_LANES:-} == 1 ]] && builds_aside=(nice -n 15)
 
@@ -103,7 +106,7 @@ phase_noprint() {
 # The benchmarks are no gate (timings vary from run to run); each runs once, briefly, so that
 # they keep building and running.
 phase_benchmarks() {
-  "${builds_aside[@]}" "$repo/tools/bench.sh" --smoke
+  "$repo/tools/bench.sh" --smoke
 }
 
 # The Debian package: built (Release, in build-package/), checked by lintian, appstreamcli and
@@ -118,10 +121,13 @@ phase_package() {
 
 # The program as a web page (tools/web.sh: the wasm Qt from the cache, built once per machine,
 # then the page in build-web/) and its tests in the browsers against the desktop program's own
-# window (tests/web/run.sh), which is why they wait for the desktop build.
+# window (tests/web/run.sh), which is why they wait for the desktop build. The browsers take
+# many cores: they wait for the desktop's suite too, whose screen reader hears a held key's
+# moves only when the machine keeps up.
 phase_web() {
   "${builds_aside[@]}" "$repo/tools/web.sh"
   wait_for_phase build
+  wait_for_end tests
   bash "$repo/tests/web/run.sh" "${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}/site" "$build/app/exterior-angles"
 }
 
