@@ -13,8 +13,8 @@
 # On a machine with EXTERIOR_ANGLES_TEST_LANES_MIN_CORES (8) cores or more the phases run in three
 # lanes at the same time: the desktop build and its suites; the page (whose build and browser tests
 # mostly wait on the build root and on the browsers); the sanitizer build and its suite, which
-# starts when the desktop's has ended, as do the browser tests. The builds nothing waits on run
-# under nice. Each phase's
+# starts when the desktop's suite and the browser tests have ended (the browser tests wait for the
+# desktop's suite). The builds nothing waits on run under nice. Each phase's
 # output then goes to a log file in build-logs/ and is printed whole when the phase ends. With
 # fewer cores the lanes would only take cores from each other and squeeze the suites' timed waits,
 # so the phases run one after another, their output printed as it comes. Either way the run closes
@@ -134,12 +134,14 @@ phase_web() {
 # The sanitizer build (AddressSanitizer with LeakSanitizer, UndefinedBehaviorSanitizer; preset
 # "asan" of CMakePresets.json, in build-asan/) and the whole suite in it, the random-gesture driver
 # over 20,000 events on four fixed seeds included. The preset's test settings carry the sanitizer
-# options and the leak suppressions. Its suite waits for the desktop's, so that the two do not
-# halve each other's cores.
+# options and the leak suppressions. Its suite waits for the desktop's and for the browser tests:
+# no suite halves another's cores (the screen reader under the sanitizers needs nearly all of
+# its time limit even alone).
 phase_sanitize() {
   (cd "$repo" && cmake --preset asan)
   "${builds_aside[@]}" cmake --build "$repo/build-asan" --parallel "$jobs"
   wait_for_end tests
+  wait_for_end web
   (cd "$repo" && ctest --preset asan --parallel "$jobs")
 }
 
