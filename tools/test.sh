@@ -47,17 +47,18 @@ wanted() { [[ -n ${chosen[$1]:-} ]]; }
 wait_for_phase() {
   local name=$1
   wanted "$name" || return 0
-  while [[ ! -f $logs/$name.status ]]; do sleep 1; done
-  if [[ $(<"$logs/$name.status") != 0 ]]; then
-    echo "test.sh: phase $name, which this one needs, failed" >&2
+  wait_for_end "$name"
+  if [[ ! -f $logs/$name.status || $(<"$logs/$name.status") != 0 ]]; then
+    echo "test.sh: phase $name, which this one needs, did not pass" >&2
     return 1
   fi
 }
 
-# wait_for_end NAME: returns once phase NAME (when chosen) has ended, passed or not.
+# wait_for_end NAME: returns once phase NAME (when chosen) has ended, passed or not, or is known
+# not to run.
 wait_for_end() {
   wanted "$1" || return 0
-  while [[ ! -f $logs/$1.status ]]; do sleep 1; done
+  while [[ ! -f $logs/$1.status && ! -f $logs/$1.not-run ]]; do sleep 1; done
 }
 
 # In lanes the builds that nothing waits on at once run under $builds_aside (nice): they take
@@ -249,6 +250,7 @@ run_phase() {
   need=$(phase_field "$name" 4)
   if [[ -f $logs/$need.status && $(<"$logs/$need.status") != 0 ]]; then
     echo "test.sh: $name is not run, as $need failed" | tee "$log"
+    touch "$logs/$name.not-run"
     return 1
   fi
   echo "==> test.sh: $name (at $((SECONDS - started)) s)"
