@@ -10,7 +10,8 @@
 #                           own (build-web/bare-site/)
 #   tools/web.sh --serve [PORT]
 #                           builds, then serves build-web/site/ on http://127.0.0.1:PORT/ (8080),
-#                           compressed, until interrupted
+#                           compressed, until interrupted; it calls tools/setup.sh web only when
+#                           a tool it needs itself is missing (the browsers are the tests')
 #
 #   EXTERIOR_ANGLES_WEB_BUILD_DIR   build directory (default: build-web/ in the repository)
 #   EXTERIOR_ANGLES_QT_WASM_CACHE   the cache folder (default: ${XDG_CACHE_HOME:-~/.cache}/exterior-angles)
@@ -43,6 +44,23 @@ fail() {
 }
 
 package_version() { dpkg-query -W -f='${Version}' "$1"; }
+
+# The file of installed package $1 whose path ends in $2 (the first, in dpkg's list), so that no
+# architecture's folder or font folder is written out here.
+package_file() {
+  local found
+  found=$(dpkg-query -L "$1" 2>/dev/null |
+          awk -v end="$2" 'substr($0, length($0) - length(end) + 1) == end { print; exit }' || true)
+  [[ -n $found && -e $found ]] || fail "package $1 has no file ending in $2 (is it installed?)"
+  printf '%s\n' "$found"
+}
+
+# Qt's host tools' CMake folder (/usr/lib/<multiarch>/cmake), where qt6-base-dev keeps Qt6Config.
+qt_host_cmake_dir() {
+  local config
+  config=$(package_file qt6-base-dev /cmake/Qt6/Qt6Config.cmake)
+  dirname "$(dirname "$config")"
+}
 
 # Whether the cache entry $1 (a folder) still has to be made. A finished one leaves its stamp
 # (.complete) last; anything without one was cut off and is made again. One run at a time makes
@@ -168,7 +186,8 @@ build_qt() {
   mkdir -p "$work"
   say "building Qt $qt_version for WebAssembly with emscripten $emscripten_version into $qt_prefix" \
       "(log: $work/build.log)"
-  local tarball
+  local tarball host_cmake_dir
+  host_cmake_dir=$(qt_host_cmake_dir)
   tarball=$(fetch_qt_source "$work")
   mkdir -p "$work/src"
   tar -xf "$tarball" -C "$work/src" --strip-components=1
@@ -180,7 +199,7 @@ build_qt() {
     cd "$work/build"
     "$work/src/configure" -platform wasm-emscripten -qt-host-path /usr -prefix "$qt_prefix" \
       -static -no-feature-thread -no-feature-sql-sqlite -nomake examples -nomake tests -release \
-      -opensource -confirm-license -- -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+      -opensource -confirm-license -- -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
       -DFEATURE_sql_sqlite=OFF
     cmake --build . --parallel "$jobs"
     cmake --install .
@@ -195,8 +214,12 @@ build_qt() {
 program_build=$web_build/program
 
 build_program() {
+  local gothic mincho
+  gothic=$(package_file fonts-ipafont-gothic /ipagp.ttf)
+  mincho=$(package_file fonts-ipafont-mincho /ipamp.ttf)
   local settings=(-DCMAKE_BUILD_TYPE=Release -DEXTERIOR_ANGLES_BUILD_TESTS=OFF
-                  -DEXTERIOR_ANGLES_BUILD_BENCHMARKS=OFF)
+                  -DEXTERIOR_ANGLES_BUILD_BENCHMARKS=OFF -DEXTERIOR_ANGLES_GOTHIC_FACE="$gothic"
+                  -DEXTERIOR_ANGLES_MINCHO_FACE="$mincho")
   # A build folder configured with another Qt (a new version in the cache) starts afresh.
   if [[ -f $program_build/CMakeCache.txt ]] && ! grep -qF "$qt_prefix" "$program_build/CMakeCache.txt"; then
     rm -rf "$program_build"
@@ -269,11 +292,15 @@ make_site() {
   done
   cp "$repo/data/exterior-angles.svg" "$staging/icons/icon.svg"
   # The whole gothic face, fetched when the name box opens; the licences of what the page carries.
-  cp /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf "$staging/fonts/ipagp.ttf"
+  local face package name licence
+  face=$(package_file fonts-ipafont-gothic /ipagp.ttf)
+  cp "$face" "$staging/fonts/ipagp.ttf"
   cp "$repo/LICENSE" "$staging/licenses/exterior-angles.txt"
-  cp /usr/share/doc/fonts-ipafont-gothic/copyright "$staging/licenses/ipafont-gothic.txt"
-  cp /usr/share/doc/fonts-ipafont-mincho/copyright "$staging/licenses/ipafont-mincho.txt"
-  cp /usr/share/doc/qt6-base-dev/copyright "$staging/licenses/qt6-base.txt"
+  for package in fonts-ipafont-gothic fonts-ipafont-mincho qt6-base-dev; do
+    name=${package#fonts-}
+    licence=$(package_file "$package" "/doc/$package/copyright")
+    cp "$licence" "$staging/licenses/${name%-dev}.txt"
+  done
   # The service worker stores every file of the page under a name that changes with any of them.
   local files key list
   mapfile -t files < <(cd "$staging" && find . -type f ! -name sw.js | sed 's|^\./||' | sort)
@@ -404,8 +431,24 @@ case "${1:-}" in
     ;;
 esac
 
+# Serving a page needs none of the browsers and tools that the set-up's web set brings for the
+# tests: only what enters the build root (and makes it, the first time) and the server.
+serve_ready() {
+  local tool tools=(python3 unshare chroot flock mount)
+  if [[ ! -f $build_root/.complete ]]; then
+    tools+=(apt-get dpkg wget)
+    [[ -f $keyring ]] || return 1
+  fi
+  [[ $(id -u) -eq 0 ]] || tools+=(sudo)
+  for tool in "${tools[@]}"; do
+    command -v "$tool" >/dev/null 2>&1 || return 1
+  done
+}
+
 if [[ $inside == false ]]; then
-  "$repo/tools/setup.sh" web
+  if [[ $mode != serve ]] || ! serve_ready; then
+    "$repo/tools/setup.sh" web
+  fi
   make_build_root
   inner=()
   case $mode in
