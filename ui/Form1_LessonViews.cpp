@@ -33,6 +33,7 @@ void Form1::buildLessonViews() {
     addLessonAction(QT_TR_NOOP("正多角形にする"), {QKeySequence(Qt::CTRL | Qt::Key_E)}, &Form1::makeRegular)
         ->setObjectName(QStringLiteral("regularAction"));
     lessonMenu_->addSeparator();
+    buildProofAnimations();
 }
 
 void Form1::makeRegular() {
@@ -103,9 +104,15 @@ void Form1::setLessonViewShown(LessonView view, bool shown) {
     if (shown == viewsShown_[index]) {
         return;
     }
-    const bool anyBefore = viewsShown_ != decltype(viewsShown_){};
+    const bool anyBefore = anyViewShown();
     viewsShown_[index] = shown;
-    const bool anyNow = viewsShown_ != decltype(viewsShown_){};
+    followViewPainter(anyBefore);
+}
+
+bool Form1::anyViewShown() const { return viewsShown_ != decltype(viewsShown_){} || proof_ != Proof::None; }
+
+void Form1::followViewPainter(bool anyBefore) {
+    const bool anyNow = anyViewShown();
     if (anyNow && !anyBefore) {
         gamen->setViewPainter([this](QPainter& painter) { paintLessonViews(painter); });
     } else if (!anyNow) {
@@ -117,7 +124,7 @@ void Form1::setLessonViewShown(LessonView view, bool shown) {
 }
 
 void Form1::refreshLessonViews() {
-    if (viewsShown_ != decltype(viewsShown_){}) {
+    if (anyViewShown()) {
         gamen->update();
     }
 }
@@ -136,6 +143,7 @@ void Form1::paintLessonViews(QPainter& painter) const {
         render::PaintInteriorAngles(painter, state_, interiorReadouts(),
                                     {interiorSumLine(state_.VertexCount), interiorCrossedNotice()}, font);
     }
+    paintProof(painter);
 }
 
 }  // namespace ui

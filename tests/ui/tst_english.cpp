@@ -412,7 +412,8 @@ void EnglishTest::sentencesAndMenuInEnglish() {
     }
     QCOMPARE(menu,
              QStringList({"Undo", "Redo", "Copy Figure", "Copy Window", "Save as Picture…", "Save Lesson…",
-                          "Open Lesson…", "Show Interior Angles", "Cut into Triangles", "Make Regular", "日本語"}));
+                          "Open Lesson…", "Show Interior Angles", "Cut into Triangles", "Make Regular", "Walk Round",
+                          "Shrink to a Point", "Play or Pause", "One Step", "Change Speed", "日本語"}));
     // A notice: a file that is no lesson file, opened.
     QTemporaryDir folder;
     QFile file(folder.filePath(QStringLiteral("notes.gaikaku")));

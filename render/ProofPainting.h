@@ -1,0 +1,46 @@
+#pragma once
+// The two moving explanations of why the exterior angles make 360, one frame each: the pencil
+// walking round the polygon with its turns gathered at one corner, and the polygon shrunk towards a
+// point with its wedges. Drawn with a painter over the drawing area like the interior angles (see
+// InteriorAnglePainting.h): the image below is not touched. The frame itself comes from
+// geometry/ProofAnimations.h.
+
+#include "geometry/ProofAnimations.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPointF>
+#include <QRectF>
+#include <QRgb>
+#include <QString>
+
+namespace render {
+
+// The pencil: a thick arrow from where it stands, pointing the way it faces.
+constexpr double kPencilLength = 30.0;
+constexpr QRgb kPencilColor = qRgb(0, 0, 0);
+
+// The turns gathered so far stand as slices of one disc in the drawing area's lower right corner,
+// away from the table of triangles (upper right) and the sum lines (lower left).
+QPointF WalkSectorCentre();
+constexpr double kWalkSectorRadius = 50.0;
+// The line of the readouts gathered so far, to the left of the disc.
+QRectF WalkSumBox();
+
+// The wedges of the shrinking polygon, at every vertex and at the end all round the point.
+constexpr double kShrinkWedgeRadius = 36.0;
+// The line of the sum, under the point once the wedges have met there.
+QRectF ShrinkSumBox(const geometry::ShrinkPlan& plan);
+
+// A wedge's colour, as the window's wedges have it.
+QRgb ProofWedgeColor(int vertex);
+
+// `sumLine` is the line of the gathered readouts ("曲がった角の和 144°"), in the interface's language.
+void PaintWalkFrame(QPainter& painter, const geometry::WalkPlan& plan, const geometry::WalkPose& pose,
+                    const QString& sumLine, const QFont& font);
+
+// `sumLine` ("外角の和 360°") is drawn from the frame the wedges meet at the point to the end.
+void PaintShrinkFrame(QPainter& painter, const geometry::ShrinkPlan& plan, const geometry::ShrinkFrame& frame,
+                      const QString& sumLine, const QFont& font);
+
+}  // namespace render
