@@ -26,10 +26,12 @@ QRectF discAround(QPointF centre, double radius) {
     return {centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius};
 }
 
-// A slice without an outline, so that every pixel inside it has the wedge's colour exactly.
+// A slice in the wedge's colour alone, its edge included: unsmoothed slices side by side would
+// otherwise leave a line of white between them.
 void paintSlice(QPainter& painter, QPointF centre, double radius, double start, double sweep, int vertex) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgb(ProofWedgeColor(vertex)));
+    const QColor colour = QColor::fromRgb(ProofWedgeColor(vertex));
+    painter.setPen(QPen(colour, 1));
+    painter.setBrush(colour);
     painter.drawPie(discAround(centre, radius), sixteenths(start), sixteenths(sweep));
 }
 
@@ -60,6 +62,29 @@ QRectF ShrinkSumBox(const geometry::ShrinkPlan& plan) {
     return {plan.centre.x - 120.0, plan.centre.y + kShrinkWedgeRadius + 6.0, 240.0, 24.0};
 }
 
+FrameMarks WalkFrameMarks(const geometry::WalkPose& pose) {
+    FrameMarks marks;
+    const double reach = kPencilLength + 10.0;
+    marks.areas.push_back({pose.position.x - reach, pose.position.y - reach, 2.0 * reach, 2.0 * reach});
+    marks.areas.push_back(discAround(WalkSectorCentre(), kWalkSectorRadius + 2.0));
+    marks.areas.push_back(WalkSumBox());
+    return marks;
+}
+
+FrameMarks ShrinkFrameMarks(const geometry::ShrinkPlan& plan, const geometry::ShrinkFrame& frame) {
+    FrameMarks marks;
+    const int n = plan.vertexCount;
+    for (int i = 0; i < n; ++i) {
+        const QPointF at = toQt(frame.vertices[static_cast<std::size_t>(i)]);
+        marks.areas.push_back(discAround(at, kShrinkWedgeRadius + 2.0));
+        marks.lines.emplace_back(at, toQt(frame.vertices[static_cast<std::size_t>((i + 1) % n)]));
+    }
+    if (frame.step >= geometry::kShrinkSteps) {
+        marks.areas.push_back(ShrinkSumBox(plan));
+    }
+    return marks;
+}
+
 QRgb ProofWedgeColor(int vertex) { return 0xFF000000U | geometry::paletteColor(geometry::WedgeColor(vertex)); }
 
 void PaintWalkFrame(QPainter& painter, const geometry::WalkPlan& plan, const geometry::WalkPose& pose,
@@ -68,7 +93,7 @@ void PaintWalkFrame(QPainter& painter, const geometry::WalkPlan& plan, const geo
         return;
     }
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Not smoothed, as the window's own wedges and sides are not (and so cheaper than a drag move).
     // The turns in the order made, each slice starting where the one before ended: a dent's turn runs
     // back over the slices before it.
     const QPointF centre = WalkSectorCentre();
@@ -100,9 +125,9 @@ void PaintShrinkFrame(QPainter& painter, const geometry::ShrinkPlan& plan, const
         return;
     }
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The figure as it stands shows faintly through, so that the shrinking one is seen as a copy of it.
-    painter.fillRect(QRectF(0, 0, DrawingSurface::kWidth, DrawingSurface::kHeight), QColor(255, 255, 255, 190));
+    // Over the figure as it stands: at the first frame the copy covers it exactly, then leaves it.
+    // Not smoothed, as the window's own wedges are not: a frame repaints in no more time than a drag
+    // move does.
     for (int i = 0; i < n; ++i) {
         const auto row = static_cast<std::size_t>(i);
         paintSlice(painter, toQt(frame.vertices[row]), kShrinkWedgeRadius, plan.wedgeStart[row], plan.wedgeSweep[row],

@@ -8,11 +8,14 @@
 #include "geometry/ProofAnimations.h"
 
 #include <QFont>
+#include <QLineF>
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
 #include <QRgb>
 #include <QString>
+
+#include <vector>
 
 namespace render {
 
@@ -34,6 +37,17 @@ QRectF ShrinkSumBox(const geometry::ShrinkPlan& plan);
 
 // A wedge's colour, as the window's wedges have it.
 QRgb ProofWedgeColor(int vertex);
+
+// What a frame draws on, for the repaint when it comes or goes: boxes, and lines with `lineMargin`
+// pixels either side (the sides of the shrinking figure), so that a frame repaints no more of the
+// drawing area than a drag move does.
+struct FrameMarks {
+    std::vector<QRectF> areas;
+    std::vector<QLineF> lines;
+    double lineMargin = 2.0;
+};
+FrameMarks WalkFrameMarks(const geometry::WalkPose& pose);
+FrameMarks ShrinkFrameMarks(const geometry::ShrinkPlan& plan, const geometry::ShrinkFrame& frame);
 
 // `sumLine` is the line of the gathered readouts ("曲がった角の和 144°"), in the interface's language.
 void PaintWalkFrame(QPainter& painter, const geometry::WalkPlan& plan, const geometry::WalkPose& pose,

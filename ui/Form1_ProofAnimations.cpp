@@ -138,10 +138,29 @@ void Form1::setProofFrame(int frame) {
     if (proofFrame_ == last) {
         proofTimer_->stop();
     }
-    gamen->update();
+    markProofFrame(from);
+    markProofFrame(proofFrame_);
+    gamen->showImageChanges();
     // The step whose end this frame reaches, or passes last: each step is heard once it is seen done.
     if (proofFrame_ / kProofFramesPerStep > from / kProofFramesPerStep) {
         announce(proofStepSentence(proofFrame_ / kProofFramesPerStep - 1));
+    }
+}
+
+void Form1::markProofFrame(int frame) {
+    render::FrameMarks marks;
+    if (proof_ == Proof::Walk) {
+        marks = render::WalkFrameMarks(
+            geometry::WalkPoseAt(geometry::PlanWalk(state_, captions_, kProofFramesPerStep), frame));
+    } else if (proof_ == Proof::Shrink) {
+        const geometry::ShrinkPlan plan = geometry::PlanShrink(state_, kProofFramesPerStep);
+        marks = render::ShrinkFrameMarks(plan, geometry::ShrinkFrameAt(plan, frame));
+    }
+    for (const QRectF& area : marks.areas) {
+        gamen->updateArea(area);
+    }
+    for (const QLineF& line : marks.lines) {
+        gamen->updateLine(line.x1(), line.y1(), line.x2(), line.y2(), marks.lineMargin);
     }
 }
 
