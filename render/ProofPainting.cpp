@@ -39,12 +39,12 @@ void paintPencil(QPainter& painter, QPointF from, double heading) {
     const QPointF way = direction(heading);
     const QPointF across(-way.y(), way.x());
     const QPointF tip = from + way * kPencilLength;
-    const QPointF neck = tip - way * 10.0;
-    painter.setPen(QPen(QColor::fromRgb(kPencilColor), 4, Qt::SolidLine, Qt::FlatCap));
+    const QPointF neck = tip - way * 14.0;
+    painter.setPen(QPen(QColor::fromRgb(kPencilColor), 5, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(from, neck);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgb(kPencilColor));
-    painter.drawPolygon(QPolygonF({tip, neck + across * 7.0, neck - across * 7.0}));
+    painter.drawPolygon(QPolygonF({tip, neck + across * 9.0, neck - across * 9.0}));
 }
 
 }  // namespace

@@ -20,8 +20,9 @@
 namespace render {
 
 // The pencil: a thick arrow from where it stands, pointing the way it faces.
-constexpr double kPencilLength = 30.0;
-constexpr QRgb kPencilColor = qRgb(0, 0, 0);
+// Orange, which no wedge, side or letter has.
+constexpr double kPencilLength = 44.0;
+constexpr QRgb kPencilColor = qRgb(255, 120, 0);
 
 // The turns gathered so far stand as slices of one disc in the drawing area's lower right corner,
 // away from the table of triangles (upper right) and the sum lines (lower left).
