@@ -85,6 +85,13 @@ private:
     const QImage& image_;
 };
 
+// Lets events run until the paint count `paints` has moved on from `before`.
+void ProcessUntilPainted(const int& paints, int before) {
+    while (paints == before) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
 void PostMove(QWidget* widget, QPointF position) {
     QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseMove, position, widget->mapToGlobal(position),
                                                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
@@ -117,17 +124,13 @@ void MoveToScreen(benchmark::State& state) {
             const int before = counter.paints;
             PostMove(area, QPointF(pressX + path.dx(step), pressY + path.dy(step)));
             ++step;
-            while (counter.paints == before) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
-            }
+            ProcessUntilPainted(counter.paints, before);
         },
         [&] {
             const int before = bare.paints;
             PostMove(&bare, QPointF(100 + path.dx(bareStep), 100 + path.dy(bareStep)));
             ++bareStep;
-            while (bare.paints == before) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
-            }
+            ProcessUntilPainted(bare.paints, before);
         },
         [] { ProcessPendingEvents(); });
     area->removeEventFilter(&counter);
@@ -157,23 +160,18 @@ void ProofFrame(benchmark::State& state) {
     }
     DragPath path;
     std::int64_t step = 0;
-    const auto untilPainted = [](const PaintCounter& counter, int before) {
-        while (counter.paints == before) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        }
-    };
     Alternate(
         state, 1,
         [&] {
             const int before = shownPaints.paints;
             shown->advanceProof();
-            untilPainted(shownPaints, before);
+            ProcessUntilPainted(shownPaints.paints, before);
         },
         [&] {
             const int before = dragPaints.paints;
             PostMove(dragArea, QPointF(pressX + path.dx(step), pressY + path.dy(step)));
             ++step;
-            untilPainted(dragPaints, before);
+            ProcessUntilPainted(dragPaints.paints, before);
         },
         [&] {
             ProcessPendingEvents();
