@@ -166,12 +166,13 @@ private:
     // --- the lesson's views over the figure (Form1_LessonViews.cpp) --------------------------------
     // Each off by default; with every one off the window is as it is without them. Switching one is
     // a step of the lesson, heard.
-    enum class LessonView { Interior, Triangles };  // 内角も表示, 三角形に分ける
-    static constexpr std::size_t kLessonViewCount = 2;
+    enum class LessonView { Interior, Triangles, RegularNote };  // 内角も表示, 三角形に分ける, 一つの外角を表示
+    static constexpr std::size_t kLessonViewCount = 3;
     void buildLessonViews();
     void toggleLessonView(LessonView view);
     void toggleInteriorAngles() { toggleLessonView(LessonView::Interior); }
     void toggleTriangles() { toggleLessonView(LessonView::Triangles); }
+    void toggleRegularNote() { toggleLessonView(LessonView::RegularNote); }
     void setLessonViewShown(LessonView view, bool shown);
     bool lessonViewShown(LessonView view) const { return viewsShown_[static_cast<std::size_t>(view)]; }
     QString lessonViewSentence(LessonView view) const;

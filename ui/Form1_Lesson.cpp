@@ -115,6 +115,7 @@ LessonRecord Form1::captureRecord() const {
     record.fillColor = surface.fillColor();
     record.interiorShown = lessonViewShown(LessonView::Interior);
     record.trianglesShown = lessonViewShown(LessonView::Triangles);
+    record.regularNoteShown = lessonViewShown(LessonView::RegularNote);
     return record;
 }
 
@@ -171,6 +172,7 @@ void Form1::restoreRecord(const LessonRecord& record) {
     surface.setFillColor(record.fillColor);
     setLessonViewShown(LessonView::Interior, record.interiorShown);
     setLessonViewShown(LessonView::Triangles, record.trianglesShown);
+    setLessonViewShown(LessonView::RegularNote, record.regularNoteShown);
     if (keyboardVertex_ > state_.VertexCount) {
         keyboardVertex_ = 0;
     }

@@ -5,6 +5,7 @@
 
 #include "geometry/RegularPolygon.h"
 #include "render/InteriorAnglePainting.h"
+#include "render/RegularNotePainting.h"
 #include "render/TrianglePainting.h"
 #include "ui/LessonViewSentences.h"
 
@@ -32,6 +33,8 @@ void Form1::buildLessonViews() {
         &Form1::toggleTriangles);
     addLessonAction(QT_TR_NOOP("正多角形にする"), {QKeySequence(Qt::CTRL | Qt::Key_E)}, &Form1::makeRegular)
         ->setObjectName(QStringLiteral("regularAction"));
+    add(LessonView::RegularNote, QT_TR_NOOP("一つの外角を表示"), "regularNoteAction",
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), &Form1::toggleRegularNote);
     lessonMenu_->addSeparator();
     buildProofAnimations();
 }
@@ -91,6 +94,8 @@ QString Form1::lessonViewSentence(LessonView view) const {
         return shown ? interiorShownSentence(interiorReadouts()) : interiorHiddenSentence();
     case LessonView::Triangles:
         return shown ? trianglesShownSentence(triangulation()) : trianglesHiddenSentence();
+    case LessonView::RegularNote:
+        return shown ? regularNoteLine(state_.VertexCount) : regularNoteHiddenSentence();
     }
     return QString();
 }
@@ -142,6 +147,9 @@ void Form1::paintLessonViews(QPainter& painter) const {
     if (lessonViewShown(LessonView::Interior)) {
         render::PaintInteriorAngles(painter, state_, interiorReadouts(),
                                     {interiorSumLine(state_.VertexCount), interiorCrossedNotice()}, font);
+    }
+    if (lessonViewShown(LessonView::RegularNote)) {
+        render::PaintRegularNote(painter, regularNoteLine(state_.VertexCount), font);
     }
     paintProof(painter);
 }

@@ -97,6 +97,20 @@ QString regularSentence(int vertexCount) {
         .arg(value);
 }
 
+QString regularNoteLine(int vertexCount) {
+    const int tenths = geometry::RegularExteriorTenths(vertexCount);
+    if (geometry::RegularExteriorIsWhole(vertexCount)) {
+        return QCoreApplication::translate("ui::Sentences", "一つの外角 = 360 ÷ %1 = %2度")
+            .arg(vertexCount)
+            .arg(tenths / 10);
+    }
+    return QCoreApplication::translate("ui::Sentences", "一つの外角 = 360 ÷ %1 ≈ %2度")
+        .arg(vertexCount)
+        .arg(QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10));
+}
+
+QString regularNoteHiddenSentence() { return QCoreApplication::translate("ui::Sentences", "一つの外角の表示をやめた"); }
+
 QString regularRefusedSentence() {
     return QCoreApplication::translate("ui::Sentences", "メモ、直線、外角のときは正多角形にできません");
 }

@@ -509,6 +509,10 @@ Install them with the command below, then start the program again.
         <source>速さを変える</source>
         <translation>Change Speed</translation>
     </message>
+    <message>
+        <source>一つの外角を表示</source>
+        <translation>Show One Exterior Angle</translation>
+    </message>
 </context>
 <context>
     <name>ui::LessonFile</name>
@@ -965,6 +969,18 @@ The same page can be saved as a PDF file instead. Save it?</translation>
     <message>
         <source>速さ ふつう</source>
         <translation>Speed normal</translation>
+    </message>
+    <message>
+        <source>一つの外角 = 360 ÷ %1 = %2度</source>
+        <translation>One exterior angle = 360 ÷ %1 = %2 degrees</translation>
+    </message>
+    <message>
+        <source>一つの外角 = 360 ÷ %1 ≈ %2度</source>
+        <translation>One exterior angle = 360 ÷ %1 ≈ %2 degrees</translation>
+    </message>
+    <message>
+        <source>一つの外角の表示をやめた</source>
+        <translation>One exterior angle hidden</translation>
     </message>
 </context>
 <context>
