@@ -62,12 +62,16 @@ QRectF ShrinkSumBox(const geometry::ShrinkPlan& plan) {
     return {plan.centre.x - 120.0, plan.centre.y + kShrinkWedgeRadius + 6.0, 240.0, 24.0};
 }
 
-FrameMarks WalkFrameMarks(const geometry::WalkPose& pose) {
+FrameMarks WalkFrameMarks(const geometry::WalkPose& from, const geometry::WalkPose& to) {
     FrameMarks marks;
     const double reach = kPencilLength + 10.0;
-    marks.areas.push_back({pose.position.x - reach, pose.position.y - reach, 2.0 * reach, 2.0 * reach});
-    marks.areas.push_back(discAround(WalkSectorCentre(), kWalkSectorRadius + 2.0));
-    marks.areas.push_back(WalkSumBox());
+    for (const geometry::WalkPose* pose : {&from, &to}) {
+        marks.areas.push_back({pose->position.x - reach, pose->position.y - reach, 2.0 * reach, 2.0 * reach});
+    }
+    if (from.gathered != to.gathered || from.readoutSum != to.readoutSum) {
+        marks.areas.push_back(discAround(WalkSectorCentre(), kWalkSectorRadius + 2.0));
+        marks.areas.push_back(WalkSumBox());
+    }
     return marks;
 }
 

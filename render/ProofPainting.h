@@ -47,7 +47,9 @@ struct FrameMarks {
     std::vector<QLineF> lines;
     double lineMargin = 2.0;
 };
-FrameMarks WalkFrameMarks(const geometry::WalkPose& pose);
+// From the frame `from` to `to`: the pencil where it was and where it is, the disc and its line
+// only when a turn changed them.
+FrameMarks WalkFrameMarks(const geometry::WalkPose& from, const geometry::WalkPose& to);
 FrameMarks ShrinkFrameMarks(const geometry::ShrinkPlan& plan, const geometry::ShrinkFrame& frame);
 
 // `sumLine` is the line of the gathered readouts ("曲がった角の和 144°"), in the interface's language.

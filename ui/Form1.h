@@ -208,8 +208,8 @@ private:
     void advanceProof();
     // Shows `frame`, saying the sentence of the last step it completes (and the end's at the last).
     void setProofFrame(int frame);
-    // Marks for repaint what `frame` draws on.
-    void markProofFrame(int frame);
+    // Marks for repaint what changes from frame `from` to `to`.
+    void markProofFrames(int from, int to);
     int proofFrameCount() const;
     QString proofStepSentence(int step) const;
     void paintProof(QPainter& painter) const;

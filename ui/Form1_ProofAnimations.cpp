@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 namespace ui {
 
@@ -138,8 +139,7 @@ void Form1::setProofFrame(int frame) {
     if (proofFrame_ == last) {
         proofTimer_->stop();
     }
-    markProofFrame(from);
-    markProofFrame(proofFrame_);
+    markProofFrames(from, proofFrame_);
     gamen->showImageChanges();
     // The step whose end this frame reaches, or passes last: each step is heard once it is seen done.
     if (proofFrame_ / kProofFramesPerStep > from / kProofFramesPerStep) {
@@ -147,20 +147,23 @@ void Form1::setProofFrame(int frame) {
     }
 }
 
-void Form1::markProofFrame(int frame) {
-    render::FrameMarks marks;
+void Form1::markProofFrames(int from, int to) {
+    std::vector<render::FrameMarks> marks;
     if (proof_ == Proof::Walk) {
-        marks = render::WalkFrameMarks(
-            geometry::WalkPoseAt(geometry::PlanWalk(state_, captions_, kProofFramesPerStep), frame));
+        const geometry::WalkPlan plan = geometry::PlanWalk(state_, captions_, kProofFramesPerStep);
+        marks.push_back(render::WalkFrameMarks(geometry::WalkPoseAt(plan, from), geometry::WalkPoseAt(plan, to)));
     } else if (proof_ == Proof::Shrink) {
         const geometry::ShrinkPlan plan = geometry::PlanShrink(state_, kProofFramesPerStep);
-        marks = render::ShrinkFrameMarks(plan, geometry::ShrinkFrameAt(plan, frame));
+        marks.push_back(render::ShrinkFrameMarks(plan, geometry::ShrinkFrameAt(plan, from)));
+        marks.push_back(render::ShrinkFrameMarks(plan, geometry::ShrinkFrameAt(plan, to)));
     }
-    for (const QRectF& area : marks.areas) {
-        gamen->updateArea(area);
-    }
-    for (const QLineF& line : marks.lines) {
-        gamen->updateLine(line.x1(), line.y1(), line.x2(), line.y2(), marks.lineMargin);
+    for (const render::FrameMarks& frame : marks) {
+        for (const QRectF& area : frame.areas) {
+            gamen->updateArea(area);
+        }
+        for (const QLineF& line : frame.lines) {
+            gamen->updateLine(line.x1(), line.y1(), line.x2(), line.y2(), frame.lineMargin);
+        }
     }
 }
 
