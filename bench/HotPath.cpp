@@ -7,6 +7,7 @@
 #include "render/DrawingSurface.h"
 #include "lesson/LessonHistory.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -84,6 +85,13 @@ private:
     const QImage& image_;
 };
 
+// Lets events run until the paint count `paints` has moved on from `before`.
+void ProcessUntilPainted(const int& paints, int before) {
+    while (paints == before) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
 void PostMove(QWidget* widget, QPointF position) {
     QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseMove, position, widget->mapToGlobal(position),
                                                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
@@ -116,22 +124,66 @@ void MoveToScreen(benchmark::State& state) {
             const int before = counter.paints;
             PostMove(area, QPointF(pressX + path.dx(step), pressY + path.dy(step)));
             ++step;
-            while (counter.paints == before) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
-            }
+            ProcessUntilPainted(counter.paints, before);
         },
         [&] {
             const int before = bare.paints;
             PostMove(&bare, QPointF(100 + path.dx(bareStep), 100 + path.dy(bareStep)));
             ++bareStep;
-            while (bare.paints == before) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
-            }
+            ProcessUntilPainted(bare.paints, before);
         },
         [] { ProcessPendingEvents(); });
     area->removeEventFilter(&counter);
 }
 BENCHMARK(MoveToScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Row 7: one frame of a moving explanation (0 the walk, 1 the shrink), its counter advanced as the
+// timer advances it and processed until the drawing area has painted, against one move of a vertex
+// drag in another window processed until its area has painted: a frame costs no more than a move.
+void ProofFrame(benchmark::State& state) {
+    auto shown = MakeShownWindow();
+    QWidget* shownArea = shown->gamen;
+    shown.form->findChild<QAction*>(state.range(0) == 0 ? "walkAction" : "shrinkAction")->trigger();
+    auto dragged = MakeShownWindow();
+    QWidget* dragArea = dragged->gamen;
+    PaintCounter shownPaints;
+    PaintCounter dragPaints;
+    shownArea->installEventFilter(&shownPaints);
+    dragArea->installEventFilter(&dragPaints);
+    ProcessPendingEvents();
+    const double pressX = dragged->state().VertexX[1];
+    const double pressY = dragged->state().VertexY[1];
+    dragged->gamen_MouseDown(1, static_cast<float>(pressX), static_cast<float>(pressY));
+    if (dragged->state().GrabbedVertex == 0) {
+        state.SkipWithError("no vertex taken");
+        return;
+    }
+    DragPath path;
+    std::int64_t step = 0;
+    Alternate(
+        state, 1,
+        [&] {
+            const int before = shownPaints.paints;
+            shown->advanceProof();
+            ProcessUntilPainted(shownPaints.paints, before);
+        },
+        [&] {
+            const int before = dragPaints.paints;
+            PostMove(dragArea, QPointF(pressX + path.dx(step), pressY + path.dy(step)));
+            ++step;
+            ProcessUntilPainted(dragPaints.paints, before);
+        },
+        [&] {
+            ProcessPendingEvents();
+            // From its end it starts again, untimed: every frame of the loop is one of the animation.
+            if (shown->proofFrame() >= shown->proofFrameCount() - 1) {
+                shown->restartProof();
+            }
+        });
+    shownArea->removeEventFilter(&shownPaints);
+    dragArea->removeEventFilter(&dragPaints);
+}
+BENCHMARK(ProofFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Row 3: dropping an angle figure in exterior-angle mode (its wedge is painted where it lies).
 void FigureDrop(benchmark::State& state) {

@@ -78,6 +78,8 @@ const RowDesign kRows[] = {
     {"DragMove/7", "1", "drag move, n = 7", "one 846×630 fill", "ratio", 1.0},
     {"DragMove/8", "1", "drag move, n = 8", "one 846×630 fill", "ratio", 1.0},
     {"MoveToScreen", "2", "move to screen, n = 5", "bare widget, full repaint", "ratio", 1.2},
+    {"ProofFrame/0", "7", "a frame of 歩いて一回り, n = 5", "drag move to screen, n = 5", "ratio", 1.0},
+    {"ProofFrame/1", "7", "a frame of 縮めて一点に, n = 5", "drag move to screen, n = 5", "ratio", 1.0},
     {"FigureDrop", "3", "figure drop (PaintMovedWedge)", "one 846×630 fill", "ratio", 0.5},
     {"PenSegment/0", "3", "pen segment across, width 3", "one 846×630 fill", "ratio", 0.5},
     {"PenSegment/7", "3", "pen segment across, width 25", "one 846×630 fill", "ratio", 0.5},

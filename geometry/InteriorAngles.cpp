@@ -11,12 +11,22 @@ InteriorReadouts ComputeInteriorReadouts(const FigureState& state, const Readout
         return readouts;
     }
     readouts.vertexCount = n;
+    readouts.crossed = !IsSimplePolygon(state);
+    // A simple figure running clockwise on the screen turns the other way at every corner: its
+    // exterior readouts are the turns with their sign reversed (about −72 round a pentagon, the
+    // last one taking up 360 and reading about 648), so 180 minus them would call every convex
+    // corner reflex. There the interior readout is 180 plus the readout shown, and the last one
+    // takes up the rounding towards 180 × (n − 2), as the last exterior readout does towards 360.
+    const bool clockwise = !readouts.crossed && SignedDoubleArea(state) < 0.0;
     for (int i = 0; i < n; ++i) {
-        const int value = 180 - parseCaption(captions.rows[static_cast<std::size_t>(i)].view());
+        const int shown = parseCaption(captions.rows[static_cast<std::size_t>(i)].view());
+        int value = clockwise ? 180 + shown : 180 - shown;
+        if (clockwise && i == n - 1) {
+            value = InteriorSum(n) - readouts.total;
+        }
         readouts.values[static_cast<std::size_t>(i)] = value;
         readouts.total += value;
     }
-    readouts.crossed = !IsSimplePolygon(state);
     return readouts;
 }
 

@@ -15,6 +15,9 @@ constexpr int InteriorSum(int n) { return 180 * (n - 2); }
 // The interior readouts of vertices 0..n-1: each 180 minus that vertex's exterior readout as the
 // window shows it (its caption), so that interior + exterior reads 180 at every vertex and the
 // column adds up to InteriorSum(n), the rounding staying in the last vertex as it does outside.
+// A simple figure running clockwise reads its exterior turns with the sign reversed: there each
+// interior readout is 180 plus the exterior one and the last takes up the rounding, so that a
+// convex corner never reads above 180.
 struct InteriorReadouts {
     int vertexCount = 0;
     std::array<int, kMaxVertexCount> values{};

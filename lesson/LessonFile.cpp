@@ -153,6 +153,7 @@ void visitRecord(Visitor& v, LessonRecord& r) {
     v.whole("fillColor", r.fillColor, 0, 0xFFFFFFFF);
     v.optionalBoolean("interiorShown", r.interiorShown);
     v.optionalBoolean("trianglesShown", r.trianglesShown);
+    v.optionalBoolean("regularNoteShown", r.regularNoteShown);
 }
 
 class Writer : public Visitor {

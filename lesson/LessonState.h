@@ -66,14 +66,15 @@ struct LessonRecord {
     int fillStyle = 0;
     QRgb fillColor = 0;
     // The lesson's views over the figure, each off unless switched on.
-    bool interiorShown = false;   // 内角も表示
-    bool trianglesShown = false;  // 三角形に分ける
+    bool interiorShown = false;     // 内角も表示
+    bool trianglesShown = false;    // 三角形に分ける
+    bool regularNoteShown = false;  // 一つの外角を表示
 
     auto fields() const {
         return std::tie(figure, captions, sides, slotLines, gridAcross, gridDown, ringLeft, ringTop, ringWidth,
                         ringVisible, letters, name, slotBoxes, readoutBoxes, nonClear, penChecked, penEnabled,
                         lineColorChecked, lineColorEnabled, bold, polygonIndex, readoutShown, drawWidth, fillStyle,
-                        fillColor, interiorShown, trianglesShown);
+                        fillColor, interiorShown, trianglesShown, regularNoteShown);
     }
     friend bool operator==(const LessonRecord& a, const LessonRecord& b) { return a.fields() == b.fields(); }
     friend bool operator!=(const LessonRecord& a, const LessonRecord& b) { return !(a == b); }

@@ -17,6 +17,13 @@ QString interiorValue(const geometry::InteriorReadouts& readouts, int vertex) {
                                    : value;
 }
 
+// One exterior angle of the regular n-gon, whole or to one decimal: "72", "51.4".
+QString regularExterior(int vertexCount) {
+    const int tenths = geometry::RegularExteriorTenths(vertexCount);
+    return geometry::RegularExteriorIsWhole(vertexCount) ? QString::number(tenths / 10)
+                                                         : QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+}
+
 }  // namespace
 
 QString interiorSumLine(int vertexCount) {
@@ -83,19 +90,26 @@ QString trianglesShownSentence(const geometry::FanTriangulation& fan) {
 QString trianglesHiddenSentence() { return QCoreApplication::translate("ui::Sentences", "三角形に分けるのをやめた"); }
 
 QString regularSentence(int vertexCount) {
-    const int tenths = geometry::RegularExteriorTenths(vertexCount);
     if (geometry::RegularExteriorIsWhole(vertexCount)) {
         return QCoreApplication::translate("ui::Sentences", "正多角形にした。一つの外角 = 360 ÷ %1 = %2度")
             .arg(vertexCount)
-            .arg(tenths / 10);
+            .arg(regularExterior(vertexCount));
     }
-    const QString value = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
     return QCoreApplication::translate("ui::Sentences",
                                        "正多角形にした。一つの外角 = 360 ÷ %1 ≈ %2度。表示は整数なので、"
                                        "端数は最後の頂点に入る")
         .arg(vertexCount)
-        .arg(value);
+        .arg(regularExterior(vertexCount));
 }
+
+QString regularNoteLine(int vertexCount) {
+    const char* line = geometry::RegularExteriorIsWhole(vertexCount)
+                           ? QT_TRANSLATE_NOOP("ui::Sentences", "一つの外角 = 360 ÷ %1 = %2度")
+                           : QT_TRANSLATE_NOOP("ui::Sentences", "一つの外角 = 360 ÷ %1 ≈ %2度");
+    return QCoreApplication::translate("ui::Sentences", line).arg(vertexCount).arg(regularExterior(vertexCount));
+}
+
+QString regularNoteHiddenSentence() { return QCoreApplication::translate("ui::Sentences", "一つの外角の表示をやめた"); }
 
 QString regularRefusedSentence() {
     return QCoreApplication::translate("ui::Sentences", "メモ、直線、外角のときは正多角形にできません");

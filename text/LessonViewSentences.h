@@ -37,6 +37,10 @@ QString trianglesHiddenSentence();
 // "正多角形にした。一つの外角 = 360 ÷ 7 ≈ 51.4度" ("= 360 ÷ 5 = 72度" where it is whole): why the
 // readouts of a regular heptagon read 51, 52 or 54 while each angle is the same.
 QString regularSentence(int vertexCount);
+// "一つの外角 = 360 ÷ 7 ≈ 51.4度" ("= 360 ÷ 5 = 72度" where it is whole): the note shown, and said,
+// by 一つの外角を表示, for the regular polygon of the current number of vertices.
+QString regularNoteLine(int vertexCount);
+QString regularNoteHiddenSentence();
 // Said instead when a mode is on and the vertices cannot be moved.
 QString regularRefusedSentence();
 

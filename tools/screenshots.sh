@@ -128,6 +128,22 @@ click_at "600 683"
 xdotool mousemove 1270 1010
 shot lesson-6-regular.png
 
+# Step 7: the interior angles off, the walk round the regular pentagon (Ctrl+K) taken five steps on
+# (Ctrl+Shift+G): the pencil on side ＣＤ, the turns at Ｂ and Ｃ gathered in the corner.
+xdotool key --window "$window" ctrl+i ctrl+k ctrl+shift+g ctrl+shift+g ctrl+shift+g ctrl+shift+g ctrl+shift+g
+sleep 0.3
+click_at "600 683"
+xdotool mousemove 1270 1010
+shot lesson-7-walk.png
+
+# Step 8: the shrink instead (Ctrl+J), four steps on: the wedges together round the point.
+xdotool key --window "$window" ctrl+j ctrl+shift+g ctrl+shift+g ctrl+shift+g ctrl+shift+g
+sleep 0.3
+click_at "600 683"
+xdotool mousemove 1270 1010
+shot lesson-8-shrink.png
+xdotool key --window "$window" ctrl+j
+
 # The initial screen with both readouts on once more, on an English desktop: the window in English.
 stop_process "$app_pid"
 LANG=en_US.UTF-8 "$program" >"$tmp/program-en.log" 2>&1 </dev/null &

@@ -55,25 +55,36 @@ class InteriorAnglesTest : public QObject {
     Q_OBJECT
 private slots:
     void interiorReadouts_data() { AddFigureRows(); }
-    // Every figure: interior + exterior = 180 as shown, the column adds up to 180 × (n − 2), crossing
-    // found as Qt finds it. Simple figures that run counterclockwise: each value within a degree of
-    // the true interior angle (the 3.14 for pi and the rounding), the last within what the others'
-    // rounding left it, and reflex exactly where the true angle passes 180.
+    // Every figure: the column adds up to 180 × (n − 2), crossing found as Qt finds it; interior +
+    // exterior = 180 as shown, but for a simple figure running clockwise, whose exterior readouts
+    // are its turns reversed: there interior − exterior = 180 but at the last vertex. Simple figures
+    // either way round: each value within a degree of the true interior angle (the 3.14 for pi and
+    // the rounding), the last within what the others' rounding left it, and reflex exactly where
+    // the true angle passes 180.
     void interiorReadouts() {
         QFETCH(QList<QPointF>, points);
         const int n = static_cast<int>(points.size());
         const Computed c = Compute(points);
         QCOMPARE(c.interior.vertexCount, n);
         QCOMPARE(c.interior.total, 180 * (n - 2));
-        for (int i = 0; i < n; ++i) {
-            QCOMPARE(c.interior.values[i] + geometry::parseCaption(c.captions.rows[i].view()), 180);
-        }
         QCOMPARE(c.interior.crossed, testing::SidesCross(points));
-        if (c.interior.crossed || testing::TurningNumber(points) != 1) {
+        // A simple figure running clockwise: the exterior readouts are its turns reversed.
+        const int turning = c.interior.crossed ? 0 : testing::TurningNumber(points);
+        for (int i = 0; i < n; ++i) {
+            const int exterior = geometry::parseCaption(c.captions.rows[i].view());
+            if (turning == -1) {
+                if (i + 1 < n) {
+                    QCOMPARE(c.interior.values[i] - exterior, 180);
+                }
+            } else {
+                QCOMPARE(c.interior.values[i] + exterior, 180);
+            }
+        }
+        if (turning == 0) {
             return;
         }
         for (int i = 0; i < n; ++i) {
-            const double truth = 180.0 - testing::TrueExteriorTurn(points, i);
+            const double truth = 180.0 - turning * testing::TrueExteriorTurn(points, i);
             const double allowed = i + 1 < n ? 1.0 : 0.5 * n + 1.0;
             QVERIFY2(std::fabs(c.interior.values[i] - truth) <= allowed,
                      qPrintable(QStringLiteral("vertex %1: %2, truly %3").arg(i).arg(c.interior.values[i]).arg(truth)));

@@ -90,6 +90,14 @@ public:
     bool keyboardCarry() const { return window.keyboardCarry_; }
     ui::PrintOutcome lastPrintOutcome() const { return window.lastPrintOutcome(); }
 
+    // The moving explanations' frame counter, and the timer's tick that advances it.
+    static constexpr int kProofFramesPerStep = ui::Form1::kProofFramesPerStep;
+    int proofFrame() const { return window.proofFrame_; }
+    void advanceProof() { window.advanceProof(); }
+    const QTimer* proofTimer() const { return window.proofTimer_; }
+    int proofFrameCount() const { return window.proofFrameCount(); }
+    void restartProof() { window.setProofFrame(0); }
+
     void ComputeExteriorAngles() { window.ComputeExteriorAngles(); }
     void ResetScreen() { window.ResetScreen(); }
     void Command3_Click() { window.Command3_Click(); }

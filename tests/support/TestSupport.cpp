@@ -198,11 +198,11 @@ void Drag(const Form1Access& form, QPointF from, QPointF to, Qt::MouseButton but
 
 QString LessonDifference(const ui::LessonState& actual, const ui::LessonState& expected) {
     static const char* const kNames[] = {
-        "figure",           "captions",      "sides",         "slotLines",    "gridAcross", "gridDown",
-        "ringLeft",         "ringTop",       "ringWidth",     "ringVisible",  "letters",    "name",
-        "slotBoxes",        "readoutBoxes",  "nonClear",      "penChecked",   "penEnabled", "lineColorChecked",
-        "lineColorEnabled", "bold",          "polygonIndex",  "readoutShown", "drawWidth",  "fillStyle",
-        "fillColor",        "interiorShown", "trianglesShown"};
+        "figure",           "captions",      "sides",          "slotLines",       "gridAcross", "gridDown",
+        "ringLeft",         "ringTop",       "ringWidth",      "ringVisible",     "letters",    "name",
+        "slotBoxes",        "readoutBoxes",  "nonClear",       "penChecked",      "penEnabled", "lineColorChecked",
+        "lineColorEnabled", "bold",          "polygonIndex",   "readoutShown",    "drawWidth",  "fillStyle",
+        "fillColor",        "interiorShown", "trianglesShown", "regularNoteShown"};
     static_assert(std::size(kNames) == std::tuple_size_v<decltype(ui::LessonRecord().fields())>,
                   "a field of the lesson record without its name here");
     QStringList parts;

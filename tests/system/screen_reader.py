@@ -113,6 +113,16 @@ step("triangles shown", ["ctrl+d"], r"三角形に分ける。頂点Ａから対
 settle()
 step("triangles hidden", ["ctrl+d"], r"三角形に分けるのをやめた")
 settle()
+# The walk round: said when it starts, at the end of a step (a side, then a turn by the readout),
+# and when it is switched off.
+step("walk started", ["ctrl+k"], r"歩いて一回り。鉛筆が辺ＡＢの上で、Ｂの方を向いている")
+settle()
+step("a side walked", ["ctrl+shift+g"], r"辺ＡＢを進んだ")
+settle()
+step("a turn", ["ctrl+shift+g"], r"頂点Ｂで \d+度 曲がった。ここまで \d+度")
+settle()
+step("walk stopped", ["ctrl+k"], r"動きの説明をやめた")
+settle()
 
 # The readout boxes: ticking them says the readouts now shown.
 step("the angle box by its name", ["shift+Tab"] * 5, r"外角を表示 \(angle\)")

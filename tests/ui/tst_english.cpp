@@ -413,9 +413,10 @@ void EnglishTest::sentencesAndMenuInEnglish() {
             menu << action->text();
         }
     }
-    QCOMPARE(menu,
-             QStringList({"Undo", "Redo", "Copy Figure", "Copy Window", "Save as Picture…", "Save Lesson…",
-                          "Open Lesson…", "Show Interior Angles", "Cut into Triangles", "Make Regular", "日本語"}));
+    QCOMPARE(menu, QStringList({"Undo", "Redo", "Copy Figure", "Copy Window", "Save as Picture…", "Save Lesson…",
+                                "Open Lesson…", "Show Interior Angles", "Cut into Triangles", "Make Regular",
+                                "Show One Exterior Angle", "Walk Round", "Shrink to a Point", "Play or Pause",
+                                "One Step", "Change Speed", "日本語"}));
     // A notice: a file that is no lesson file, opened.
     QTemporaryDir folder;
     QFile file(folder.filePath(QStringLiteral("notes.gaikaku")));

@@ -382,7 +382,9 @@ void LessonHistoryTest::shortcutsAndMenu() {
     QCOMPARE(items,
              QStringList({"元に戻す\tCtrl+Z", "やり直す\tCtrl+Y", "図をコピー\tCtrl+Shift+C", "ウィンドウをコピー\t",
                           "画像として保存…\tCtrl+S", "授業の図を保存…\tCtrl+Shift+S", "授業の図を開く…\tCtrl+O",
-                          "内角も表示\tCtrl+I", "三角形に分ける\tCtrl+D", "正多角形にする\tCtrl+E", "English\t"}));
+                          "内角も表示\tCtrl+I", "三角形に分ける\tCtrl+D", "正多角形にする\tCtrl+E",
+                          "一つの外角を表示\tCtrl+Shift+E", "歩いて一回り\tCtrl+K", "縮めて一点に\tCtrl+J",
+                          "再生／一時停止\tCtrl+G", "一歩進める\tCtrl+Shift+G", "速さを変える\tCtrl+U", "English\t"}));
     const QPoint green(500, 680);  // below the drawing area
     QVERIFY(w.form->childAt(green) == nullptr);
     QContextMenuEvent onGreen(QContextMenuEvent::Mouse, green, w.form->mapToGlobal(green));

@@ -7,6 +7,7 @@
 
 #include "geometry/InteriorAngles.h"
 #include "render/InteriorAnglePainting.h"
+#include "render/RegularNotePainting.h"
 #include "render/TrianglePainting.h"
 #include "ui/access/Announcer.h"
 #include "lesson/LessonFile.h"
@@ -294,6 +295,37 @@ private slots:
         QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(lastSaid(), QStringLiteral("メモ、直線、外角のときは正多角形にできません"));
         COMPARE_LESSONS(w.form->captureLesson(), before);
+    }
+
+    void regularNote_data() {
+        QTest::addColumn<int>("downs");  // presses of Down in the polygon list from the pentagon
+        QTest::addColumn<QString>("note");
+        QTest::newRow("pentagon, whole") << 0 << "一つの外角 = 360 ÷ 5 = 72度";
+        QTest::newRow("heptagon, to one decimal") << 2 << "一つの外角 = 360 ÷ 7 ≈ 51.4度";
+    }
+    // 一つの外角を表示 (Ctrl+Shift+E): the note for the current n drawn at the lower left and said; one
+    // step of the lesson, undone as one; kept in the lesson file.
+    void regularNote() {
+        QFETCH(int, downs);
+        QFETCH(QString, note);
+        TestWindow& w = *w_;
+        for (int k = 0; k < downs; ++k) {
+            QTest::keyClick(w->Combo1, Qt::Key_Down);
+        }
+        const QImage before = w.form->drawingPicture();
+        const int steps = w->history().stack().index();
+        QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QAction* action = w.form->findChild<QAction*>(QStringLiteral("regularNoteAction"));
+        QVERIFY(action != nullptr && action->isChecked());
+        QCOMPARE(w->announcer->lastSentence(), note);
+        const QImage shown = w.form->drawingPicture();
+        const QPointF line = render::RegularNoteBox().topLeft() + QPointF(60, 12);
+        QVERIFY(darkPixelsNear(shown, line, 8) > darkPixelsNear(before, line, 8) + 5);
+        QVERIFY(w.form->captureLesson().record.regularNoteShown);
+        QCOMPARE(w->history().stack().index(), steps + 1);
+        w.form->undo();
+        QVERIFY(!action->isChecked());
+        QCOMPARE(w.form->drawingPicture(), before);
     }
 
 private:

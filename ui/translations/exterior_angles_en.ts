@@ -251,8 +251,8 @@ Install them with the command below, then start the program again.
         <translation>Open Lesson…</translation>
     </message>
     <message>
-        <source>。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く、Ctrl+I で内角も表示、Ctrl+D で三角形に分ける、Ctrl+E で正多角形にする。Shift+F10 でメニュー</source>
-        <translation>. Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+Shift+C copies the figure, Ctrl+S saves it as a picture, Ctrl+Shift+S saves the lesson, Ctrl+O opens a lesson, Ctrl+I shows the interior angles, Ctrl+D cuts the polygon into triangles, Ctrl+E makes it regular. Shift+F10 opens the menu</translation>
+        <source>。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く、Ctrl+I で内角も表示、Ctrl+D で三角形に分ける、Ctrl+E で正多角形にする、Ctrl+K で歩いて一回り、Ctrl+J で縮めて一点に。Shift+F10 でメニュー</source>
+        <translation>. Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+Shift+C copies the figure, Ctrl+S saves it as a picture, Ctrl+Shift+S saves the lesson, Ctrl+O opens a lesson, Ctrl+I shows the interior angles, Ctrl+D cuts the polygon into triangles, Ctrl+E makes it regular, Ctrl+K walks round it, Ctrl+J shrinks it to a point. Shift+F10 opens the menu</translation>
     </message>
     <message>
         <source>画像として保存</source>
@@ -492,6 +492,30 @@ Install them with the command below, then start the program again.
     <message>
         <source>%1 を開いた。%2、頂点 %3 個</source>
         <translation>%1 opened. %2, %3 vertices</translation>
+    </message>
+    <message>
+        <source>歩いて一回り</source>
+        <translation>Walk Round</translation>
+    </message>
+    <message>
+        <source>縮めて一点に</source>
+        <translation>Shrink to a Point</translation>
+    </message>
+    <message>
+        <source>再生／一時停止</source>
+        <translation>Play or Pause</translation>
+    </message>
+    <message>
+        <source>一歩進める</source>
+        <translation>One Step</translation>
+    </message>
+    <message>
+        <source>速さを変える</source>
+        <translation>Change Speed</translation>
+    </message>
+    <message>
+        <source>一つの外角を表示</source>
+        <translation>Show One Exterior Angle</translation>
     </message>
 </context>
 <context>
@@ -888,6 +912,94 @@ The same page can be saved as a PDF file instead. Save it?</translation>
     <message>
         <source>メモ、直線、外角のときは正多角形にできません</source>
         <translation>The polygon cannot be made regular while memo, line or exterior-angle mode is on</translation>
+    </message>
+    <message>
+        <source>Ctrl+G で再生と一時停止、Ctrl+Shift+G で一歩ずつ、Ctrl+U で速さを変える</source>
+        <translation>Ctrl+G plays and pauses, Ctrl+Shift+G goes one step, Ctrl+U changes the speed</translation>
+    </message>
+    <message>
+        <source>歩いて一回り。鉛筆が辺ＡＢの上で、Ｂの方を向いている。%1</source>
+        <translation>Walk round. The pencil stands on side AB, facing B. %1</translation>
+    </message>
+    <message>
+        <source>辺%1%2を進んだ</source>
+        <translation>Walked side %1%2</translation>
+    </message>
+    <message>
+        <source>頂点%1で反対向きに曲がった：%2度。ここまで %3度</source>
+        <translation>Turned the other way at vertex %1: %2 degrees. So far %3 degrees</translation>
+    </message>
+    <message>
+        <source>頂点%1で %2度 曲がった。ここまで %3度</source>
+        <translation>Turned %2 degrees at vertex %1. So far %3 degrees</translation>
+    </message>
+    <message>
+        <source>辺ＡＢに戻って、はじめと同じ向き。曲がった角の和は %1度、ちょうど一回り</source>
+        <translation>Back on side AB, facing the way it started. The turns add up to %1 degrees, exactly one full turn</translation>
+    </message>
+    <message>
+        <source>曲がった角の和 %1°</source>
+        <translation>Turns so far %1°</translation>
+    </message>
+    <message>
+        <source>縮めて一点に。辺の向きと外角はそのままで、多角形を内側の一点に向けて縮める。%1</source>
+        <translation>Shrink to a point. The polygon shrinks towards a point inside it, every side keeping its direction and every exterior angle its size. %1</translation>
+    </message>
+    <message>
+        <source>縮めた。大きさ %1/4</source>
+        <translation>Shrunk to %1/4 of the size</translation>
+    </message>
+    <message>
+        <source>一点に集まった。外角が一点のまわりを埋めて一回り、%1度</source>
+        <translation>Together at one point. The exterior angles fill the full turn round it, %1 degrees</translation>
+    </message>
+    <message>
+        <source>もどした。大きさ %1/4</source>
+        <translation>Grown back to %1/4 of the size</translation>
+    </message>
+    <message>
+        <source>もとの大きさに戻った。外角の和は %1度</source>
+        <translation>Back to its size. The exterior angles add up to %1 degrees</translation>
+    </message>
+    <message>
+        <source>外角の和 %1°</source>
+        <translation>Exterior angles %1°</translation>
+    </message>
+    <message>
+        <source>動きの説明をやめた</source>
+        <translation>Moving explanation stopped</translation>
+    </message>
+    <message>
+        <source>一時停止</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>再生</source>
+        <translation>Playing</translation>
+    </message>
+    <message>
+        <source>速さ ゆっくり</source>
+        <translation>Speed slow</translation>
+    </message>
+    <message>
+        <source>速さ はやい</source>
+        <translation>Speed fast</translation>
+    </message>
+    <message>
+        <source>速さ ふつう</source>
+        <translation>Speed normal</translation>
+    </message>
+    <message>
+        <source>一つの外角 = 360 ÷ %1 = %2度</source>
+        <translation>One exterior angle = 360 ÷ %1 = %2 degrees</translation>
+    </message>
+    <message>
+        <source>一つの外角 = 360 ÷ %1 ≈ %2度</source>
+        <translation>One exterior angle = 360 ÷ %1 ≈ %2 degrees</translation>
+    </message>
+    <message>
+        <source>一つの外角の表示をやめた</source>
+        <translation>One exterior angle hidden</translation>
     </message>
 </context>
 <context>

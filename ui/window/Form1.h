@@ -184,12 +184,13 @@ private:
     // --- the lesson's views over the figure (Form1_LessonViews.cpp) --------------------------------
     // Each off by default; with every one off the window is as it is without them. Switching one is
     // a step of the lesson, heard.
-    enum class LessonView { Interior, Triangles };  // 内角も表示, 三角形に分ける
-    static constexpr std::size_t kLessonViewCount = 2;
+    enum class LessonView { Interior, Triangles, RegularNote };  // 内角も表示, 三角形に分ける, 一つの外角を表示
+    static constexpr std::size_t kLessonViewCount = 3;
     void buildLessonViews();
     void toggleLessonView(LessonView view);
     void toggleInteriorAngles() { toggleLessonView(LessonView::Interior); }
     void toggleTriangles() { toggleLessonView(LessonView::Triangles); }
+    void toggleRegularNote() { toggleLessonView(LessonView::RegularNote); }
     void setLessonViewShown(LessonView view, bool shown);
     bool lessonViewShown(LessonView view) const { return viewsShown_[static_cast<std::size_t>(view)]; }
     QString lessonViewSentence(LessonView view) const;
@@ -203,6 +204,41 @@ private:
     // The views follow the figure: after every computation of the readouts and every restore.
     void refreshLessonViews();
     void paintLessonViews(QPainter& painter) const;
+    // Whether any view or moving explanation is drawn over the figure, and the drawing area's view
+    // painter set or cleared to match, after a change from `anyBefore`.
+    bool anyViewShown() const;
+    void followViewPainter(bool anyBefore);
+
+    // --- the two moving explanations (Form1_ProofAnimations.cpp) -----------------------------------
+    // 歩いて一回り and 縮めて一点に, one at a time, drawn over the figure as the views are. Each frame is
+    // made from a counter that only the timer (while playing) and the step key advance, so a frame
+    // is the same whenever it is shown. They follow the figure but never change the lesson: no step
+    // of its history, nothing in the lesson file.
+    enum class Proof { None, Walk, Shrink };
+    void buildProofAnimations();
+    void toggleProof(Proof proof);
+    void toggleWalk() { toggleProof(Proof::Walk); }
+    void toggleShrink() { toggleProof(Proof::Shrink); }
+    void playOrPauseProof();
+    void stepProof();
+    void changeProofSpeed();
+    // The timer's tick: one frame on.
+    void advanceProof();
+    // Shows `frame`, saying the sentence of the last step it completes (and the end's at the last).
+    void setProofFrame(int frame);
+    // Marks for repaint what changes from frame `from` to `to`.
+    void markProofFrames(int from, int to);
+    int proofFrameCount() const;
+    QString proofStepSentence(int step) const;
+    void paintProof(QPainter& painter) const;
+    static constexpr int kProofFramesPerStep = 12;
+    static constexpr std::array<int, 3> kProofTickIntervals = {80, 40, 20};  // milliseconds: slow, normal, fast
+    Proof proof_ = Proof::None;
+    int proofFrame_ = 0;
+    int proofSpeed_ = 1;
+    QTimer* proofTimer_ = nullptr;
+    std::array<QAction*, 2> proofActions_{};   // walk, shrink
+    std::array<QAction*, 3> proofControls_{};  // play or pause, one step, speed
 
     // --- state -------------------------------------------------------------------------------------
     geometry::FigureState& state() { return state_; }

@@ -203,10 +203,12 @@ const std::vector<Form1::RecordField>& Form1::recordFields() {
         {[](const Form1& f, LessonRecord& r) {
              r.interiorShown = f.lessonViewShown(LessonView::Interior);
              r.trianglesShown = f.lessonViewShown(LessonView::Triangles);
+             r.regularNoteShown = f.lessonViewShown(LessonView::RegularNote);
          },
          [](Form1& f, const LessonRecord& r) {
              f.setLessonViewShown(LessonView::Interior, r.interiorShown);
              f.setLessonViewShown(LessonView::Triangles, r.trianglesShown);
+             f.setLessonViewShown(LessonView::RegularNote, r.regularNoteShown);
          }},
     };
     return fields;

@@ -5,6 +5,7 @@
 
 #include "geometry/RegularPolygon.h"
 #include "render/InteriorAnglePainting.h"
+#include "render/RegularNotePainting.h"
 #include "render/TrianglePainting.h"
 #include "text/LessonViewSentences.h"
 
@@ -32,7 +33,10 @@ void Form1::buildLessonViews() {
         &Form1::toggleTriangles);
     addLessonAction(QT_TR_NOOP("正多角形にする"), {QKeySequence(Qt::CTRL | Qt::Key_E)}, &Form1::makeRegular)
         ->setObjectName(QStringLiteral("regularAction"));
+    add(LessonView::RegularNote, QT_TR_NOOP("一つの外角を表示"), "regularNoteAction",
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), &Form1::toggleRegularNote);
     lessonMenu_->addSeparator();
+    buildProofAnimations();
 }
 
 void Form1::makeRegular() {
@@ -90,6 +94,8 @@ QString Form1::lessonViewSentence(LessonView view) const {
         return shown ? interiorShownSentence(interiorReadouts()) : interiorHiddenSentence();
     case LessonView::Triangles:
         return shown ? trianglesShownSentence(triangulation()) : trianglesHiddenSentence();
+    case LessonView::RegularNote:
+        return shown ? regularNoteLine(state_.VertexCount) : regularNoteHiddenSentence();
     }
     return QString();
 }
@@ -103,9 +109,15 @@ void Form1::setLessonViewShown(LessonView view, bool shown) {
     if (shown == viewsShown_[index]) {
         return;
     }
-    const bool anyBefore = viewsShown_ != decltype(viewsShown_){};
+    const bool anyBefore = anyViewShown();
     viewsShown_[index] = shown;
-    const bool anyNow = viewsShown_ != decltype(viewsShown_){};
+    followViewPainter(anyBefore);
+}
+
+bool Form1::anyViewShown() const { return viewsShown_ != decltype(viewsShown_){} || proof_ != Proof::None; }
+
+void Form1::followViewPainter(bool anyBefore) {
+    const bool anyNow = anyViewShown();
     if (anyNow && !anyBefore) {
         gamen->setViewPainter([this](QPainter& painter) { paintLessonViews(painter); });
     } else if (!anyNow) {
@@ -117,7 +129,7 @@ void Form1::setLessonViewShown(LessonView view, bool shown) {
 }
 
 void Form1::refreshLessonViews() {
-    if (viewsShown_ != decltype(viewsShown_){}) {
+    if (anyViewShown()) {
         gamen->update();
     }
 }
@@ -136,6 +148,10 @@ void Form1::paintLessonViews(QPainter& painter) const {
         render::PaintInteriorAngles(painter, state_, interiorReadouts(),
                                     {interiorSumLine(state_.VertexCount), interiorCrossedNotice()}, font);
     }
+    if (lessonViewShown(LessonView::RegularNote)) {
+        render::PaintRegularNote(painter, regularNoteLine(state_.VertexCount), font);
+    }
+    paintProof(painter);
 }
 
 }  // namespace ui
