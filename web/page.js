@@ -13,9 +13,14 @@ const exteriorAngles = (() => {
   const announcements = document.getElementById("announcements");
   let program = null; // the Emscripten module once it runs
 
-  // What the tests and benchmarks read: the fitted scale, and whether the program has ended.
+  // What the tests and benchmarks read: the fitted scale, whether the program has ended, errors.
   const state = { running: false, scale: 0, factor: 0, fits: 0, ended: false, faceLoaded: false, boxOpen: false,
-                  screenReader: false, announced: [] };
+                  screenReader: false, announced: [], errors: [] };
+
+  // Uncaught errors and unhandled rejections, for the tests to see in every engine (not all
+  // drivers report them).
+  window.addEventListener("error", (event) => state.errors.push(String(event.message)));
+  window.addEventListener("unhandledrejection", (event) => state.errors.push(String(event.reason)));
 
   function say(text, offerRestart) {
     messageText.textContent = text;
@@ -44,6 +49,7 @@ const exteriorAngles = (() => {
       return;
     }
     restart.addEventListener("click", () => location.reload());
+    quietClipboardQueries();
     say("読み込んでいます…", false);
     // Files go as downloads and come from the browser's file chooser in every browser, as the page
     // tells the pupil: Qt would otherwise use the file system pickers where a browser has them,
@@ -71,6 +77,20 @@ const exteriorAngles = (() => {
       // The module, for the calls into the program, before its main() runs.
       preRun: [(module) => { program = module; }],
     }).catch(() => {}); // a failure is shown by onExit
+  }
+
+  // Qt asks at its start how the clipboard's permissions stand and never looks at the answer;
+  // WebKit, which knows no permission of that name, rejects the question, and the rejection would
+  // go unhandled at every start. It is handled here; the caller still gets the same answer.
+  function quietClipboardQueries() {
+    const permissions = navigator.permissions;
+    if (!permissions || typeof permissions.query !== "function") return;
+    const query = permissions.query.bind(permissions);
+    permissions.query = (descriptor) => {
+      const answer = query(descriptor);
+      if (descriptor && /^clipboard-/.test(descriptor.name)) answer.catch(() => {});
+      return answer;
+    };
   }
 
   // Once the program is on the screen: the service worker then stores the page's files for offline

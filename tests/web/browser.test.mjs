@@ -11,13 +11,11 @@ import { createRequire } from "node:module";
 const require = createRequire(path.join(process.env.NODE_PATH, "/"));
 const puppeteer = require("puppeteer-core");
 const { PNG } = require("pngjs");
+import { WINDOW, AREA, sleep, waitRunning, settle, readPng, pixel, differing, save, windowPlace, drag, click, scaled,
+         assertDrawingAreaLikeDesktop, shapeDifference, steps, desktopPicture, perform, checkLesson } from "./lesson.mjs";
 
 const siteUrl = process.env.SITE_URL;
 const scratch = process.env.SCRATCH || os.tmpdir();
-
-// The window's design size and where its drawing area lies in it.
-const WINDOW = { width: 1024, height: 687 };
-const AREA = { left: 8, top: 48, width: 846, height: 630 };
 
 let browser;
 let profile;
@@ -49,8 +47,6 @@ after(async () => {
 
 // ---- Helpers ----
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
 // A page of its own at the viewport and ratio given, started and fitted: in a fresh incognito
 // context, or in the browser's own profile (`ownProfile`), where downloads and installing go.
 async function openPage({ width = WINDOW.width, height = WINDOW.height, ratio = 1, url = siteUrl, ownProfile = false } = {}) {
@@ -62,90 +58,6 @@ async function openPage({ width = WINDOW.width, height = WINDOW.height, ratio = 
   await page.goto(url, { waitUntil: "load" });
   await waitRunning(page);
   return page;
-}
-
-async function waitRunning(page) {
-  await page.waitForFunction(() => window.exteriorAngles && exteriorAngles.state.running, { timeout: 60000 });
-  await settle(page);
-}
-
-// The page's picture once two screenshots in a row are alike.
-async function settle(page) {
-  let previous = null;
-  for (let attempt = 0; attempt < 40; attempt++) {
-    await sleep(150);
-    const shot = await page.screenshot({ type: "png" });
-    if (previous && shot.equals(previous)) return decode(shot);
-    previous = shot;
-  }
-  throw new Error("the page's picture did not settle");
-}
-
-function decode(buffer) {
-  return PNG.sync.read(buffer);
-}
-
-function readPng(file) {
-  return decode(fs.readFileSync(file));
-}
-
-function pixel(image, x, y) {
-  const i = (y * image.width + x) * 4;
-  return [image.data[i], image.data[i + 1], image.data[i + 2]];
-}
-
-// The pixels of `rect` (x, y, width, height in each image's own pixels, after `scale`) that differ.
-function differing(a, b, rect, { offsetA = [0, 0], offsetB = [0, 0] } = {}) {
-  const points = [];
-  for (let y = rect.top; y < rect.top + rect.height; y++) {
-    for (let x = rect.left; x < rect.left + rect.width; x++) {
-      const p = pixel(a, x + offsetA[0], y + offsetA[1]);
-      const q = pixel(b, x + offsetB[0], y + offsetB[1]);
-      if (p[0] !== q[0] || p[1] !== q[1] || p[2] !== q[2]) points.push([x, y]);
-    }
-  }
-  return points;
-}
-
-function boundingBox(points) {
-  if (points.length === 0) return null;
-  const xs = points.map((p) => p[0]);
-  const ys = points.map((p) => p[1]);
-  return { left: Math.min(...xs), top: Math.min(...ys), right: Math.max(...xs), bottom: Math.max(...ys) };
-}
-function save(image, name) {
-  fs.mkdirSync(path.join(scratch, "web"), { recursive: true });
-  fs.writeFileSync(path.join(scratch, "web", name), PNG.sync.write(image));
-}
-
-// Where the window stands in the viewport, in CSS pixels, and its scale.
-async function windowPlace(page) {
-  const state = await page.evaluate(() => exteriorAngles.state);
-  const viewport = page.viewport();
-  const scale = state.scale / viewport.deviceScaleFactor; // CSS pixels per window pixel
-  return {
-    scale,
-    left: Math.floor(Math.max(0, (viewport.width / scale - WINDOW.width) / 2)) * scale,
-    top: Math.floor(Math.max(0, (viewport.height / scale - WINDOW.height) / 2)) * scale,
-  };
-}
-
-// Drags with the left button from (x, y) through `moves` moves of (dx, dy), in window pixels.
-async function drag(page, x, y, dx, dy, moves = 10) {
-  const place = await windowPlace(page);
-  const at = (wx, wy) => [place.left + wx * place.scale, place.top + wy * place.scale];
-  await page.mouse.move(...at(x, y));
-  await page.mouse.down();
-  for (let move = 1; move <= moves; move++) {
-    await page.mouse.move(...at(x + move * dx, y + move * dy));
-    await sleep(20);
-  }
-  await page.mouse.up();
-}
-
-async function click(page, x, y, button = "left") {
-  const place = await windowPlace(page);
-  await page.mouse.click(place.left + x * place.scale, place.top + y * place.scale, { button });
 }
 
 // One finger, over a DevTools session, from (x, y) through `moves` moves of (dx, dy).
@@ -162,136 +74,6 @@ async function touchDrag(page, x, y, dx, dy, moves) {
   await session.detach();
 }
 
-// A rectangle of window pixels in device pixels at `ratio`: the device pixels it covers wholly.
-const scaled = (rect, ratio) => {
-  const left = Math.ceil(rect.left * ratio);
-  const top = Math.ceil(rect.top * ratio);
-  return { left, top, width: Math.floor((rect.left + rect.width) * ratio) - left,
-           height: Math.floor((rect.top + rect.height) * ratio) - top };
-};
-
-// The drawing area of the page's picture against the desktop's, both with the window at the top
-// left corner at `ratio` device pixels per window pixel. The picture itself (wedges, lines, grid,
-// memo strokes) is drawn by the same code into the same kind of image and must be equal pixel for
-// pixel. The vertex letters are text over it: the page's FreeType shades a glyph's edges without
-// the desktop's fontconfig settings, so their edge pixels may differ in grey level, and only
-// there. A differing pixel therefore must be grey in both pictures and a half-tone in at least one
-// (a glyph's edge, never a line's or a wedge's pixel), and the differing pixels must lie in
-// clusters no larger than a letter.
-// `corner` is where the window's top left corner is in the page's picture, in device pixels.
-function compareDrawingArea(web, desktop, ratio, corner = [0, 0]) {
-  const hard = [];
-  const shading = [];
-  const grey = (c) => c[0] === c[1] && c[1] === c[2];
-  const halfTone = (c) => c[0] !== 0 && c[0] !== 255;
-  for (const [x, y] of differing(web, desktop, scaled(AREA, ratio), { offsetA: corner })) {
-    const p = pixel(web, x + corner[0], y + corner[1]);
-    const q = pixel(desktop, x, y);
-    if (grey(p) && grey(q) && (halfTone(p) || halfTone(q))) shading.push([x, y]);
-    else hard.push({ x, y, web: p, desktop: q });
-  }
-  // Clusters of shading differences: pixels within 3 device pixels of each other.
-  const reach = 3 * ratio;
-  const left = new Set(shading.map(([x, y]) => `${x},${y}`));
-  const clusters = [];
-  for (const [x0, y0] of shading) {
-    if (!left.delete(`${x0},${y0}`)) continue;
-    const queue = [[x0, y0]];
-    const box = { left: x0, top: y0, right: x0, bottom: y0 };
-    while (queue.length) {
-      const [x, y] = queue.pop();
-      for (let dy = -reach; dy <= reach; dy++) {
-        for (let dx = -reach; dx <= reach; dx++) {
-          if (left.delete(`${x + dx},${y + dy}`)) {
-            queue.push([x + dx, y + dy]);
-            box.left = Math.min(box.left, x + dx);
-            box.right = Math.max(box.right, x + dx);
-            box.top = Math.min(box.top, y + dy);
-            box.bottom = Math.max(box.bottom, y + dy);
-          }
-        }
-      }
-    }
-    clusters.push(box);
-  }
-  const letter = 40 * ratio;
-  const large = clusters.filter((b) => b.right - b.left >= letter || b.bottom - b.top >= letter);
-  return { hard, shading: shading.length, clusters: clusters.length, large };
-}
-
-// `known` lists pixels (device pixels of the desktop's picture) known to differ, each named where it
-// is passed; any other differing pixel fails.
-function assertDrawingAreaLikeDesktop(web, desktop, ratio, what, corner = [0, 0], known = []) {
-  const result = compareDrawingArea(web, desktop, ratio, corner);
-  console.log(`${what}: drawing area: ${result.shading} pixels of letter shading differ in ${result.clusters} ` +
-              `clusters, ${result.hard.length} other pixels`);
-  const unknown = result.hard.filter((p) => !known.some(([x, y]) => p.x === x && p.y === y));
-  assert.deepEqual(unknown.slice(0, 5), [], `${what}: pixels of the picture differ from the desktop's`);
-  assert.deepEqual(result.large, [], `${what}: shading differences larger than a letter`);
-}
-
-// Text elsewhere in the window (readouts, buttons, labels) compared as shapes: both pictures cut at
-// half brightness, and a dark pixel of one counts as differing only when the other has no dark pixel
-// within one pixel of it (the two rasterizers move a glyph's edge by a pixel here and there). A
-// readout showing another number leaves hundreds of such pixels.
-function shapeDifference(web, desktop, rect) {
-  const darkMap = (image) => {
-    const map = new Uint8Array(image.width * image.height);
-    for (let i = 0; i < map.length; i++) {
-      const [r, g, b] = [image.data[i * 4], image.data[i * 4 + 1], image.data[i * 4 + 2]];
-      map[i] = r * 0.299 + g * 0.587 + b * 0.114 < 128 ? 1 : 0;
-    }
-    return map;
-  };
-  const a = darkMap(web);
-  const b = darkMap(desktop);
-  const width = web.width;
-  const near = (map, x, y) => {
-    for (let dy = -1; dy <= 1; dy++) {
-      for (let dx = -1; dx <= 1; dx++) {
-        if (map[(y + dy) * width + x + dx]) return true;
-      }
-    }
-    return false;
-  };
-  let count = 0;
-  for (let y = rect.top + 1; y < rect.top + rect.height - 1; y++) {
-    for (let x = rect.left + 1; x < rect.left + rect.width - 1; x++) {
-      const i = y * width + x;
-      if ((a[i] && !near(b, x, y)) || (b[i] && !near(a, x, y))) count++;
-    }
-  }
-  return count;
-}
-
-const steps = JSON.parse(fs.readFileSync(process.env.STEPS, "utf-8")).steps;
-const desktopPicture = (ratio, name) =>
-  readPng(path.join(process.env.DESKTOP_PICTURES, String(ratio), `${name}.png`));
-
-async function perform(page, step) {
-  for (const [x, y] of step.clicks || []) {
-    await click(page, x, y);
-    await sleep(100);
-  }
-  for (const [x, y] of step.rightClicks || []) {
-    await click(page, x, y, "right");
-    await sleep(100);
-  }
-  // The browser's names of the X11 keys steps.json uses.
-  const keyNames = { Right: "ArrowRight", Left: "ArrowLeft", Up: "ArrowUp", Down: "ArrowDown", space: "Space" };
-  const modifierNames = { ctrl: "Control", shift: "Shift", alt: "Alt" };
-  for (const key of step.keys || []) {
-    // "ctrl+i": the modifiers held while the last key is pressed.
-    const parts = key.split("+");
-    const last = parts.pop();
-    const modifiers = parts.map((name) => modifierNames[name]);
-    for (const modifier of modifiers) await page.keyboard.down(modifier);
-    await page.keyboard.press(keyNames[last] || (last.length === 1 ? `Key${last.toUpperCase()}` : last));
-    for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
-    await sleep(100);
-  }
-  if (step.drag) await drag(page, ...step.drag);
-}
 
 // ---- Tests ----
 
@@ -301,21 +83,7 @@ for (const ratio of [1, 2]) {
     if (ratio === 1) assert.equal(await page.evaluate(() => document.documentElement.lang), "ja");
     const state = await page.evaluate(() => exteriorAngles.state);
     assert.equal(state.scale, ratio, "the window fills the viewport, drawn at the device pixel ratio");
-    let previous = null;
-    for (const step of steps) {
-      await perform(page, step);
-      const shot = await settle(page);
-      save(shot, `${step.name.replace(/ /g, "-")}@${ratio}.png`);
-      const desktop = desktopPicture(ratio, step.name);
-      assert.equal(shot.width, WINDOW.width * ratio);
-      assertDrawingAreaLikeDesktop(shot, desktop, ratio, `${step.name} at ${ratio}`);
-      const text = shapeDifference(shot, desktop, scaled({ left: 0, top: 0, ...WINDOW }, ratio));
-      console.log(`${step.name} at ${ratio}: ${text} pixels of text shapes differ in the whole window`);
-      assert.ok(text <= 40 * ratio * ratio, `${step.name} at ${ratio}: the window's text differs (${text})`);
-      const window = scaled({ left: 0, top: 0, ...WINDOW }, ratio);
-      if (previous) assert.ok(differing(previous, shot, window).length > 0, `${step.name} changed nothing`);
-      previous = shot;
-    }
+    await checkLesson(page, ratio, "chromium");
     assert.deepEqual(page.errors, []);
     await page.close();
   });

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# The web page's tests in a real browser: Debian's chromium, headless, driven over the DevTools
-# protocol (puppeteer-core) by browser.test.mjs under node's test runner. First the desktop
+# The web page's tests in real browsers under node's test runner: Debian's chromium, headless,
+# driven over the DevTools protocol (puppeteer-core) by browser.test.mjs, and the lesson in
+# firefox-esr (WebDriver BiDi through puppeteer-core) and WebKitGTK (WebKitWebDriver through
+# selenium-webdriver). First the desktop
 # program's own window is captured in Xvfb (under a Japanese locale) at each step of one lesson
 # (steps.json), at ratios 1 and 2 (and its start at 1.1), as the pictures the page must match, and
 # read at its start through the accessibility bus, as the tree the page's must match.
 #
-#   tests/web/run.sh SITE DESKTOP_PROGRAM
+#   tests/web/run.sh SITE DESKTOP_PROGRAM [TEST_FILE...]
+#
+# TEST_FILE: some of browser.test.mjs (chromium), firefox.test.mjs and webkit.test.mjs (the same
+# lesson in firefox-esr and WebKitGTK, through engines.mjs); all three when none is given. Node's
+# runner runs them side by side.
 #
 # Needs tools/setup.sh test and web (Xvfb, xdotool, ImageMagick, chromium, node and npm); the npm
 # packages go into build-web/browser-tests/. Exits 0 when every test passes.
@@ -17,9 +23,13 @@ source "$repo/tests/system/lib.sh"
 test_name=web_tests
 site=${1:?usage: run.sh SITE DESKTOP_PROGRAM}
 program=${2:?usage: run.sh SITE DESKTOP_PROGRAM}
+shift 2
+test_files=("$@")
+((${#test_files[@]})) || test_files=(browser.test.mjs firefox.test.mjs webkit.test.mjs)
+test_files=("${test_files[@]/#/$here/}")
 require_executable "$program"
 require_tools "tools/setup.sh test and web install it" Xvfb xdotool import node npm chromium pdftotext pdfinfo \
-  dbus-daemon /usr/libexec/at-spi-bus-launcher
+  dbus-daemon /usr/libexec/at-spi-bus-launcher firefox-esr WebKitWebDriver
 [[ -f $site/index.html ]] || fail "no site in $site (tools/web.sh builds it)"
 
 server_pid=
@@ -76,7 +86,10 @@ timeout 60 /usr/bin/python3 "$here/desktop_tree.py" "$tmp/desktop/tree.json"
 stop_xvfb_and_program
 stop_accessibility_bus
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON NO_AT_BRIDGE DBUS_SESSION_BUS_ADDRESS
-# The browser is headless: nothing of that X server's settings reaches it.
+# Firefox and WebKitGTK run headful (headless Firefox gets no WebGL) on an X server of their own,
+# which they are told of (ENGINES_DISPLAY); chromium is headless: nothing of it reaches chromium.
+start_xvfb
+engines_display=$DISPLAY
 unset DISPLAY XAUTHORITY QT_QPA_PLATFORM
 
 # ---- The page, served on loopback with compression ----
@@ -94,5 +107,5 @@ done
 
 export NODE_PATH=$modules/node_modules
 SITE_URL=$url SITE_DIR=$(cd "$site" && pwd) DESKTOP_PICTURES=$tmp/desktop STEPS=$here/steps.json SCRATCH=$tmp \
-  BYTES_LOG=$tmp/bytes.log \
-  node --test --test-reporter=spec "$here/browser.test.mjs"
+  BYTES_LOG=$tmp/bytes.log ENGINES_DISPLAY=$engines_display REPO=$repo \
+  node --test --test-reporter=spec "${test_files[@]}"
