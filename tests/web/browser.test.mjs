@@ -11,8 +11,8 @@ import { createRequire } from "node:module";
 const require = createRequire(path.join(process.env.NODE_PATH, "/"));
 const puppeteer = require("puppeteer-core");
 const { PNG } = require("pngjs");
-import { WINDOW, AREA, sleep, waitRunning, settle, readPng, pixel, differing, save, windowPlace, drag, click, scaled,
-         assertDrawingAreaLikeDesktop, shapeDifference, steps, desktopPicture, perform, checkLesson } from "./lesson.mjs";
+import { WINDOW, AREA, sleep, waitRunning, settle, readPng, pixel, differing, save, windowPlace, click, scaled,
+         assertDrawingAreaLikeDesktop, shapeDifference, steps, desktopPicture, perform, checkLesson, printWithName } from "./lesson.mjs";
 
 const siteUrl = process.env.SITE_URL;
 const scratch = process.env.SCRATCH || os.tmpdir();
@@ -175,34 +175,16 @@ test("印刷: a name composed through the input method arrives whole, and a land
   const browserSession = await browser.target().createCDPSession();
   await browserSession.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
   const page = await openPage({ ownProfile: true });
-  // A memo stroke, which the printed picture keeps as the background.
-  await click(page, 572, 24); // メモ
-  await drag(page, 300, 300, 10, 5, 12);
-  await click(page, 572, 24);
-  const beforePrint = await settle(page);
-  await click(page, 976, 608); // 印刷
-  await page.waitForFunction(() => exteriorAngles.state.boxOpen, { timeout: 10000 });
-  const session = await page.createCDPSession();
-  await session.send("Input.imeSetComposition", { text: "てすと", selectionStart: 3, selectionEnd: 3 });
-  await session.send("Input.insertText", { text: "テスト髙太郎" });
-  await session.send("Input.insertText", { text: "山田" });
-  await page.waitForFunction(() => exteriorAngles.state.faceLoaded, { timeout: 30000 });
-  await settle(page);
-  await page.keyboard.press("Enter");
-  let pdf = null;
-  for (let attempt = 0; attempt < 100 && !pdf; attempt++) {
-    await sleep(100);
-    pdf = fs.readdirSync(downloads).find((name) => name.endsWith(".pdf"));
-  }
-  assert.ok(pdf, "no PDF was downloaded");
-  const file = path.join(downloads, pdf);
+  const { beforePrint, file, text, pages, width, height } = await printWithName(page, downloads, async () => {
+    const session = await page.createCDPSession();
+    await session.send("Input.imeSetComposition", { text: "てすと", selectionStart: 3, selectionEnd: 3 });
+    await session.send("Input.insertText", { text: "テスト髙太郎" });
+    await session.send("Input.insertText", { text: "山田" });
+  });
   const { execFileSync } = await import("node:child_process");
-  const text = execFileSync("pdftotext", [file, "-"], { encoding: "utf-8" });
   assert.ok(text.includes("名前：テスト髙太郎山田"), `the PDF's text: ${text.slice(0, 200)}`);
-  const info = execFileSync("pdfinfo", [file], { encoding: "utf-8" });
-  assert.match(info, /^Pages:\s+1$/m);
-  const [, width, height] = info.match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m);
-  assert.ok(Number(width) > Number(height), `the page is not landscape: ${width} x ${height}`);
+  assert.equal(pages, 1);
+  assert.ok(width > height, `the page is not landscape: ${width} x ${height}`);
   // Every character of the name in the whole gothic face: no other face is embedded for it.
   const fonts = execFileSync("pdffonts", [file], { encoding: "utf-8" });
   console.log(fonts);

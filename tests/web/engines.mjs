@@ -6,12 +6,12 @@
 // can be run at. Headful, on the X server run.sh gives them (ENGINES_DISPLAY).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { spawn, execFileSync } from "node:child_process";
+import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { WINDOW, AREA, sleep, waitRunning, settle, readPng, differing, save, windowPlace, drag, click,
-         assertDrawingAreaLikeDesktop, desktopPicture, steps, checkLesson } from "./lesson.mjs";
+import { WINDOW, AREA, sleep, waitRunning, settle, readPng, differing, save, windowPlace, click,
+         assertDrawingAreaLikeDesktop, desktopPicture, steps, checkLesson, printWithName } from "./lesson.mjs";
 
 const siteUrl = process.env.SITE_URL;
 const scratch = process.env.SCRATCH || os.tmpdir();
@@ -101,29 +101,12 @@ export function lessonTests(engine) {
 
   test(`${engine.name}: 印刷 downloads a landscape PDF with a Japanese name`, async () => {
     const page = await open();
-    await click(page, 572, 24); // メモ
-    await drag(page, 300, 300, 10, 5, 12);
-    await click(page, 572, 24);
-    await settle(page);
-    await click(page, 976, 608); // 印刷
-    await page.waitForFunction(() => exteriorAngles.state.boxOpen, { timeout: 10000 });
     // No input method can be driven here: the name's characters are typed as keys.
-    await page.keyboard.type("テスト髙太郎");
-    await page.waitForFunction(() => exteriorAngles.state.faceLoaded, { timeout: 30000 });
-    await settle(page);
-    await page.keyboard.press("Enter");
-    let pdf = null;
-    for (let attempt = 0; attempt < 100 && !pdf; attempt++) {
-      await sleep(100);
-      pdf = fs.readdirSync(downloads).find((name) => name.endsWith(".pdf"));
-    }
-    assert.ok(pdf, "no PDF was downloaded");
-    await sleep(500); // written whole
-    const file = path.join(downloads, pdf);
-    const text = execFileSync("pdftotext", [file, "-"], { encoding: "utf-8" });
+    const { text, pages, width, height } =
+      await printWithName(page, downloads, () => page.keyboard.type("テスト髙太郎"));
     assert.ok(text.includes("名前：テスト髙太郎"), `the PDF's text: ${text.slice(0, 200)}`);
-    const [, width, height] = execFileSync("pdfinfo", [file], { encoding: "utf-8" }).match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m);
-    assert.ok(Number(width) > Number(height), `the page is not landscape: ${width} x ${height}`);
+    assert.equal(pages, 1);
+    assert.ok(width > height, `the page is not landscape: ${width} x ${height}`);
     assert.deepEqual(await pageErrors(page), []);
     await page.close();
   });

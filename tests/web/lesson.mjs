@@ -3,6 +3,7 @@
 // (DESKTOP_PICTURES/SCALE/STEP.png, captured by run.sh). `page` is puppeteer's page (chromium over
 // the DevTools protocol, firefox over WebDriver BiDi) or webdriver.mjs's page of the same shape.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -245,4 +246,36 @@ export async function checkLesson(page, ratio, engine) {
     if (previous) assert.ok(differing(previous, shot, window).length > 0, `${what} changed nothing`);
     previous = shot;
   }
+}
+
+// 印刷 through the page: a memo stroke first (the printed picture keeps it as the background), then
+// the name box, the name entered by `enterName(page)`, Return, and the PDF the browser downloads into
+// `downloads`. Gives the picture before 印刷 and the PDF's file, text, page count and page size.
+export async function printWithName(page, downloads, enterName) {
+  await click(page, 572, 24); // メモ
+  await drag(page, 300, 300, 10, 5, 12);
+  await click(page, 572, 24);
+  const beforePrint = await settle(page);
+  await click(page, 976, 608); // 印刷
+  await page.waitForFunction(() => exteriorAngles.state.boxOpen, { timeout: 10000 });
+  await enterName(page);
+  await page.waitForFunction(() => exteriorAngles.state.faceLoaded, { timeout: 30000 });
+  await settle(page);
+  await page.keyboard.press("Enter");
+  let pdf = null;
+  for (let attempt = 0; attempt < 100 && !pdf; attempt++) {
+    await sleep(100);
+    pdf = fs.readdirSync(downloads).find((name) => name.endsWith(".pdf"));
+  }
+  assert.ok(pdf, "no PDF was downloaded");
+  // Whole once its size stays.
+  const file = path.join(downloads, pdf);
+  for (let size = -1; size !== fs.statSync(file).size;) {
+    size = fs.statSync(file).size;
+    await sleep(200);
+  }
+  const text = execFileSync("pdftotext", [file, "-"], { encoding: "utf-8" });
+  const info = execFileSync("pdfinfo", [file], { encoding: "utf-8" });
+  const [, width, height] = info.match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m).map(Number);
+  return { beforePrint, file, text, pages: Number(info.match(/^Pages:\s+(\d+)$/m)[1]), width, height };
 }
