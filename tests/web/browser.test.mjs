@@ -12,7 +12,8 @@ const require = createRequire(path.join(process.env.NODE_PATH, "/"));
 const puppeteer = require("puppeteer-core");
 const { PNG } = require("pngjs");
 import { WINDOW, AREA, sleep, waitRunning, settle, readPng, pixel, differing, save, windowPlace, click, scaled,
-         assertDrawingAreaLikeDesktop, shapeDifference, steps, desktopPicture, perform, checkLesson, printWithName } from "./lesson.mjs";
+         assertDrawingAreaLikeDesktop, shapeDifference, steps, desktopPicture, perform, checkLesson, printWithName,
+         waitStoredForOffline } from "./lesson.mjs";
 
 const siteUrl = process.env.SITE_URL;
 const scratch = process.env.SCRATCH || os.tmpdir();
@@ -222,15 +223,7 @@ test("終了: the page says the program has ended and starts it again on request
 
 test("after the first visit the page starts without a network", async () => {
   const page = await openPage();
-  // The service worker has stored every file of the page.
-  await page.waitForFunction(async () => {
-    const registration = await navigator.serviceWorker.ready;
-    const names = await caches.keys();
-    if (!registration.active || names.length === 0) return false;
-    const stored = await (await caches.open(names[0])).keys();
-    return stored.some((request) => request.url.endsWith(".wasm")) &&
-           stored.some((request) => request.url.endsWith("ipagp.ttf"));
-  }, { timeout: 60000, polling: 500 });
+  await waitStoredForOffline(page);
   await page.setOfflineMode(true);
   await page.reload({ waitUntil: "load" });
   await waitRunning(page);

@@ -11,7 +11,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { WINDOW, AREA, sleep, waitRunning, settle, readPng, differing, save, windowPlace, click,
-         assertDrawingAreaLikeDesktop, desktopPicture, steps, checkLesson, printWithName } from "./lesson.mjs";
+         assertDrawingAreaLikeDesktop, desktopPicture, steps, checkLesson, printWithName,
+         waitStoredForOffline } from "./lesson.mjs";
 
 const siteUrl = process.env.SITE_URL;
 const scratch = process.env.SCRATCH || os.tmpdir();
@@ -133,14 +134,7 @@ export function lessonTests(engine) {
     let page;
     try {
       page = await open({ url: server.url });
-      await page.waitForFunction(async () => {
-        const registration = await navigator.serviceWorker.ready;
-        const names = await caches.keys();
-        if (!registration.active || names.length === 0) return false;
-        const stored = await (await caches.open(names[0])).keys();
-        return stored.some((request) => request.url.endsWith(".wasm")) &&
-               stored.some((request) => request.url.endsWith("ipagp.ttf"));
-      }, { timeout: 60000, polling: 500 });
+      await waitStoredForOffline(page);
     } finally {
       server.stop();
     }

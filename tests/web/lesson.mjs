@@ -279,3 +279,16 @@ export async function printWithName(page, downloads, enterName) {
   const [, width, height] = info.match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m).map(Number);
   return { beforePrint, file, text, pages: Number(info.match(/^Pages:\s+(\d+)$/m)[1]), width, height };
 }
+
+// Until the service worker has stored every file of the page, the program and the whole face among
+// them.
+export async function waitStoredForOffline(page) {
+  await page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    if (!registration.active || names.length === 0) return false;
+    const stored = await (await caches.open(names[0])).keys();
+    return stored.some((request) => request.url.endsWith(".wasm")) &&
+           stored.some((request) => request.url.endsWith("ipagp.ttf"));
+  }, { timeout: 60000, polling: 500 });
+}
