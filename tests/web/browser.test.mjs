@@ -13,7 +13,7 @@ const puppeteer = require("puppeteer-core");
 const { PNG } = require("pngjs");
 import { WINDOW, AREA, sleep, waitRunning, settle, readPng, pixel, differing, save, windowPlace, click, scaled,
          assertDrawingAreaLikeDesktop, shapeDifference, steps, desktopPicture, perform, checkLesson, printWithName,
-         waitStoredForOffline } from "./lesson.mjs";
+         waitStoredForOffline, launchChromium } from "./lesson.mjs";
 
 const siteUrl = process.env.SITE_URL;
 const scratch = process.env.SCRATCH || os.tmpdir();
@@ -26,16 +26,7 @@ before(async () => {
   browser = await launchBrowser(profile, "ja");
 });
 
-// Debian's chromium as a pupil's browser set to `language` (the page follows it). Headless,
-// chromium takes its preferred language from --accept-lang, not from --lang.
-async function launchBrowser(profileDir, language) {
-  const args = ["--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                `--accept-lang=${language}`, `--user-data-dir=${profileDir}`, "about:blank"];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({ executablePath: "/usr/bin/chromium", ignoreDefaultArgs: true, pipe: true,
-                           args, protocolTimeout: 60000 });
-}
+const launchBrowser = launchChromium;
 
 after(async () => {
   if (browser) {

@@ -292,3 +292,15 @@ export async function waitStoredForOffline(page) {
            stored.some((request) => request.url.endsWith("ipagp.ttf"));
   }, { timeout: 60000, polling: 500 });
 }
+
+// Debian's chromium as a pupil's browser set to `language` (the page follows it). Headless,
+// chromium takes its preferred language from --accept-lang, not from --lang.
+export async function launchChromium(profileDir, language) {
+  const puppeteer = require("puppeteer-core");
+  const args = ["--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                `--accept-lang=${language}`, `--user-data-dir=${profileDir}`, "about:blank"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({ executablePath: "/usr/bin/chromium", ignoreDefaultArgs: true, pipe: true,
+                           args, protocolTimeout: 60000 });
+}

@@ -77,6 +77,29 @@ for factor in 0.75 0.95; do
   /usr/bin/python3 "$here/desktop_steps.py" "$window" "$tmp/start-only.json" "$tmp/desktop/$factor"
   stop_xvfb_and_program
 done
+# And the table of viewports.json: the start, a drag and a memo stroke at each scale its viewports
+# and ratios are fitted to, once per scale, on a screen large enough for the largest.
+/usr/bin/python3 - "$here/viewports.json" "$here/steps.json" "$tmp/table-steps.json" >"$tmp/table-scales" <<'PYTHON'
+import json, math, sys
+table = json.load(open(sys.argv[1]))
+steps = {step["name"]: step for step in json.load(open(sys.argv[2]))["steps"]}
+json.dump({"steps": [steps[name] for name in table["steps"]]}, open(sys.argv[3], "w"))
+scales = set()
+for ratio in table["ratios"]:
+    for width, height in table["viewports"]:
+        fit = min(math.floor(width * ratio) * 20 // 1024, math.floor(height * ratio) * 20 // 687)
+        scales.add(fit / 20)
+print(" ".join(f"{scale:g}" for scale in sorted(scales)))
+PYTHON
+xvfb_screen=4000x2700x24
+for factor in $(cat "$tmp/table-scales"); do
+  mkdir -p "$tmp/desktop/table/$factor"
+  start_xvfb
+  LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=$factor start_program 20 ||
+    fail "the desktop program at $factor showed no window"
+  /usr/bin/python3 "$here/desktop_steps.py" "$window" "$tmp/table-steps.json" "$tmp/desktop/table/$factor" "$factor"
+  stop_xvfb_and_program
+done
 # And what a screen reader finds in the desktop's window at the start, through the accessibility
 # bus, for the page's accessibility tree to be held against.
 start_xvfb
@@ -107,5 +130,5 @@ done
 
 export NODE_PATH=$modules/node_modules
 SITE_URL=$url SITE_DIR=$(cd "$site" && pwd) DESKTOP_PICTURES=$tmp/desktop STEPS=$here/steps.json SCRATCH=$tmp \
-  BYTES_LOG=$tmp/bytes.log ENGINES_DISPLAY=$engines_display REPO=$repo \
+  BYTES_LOG=$tmp/bytes.log ENGINES_DISPLAY=$engines_display REPO=$repo VIEWPORTS=$here/viewports.json \
   node --test --test-reporter=spec "${test_files[@]}"
