@@ -23,10 +23,8 @@ let profile;
 
 before(async () => {
   profile = fs.mkdtempSync(path.join(scratch, "chromium-"));
-  browser = await launchBrowser(profile, "ja");
+  browser = await launchChromium(profile, "ja");
 });
-
-const launchBrowser = launchChromium;
 
 after(async () => {
   if (browser) {
@@ -87,7 +85,7 @@ test("the page follows the browser's language: English in an English browser, th
   const japaneseShot = await settle(japanese);
   await japanese.close();
   const profile2 = fs.mkdtempSync(path.join(scratch, "chromium-en-"));
-  const english = await launchBrowser(profile2, "en-US");
+  const english = await launchChromium(profile2, "en-US");
   try {
     const page = await english.newPage();
     await page.setViewport({ width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: 1 });
