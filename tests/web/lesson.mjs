@@ -77,10 +77,13 @@ export async function windowPlace(page) {
   };
 }
 
-// Drags with the left button from (x, y) through `moves` moves of (dx, dy), in window pixels.
-export async function drag(page, x, y, dx, dy, moves = 10) {
-  const place = await windowPlace(page);
-  const at = (wx, wy) => [place.left + wx * place.scale, place.top + wy * place.scale];
+// Drags with the left button from (x, y) through `moves` moves of (dx, dy), in window pixels, which
+// `at` maps to the page's CSS pixels (by default through windowPlace()).
+export async function drag(page, x, y, dx, dy, moves = 10, at = null) {
+  if (!at) {
+    const place = await windowPlace(page);
+    at = (wx, wy) => [place.left + wx * place.scale, place.top + wy * place.scale];
+  }
   await page.mouse.move(...at(x, y));
   await page.mouse.down();
   for (let move = 1; move <= moves; move++) {

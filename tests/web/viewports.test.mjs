@@ -9,7 +9,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
-import { WINDOW, sleep, waitRunning, settle, readPng, save, pixel, scaled, assertDrawingAreaLikeDesktop,
+import { WINDOW, sleep, drag, waitRunning, settle, readPng, save, pixel, scaled, assertDrawingAreaLikeDesktop,
          shapeDifference, steps, launchChromium } from "./lesson.mjs";
 
 const require = createRequire(path.join(process.env.NODE_PATH, "/"));
@@ -65,16 +65,7 @@ async function performAt(page, step, at) {
     await page.mouse.click(...at(x, y));
     await sleep(100);
   }
-  if (step.drag) {
-    const [x, y, dx, dy, moves] = step.drag;
-    await page.mouse.move(...at(x, y));
-    await page.mouse.down();
-    for (let move = 1; move <= moves; move++) {
-      await page.mouse.move(...at(x + move * dx, y + move * dy));
-      await sleep(20);
-    }
-    await page.mouse.up();
-  }
+  if (step.drag) await drag(page, ...step.drag, at);
 }
 
 for (const ratio of table.ratios) {
