@@ -269,6 +269,31 @@ const exteriorAngles = (() => {
     restart.focus();
   }
 
+  // A pointer the system takes away (iPadOS's swipes from the screen's edge) ends with a cancel,
+  // not a release; Qt's wasm platform ends a touch point only at its release, and the program
+  // would never hear the end of the drag, memo stroke or carry. The cancel reaches Qt as a release
+  // where the pointer was last seen (a cancel's own position is not reliable in every engine), so
+  // that the gesture ends as a lifted finger ends it: the figure stays where it was dragged and the
+  // move is announced. It is taken before it reaches Qt's elements, deep in their shadow tree.
+  const lastSeen = new Map(); // pointerId -> the last pointer event
+  const seen = (event) => lastSeen.set(event.pointerId, event);
+  window.addEventListener("pointerdown", seen, true);
+  window.addEventListener("pointermove", seen, true);
+  window.addEventListener("pointerup", (event) => lastSeen.delete(event.pointerId), true);
+  window.addEventListener("pointercancel", (event) => {
+    const target = event.composedPath()[0];
+    if (!screen.contains(event.target) || !(target instanceof Element)) return;
+    event.stopImmediatePropagation();
+    const last = lastSeen.get(event.pointerId) || event;
+    lastSeen.delete(event.pointerId);
+    target.dispatchEvent(new PointerEvent("pointerup", {
+      bubbles: true, composed: true, cancelable: true, pointerId: event.pointerId, pointerType: event.pointerType,
+      isPrimary: event.isPrimary, clientX: last.clientX, clientY: last.clientY, screenX: last.screenX,
+      screenY: last.screenY, button: 0, buttons: 0, width: last.width, height: last.height, pressure: 0,
+      ctrlKey: event.ctrlKey, shiftKey: event.shiftKey, altKey: event.altKey, metaKey: event.metaKey,
+    }));
+  }, true);
+
   // The right button is the program's (it clears the drawing area), not the browser's menu.
   screen.addEventListener("contextmenu", (event) => event.preventDefault());
 

@@ -11,7 +11,7 @@ import { createRequire } from "node:module";
 const require = createRequire(path.join(process.env.NODE_PATH, "/"));
 const puppeteer = require("puppeteer-core");
 const { PNG } = require("pngjs");
-import { WINDOW, AREA, sleep, waitRunning, settle, readPng, pixel, differing, save, windowPlace, click, scaled,
+import { WINDOW, AREA, sleep, waitRunning, settle, readPng, pixel, differing, save, windowPlace, click, drag, scaled,
          assertDrawingAreaLikeDesktop, shapeDifference, steps, desktopPicture, perform, checkLesson, printWithName,
          waitStoredForOffline, launchChromium } from "./lesson.mjs";
 
@@ -50,8 +50,9 @@ async function openPage({ width = WINDOW.width, height = WINDOW.height, ratio = 
   return page;
 }
 
-// One finger, over a DevTools session, from (x, y) through `moves` moves of (dx, dy).
-async function touchDrag(page, x, y, dx, dy, moves) {
+// One finger, over a DevTools session, from (x, y) through `moves` moves of (dx, dy), lifted or, with
+// `end` "touchCancel", taken away by the system as iPadOS's swipes take it (a pointercancel).
+async function touchDrag(page, x, y, dx, dy, moves, end = "touchEnd") {
   const place = await windowPlace(page);
   const at = (wx, wy) => ({ x: place.left + wx * place.scale, y: place.top + wy * place.scale, id: 1 });
   const session = await page.createCDPSession();
@@ -60,7 +61,7 @@ async function touchDrag(page, x, y, dx, dy, moves) {
     await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(x + move * dx, y + move * dy)] });
     await sleep(20);
   }
-  await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await session.send("Input.dispatchTouchEvent", { type: end, touchPoints: [] });
   await session.detach();
 }
 
@@ -119,6 +120,60 @@ test("a finger drags a vertex as the left button does, and the page neither scro
   assert.deepEqual(view, { x: 0, y: 0, zoom: 1 });
   await page.close();
 });
+
+// A touch the system cancels ends each gesture as a lifted finger does: the same picture, the same
+// sentences, and the next gesture works. Each row: the clicks that choose the tool, then the drag.
+for (const [gesture, clicks, stroke, heard] of [
+  ["a vertex's drag", [], [658, 298, 6, 4, 10], /^頂点Ｅ、外角 /],
+  ["a memo stroke", [[572, 24]], [300, 300, 10, 5, 12], null],
+  ["外角's carry", [[900, 80]], [283, 548, 12, -10, 10], null],
+]) {
+  test(`a cancelled touch ends ${gesture} as its release does, and input goes on`, async () => {
+    const open = async () => {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      // Before the page's own handlers, which keep the cancel from Qt: how many cancels came.
+      await page.evaluateOnNewDocument(() => {
+        window.cancels = 0;
+        window.addEventListener("pointercancel", () => window.cancels++, true);
+      });
+      await page.setViewport({ width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: 1 });
+      await page.goto(siteUrl, { waitUntil: "load" });
+      await waitRunning(page);
+      return page;
+    };
+    const [lifted, cancelled] = await Promise.all([open(), open()]);
+    const after = {};
+    for (const [page, end] of [[lifted, "touchEnd"], [cancelled, "touchCancel"]]) {
+      for (const [x, y] of clicks) await click(page, x, y);
+      const before = await settle(page);
+      const said = await page.evaluate(() => exteriorAngles.state.announced.length);
+      await touchDrag(page, ...stroke, end);
+      const shot = await settle(page);
+      save(shot, `${end}-${gesture.replace(/\W+/g, "-")}@1.png`);
+      assert.ok(differing(before, shot, AREA).length > 0, `${gesture} (${end}) changed nothing`);
+      const announced = (await page.evaluate(() => exteriorAngles.state.announced)).slice(said);
+      // Then a mouse drag of another vertex, which a touch still held would swallow.
+      await drag(page, 216, 398, -5, 3, 8);
+      const next = await settle(page);
+      assert.ok(differing(shot, next, AREA).length > 0, `after ${gesture} (${end}) the next drag changed nothing`);
+      after[end] = { shot, next, announced, cancels: await page.evaluate(() => window.cancels) };
+    }
+    console.log(`${gesture}: released ${JSON.stringify(after.touchEnd.announced)}, ` +
+                `cancelled ${JSON.stringify(after.touchCancel.announced)}`);
+    assert.equal(after.touchEnd.cancels, 0);
+    assert.ok(after.touchCancel.cancels > 0, "the browser sent no pointercancel: the row shows nothing");
+    if (heard) assert.ok(after.touchEnd.announced.some((s) => heard.test(s)), String(after.touchEnd.announced));
+    assert.deepEqual(after.touchCancel.announced, after.touchEnd.announced);
+    const window = { left: 0, top: 0, ...WINDOW };
+    assert.equal(differing(after.touchCancel.shot, after.touchEnd.shot, window).length, 0,
+                 `${gesture}: the picture after the cancel is not the release's`);
+    assert.equal(differing(after.touchCancel.next, after.touchEnd.next, window).length, 0,
+                 `${gesture}: the next drag after the cancel is not as after the release`);
+    assert.deepEqual(await cancelled.evaluate(() => exteriorAngles.state.errors), []);
+    await Promise.all([lifted.close(), cancelled.close()]);
+  });
+}
 
 test("a resized or turned viewport refits the window, centred on the page", async () => {
   const page = await openPage();

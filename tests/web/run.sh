@@ -9,6 +9,7 @@
 #
 #   tests/web/run.sh SITE DESKTOP_PROGRAM [TEST_FILE...]
 #
+# TEST_PATTERN=REGEX runs only the tests whose names match it.
 # TEST_FILE: some of browser.test.mjs (chromium), firefox.test.mjs and webkit.test.mjs (the same
 # lesson in firefox-esr and WebKitGTK, through engines.mjs), all three when none is given, and
 # viewports.test.mjs (chromium at the viewports and ratios of viewports.json), only when named: it
@@ -135,4 +136,4 @@ done
 export NODE_PATH=$modules/node_modules
 SITE_URL=$url SITE_DIR=$(cd "$site" && pwd) DESKTOP_PICTURES=$tmp/desktop STEPS=$here/steps.json SCRATCH=$tmp \
   BYTES_LOG=$tmp/bytes.log ENGINES_DISPLAY=$engines_display REPO=$repo VIEWPORTS=$here/viewports.json \
-  node --test --test-reporter=spec "${test_files[@]}"
+  node --test --test-reporter=spec ${TEST_PATTERN:+--test-name-pattern="$TEST_PATTERN"} "${test_files[@]}"
