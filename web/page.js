@@ -301,6 +301,10 @@ const exteriorAngles = (() => {
   document.addEventListener("touchmove", (event) => event.preventDefault(), { passive: false });
   document.addEventListener("gesturestart", (event) => event.preventDefault());
 
-  return { start, fitted, viewportTooSmall, textBox, announce, describeElements, fetchWholeFace, programEnded, state };
+  // The program's memory now, in bytes: a WebAssembly memory only grows, so this is its peak.
+  const memoryBytes = () => (program && program.HEAP8 ? program.HEAP8.buffer.byteLength : 0);
+
+  return { start, fitted, viewportTooSmall, textBox, announce, describeElements, fetchWholeFace, programEnded,
+           memoryBytes, state };
 })();
 window.exteriorAngles = exteriorAngles;

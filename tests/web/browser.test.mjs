@@ -175,6 +175,52 @@ for (const [gesture, clicks, stroke, heard] of [
   });
 }
 
+// The largest memory the program may take (the build's maximum): what an iPad's Safari allows, and
+// room above what a lesson takes at the largest picture the page draws (the largest screen of the
+// viewport table at ratio 2; an iPad's, at 2.3, took 72 MiB) with 48 large steps of undo history:
+// more room than the history's own bound (64 MiB), should its steps be larger still.
+const MEMORY_MAXIMUM = 256 * 1024 * 1024;
+for (const [width, height, ratio] of [[2560, 1300, 2]]) {
+  test(`at ${width} x ${height}, ratio ${ratio}, a whole lesson and an undo history of large steps fit in the program's memory`, async () => {
+    const page = await openPage({ width, height, ratio });
+    const place = await windowPlace(page);
+    const at = (wx, wy) => [place.left + wx * place.scale, place.top + wy * place.scale];
+    // The history filled to its limit: with nonClear on, drags of Ｅ far across the area and back,
+    // each leaving the trail of its wedges, and the right button's clear after each, each a step
+    // whose pixels are much of the area's; then the lesson, and every step undone.
+    await click(page, 890, 578);
+    const figures = [];
+    for (let round = 0; round < 24; round++) {
+      await drag(page, ...(round % 2 ? [258, 548, 40, -25, 10] : [658, 298, -40, 25, 10]), at);
+      await click(page, 500, 200, "right");
+      if (round % 4 === 3) figures.push(await page.evaluate(() => exteriorAngles.memoryBytes()));
+    }
+    await click(page, 890, 578);
+    save(await settle(page), `memory-${width}x${height}@${ratio}-dragged.png`);
+    for (const step of steps.slice(1)) await perform(page, step);
+    figures.push(await page.evaluate(() => exteriorAngles.memoryBytes()));
+    await page.keyboard.down("Control");
+    for (let undo = 0; undo < 100; undo++) await page.keyboard.press("KeyZ");
+    await page.keyboard.up("Control");
+    const undone = await settle(page);
+    save(undone, `memory-${width}x${height}@${ratio}-undone.png`);
+    const state = await page.evaluate(() => ({ ...exteriorAngles.state, memory: exteriorAngles.memoryBytes(),
+                                               message: document.getElementById("message").hidden ? "" :
+                                                 document.getElementById("message-text").textContent }));
+    console.log(`memory at ${width} x ${height} @${ratio} (scale ${state.scale}): ` +
+                `${figures.map((b) => (b / 1048576).toFixed(0)).join(", ")} MiB, after the undos ${(state.memory / 1048576).toFixed(0)} MiB`);
+    assert.equal(state.message, "", "the program stopped");
+    assert.deepEqual(state.errors, []);
+    assert.ok(state.memory <= MEMORY_MAXIMUM * 0.75, `the lesson took ${state.memory} bytes`);
+    // The build's own maximum, which the program's script grows the memory to at most.
+    const grown = (await page.evaluate(() => fetch("exterior-angles.js").then((r) => r.text())))
+      .match(/getHeapMax=\(\)=>(\d+)/);
+    assert.ok(grown, "no maximum of the memory found in the program's script");
+    assert.equal(Number(grown[1]), MEMORY_MAXIMUM, "the program's memory maximum");
+    await page.close();
+  });
+}
+
 test("a resized or turned viewport refits the window, centred on the page", async () => {
   const page = await openPage();
   for (const [width, height, scale] of [[1366, 768, 1.1], [810, 1080, 0.75], [1366, 655, 0.95], [1920, 1080, 1.55]]) {
