@@ -13,9 +13,14 @@ const exteriorAngles = (() => {
   const announcements = document.getElementById("announcements");
   let program = null; // the Emscripten module once it runs
 
-  // What the tests and benchmarks read: the fitted scale, and whether the program has ended.
+  // What the tests and benchmarks read: the fitted scale, whether the program has ended, errors.
   const state = { running: false, scale: 0, factor: 0, fits: 0, ended: false, faceLoaded: false, boxOpen: false,
-                  screenReader: false, announced: [] };
+                  screenReader: false, announced: [], errors: [] };
+
+  // Uncaught errors and unhandled rejections, for the tests to see in every engine (not all
+  // drivers report them).
+  window.addEventListener("error", (event) => state.errors.push(String(event.message)));
+  window.addEventListener("unhandledrejection", (event) => state.errors.push(String(event.reason)));
 
   function say(text, offerRestart) {
     messageText.textContent = text;
@@ -44,6 +49,7 @@ const exteriorAngles = (() => {
       return;
     }
     restart.addEventListener("click", () => location.reload());
+    quietClipboardQueries();
     say("読み込んでいます…", false);
     // Files go as downloads and come from the browser's file chooser in every browser, as the page
     // tells the pupil: Qt would otherwise use the file system pickers where a browser has them,
@@ -71,6 +77,20 @@ const exteriorAngles = (() => {
       // The module, for the calls into the program, before its main() runs.
       preRun: [(module) => { program = module; }],
     }).catch(() => {}); // a failure is shown by onExit
+  }
+
+  // Qt asks at its start how the clipboard's permissions stand and never looks at the answer;
+  // WebKit, which knows no permission of that name, rejects the question, and the rejection would
+  // go unhandled at every start. It is handled here; the caller still gets the same answer.
+  function quietClipboardQueries() {
+    const permissions = navigator.permissions;
+    if (!permissions || typeof permissions.query !== "function") return;
+    const query = permissions.query.bind(permissions);
+    permissions.query = (descriptor) => {
+      const answer = query(descriptor);
+      if (descriptor && /^clipboard-/.test(descriptor.name)) answer.catch(() => {});
+      return answer;
+    };
   }
 
   // Once the program is on the screen: the service worker then stores the page's files for offline
@@ -262,6 +282,31 @@ const exteriorAngles = (() => {
     restart.focus();
   }
 
+  // A pointer the system takes away (iPadOS's swipes from the screen's edge) ends with a cancel,
+  // not a release; Qt's wasm platform ends a touch point only at its release, and the program
+  // would never hear the end of the drag, memo stroke or carry. The cancel reaches Qt as a release
+  // where the pointer was last seen (a cancel's own position is not reliable in every engine), so
+  // that the gesture ends as a lifted finger ends it: the figure stays where it was dragged and the
+  // move is announced. It is taken before it reaches Qt's elements, deep in their shadow tree.
+  const lastSeen = new Map(); // pointerId -> the last pointer event
+  const seen = (event) => lastSeen.set(event.pointerId, event);
+  window.addEventListener("pointerdown", seen, true);
+  window.addEventListener("pointermove", seen, true);
+  window.addEventListener("pointerup", (event) => lastSeen.delete(event.pointerId), true);
+  window.addEventListener("pointercancel", (event) => {
+    const target = event.composedPath()[0];
+    if (!screen.contains(event.target) || !(target instanceof Element)) return;
+    event.stopImmediatePropagation();
+    const last = lastSeen.get(event.pointerId) || event;
+    lastSeen.delete(event.pointerId);
+    target.dispatchEvent(new PointerEvent("pointerup", {
+      bubbles: true, composed: true, cancelable: true, pointerId: event.pointerId, pointerType: event.pointerType,
+      isPrimary: event.isPrimary, clientX: last.clientX, clientY: last.clientY, screenX: last.screenX,
+      screenY: last.screenY, button: 0, buttons: 0, width: last.width, height: last.height, pressure: 0,
+      ctrlKey: event.ctrlKey, shiftKey: event.shiftKey, altKey: event.altKey, metaKey: event.metaKey,
+    }));
+  }, true);
+
   // The right button is the program's (it clears the drawing area), not the browser's menu.
   screen.addEventListener("contextmenu", (event) => event.preventDefault());
 
@@ -269,6 +314,10 @@ const exteriorAngles = (() => {
   document.addEventListener("touchmove", (event) => event.preventDefault(), { passive: false });
   document.addEventListener("gesturestart", (event) => event.preventDefault());
 
-  return { start, fitted, viewportTooSmall, textBox, announce, describeElements, fetchWholeFace, programEnded, state };
+  // The program's memory now, in bytes: a WebAssembly memory only grows, so this is its peak.
+  const memoryBytes = () => (program && program.HEAP8 ? program.HEAP8.buffer.byteLength : 0);
+
+  return { start, fitted, viewportTooSmall, textBox, announce, describeElements, fetchWholeFace, programEnded,
+           memoryBytes, state };
 })();
 window.exteriorAngles = exteriorAngles;

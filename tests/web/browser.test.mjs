@@ -11,32 +11,20 @@ import { createRequire } from "node:module";
 const require = createRequire(path.join(process.env.NODE_PATH, "/"));
 const puppeteer = require("puppeteer-core");
 const { PNG } = require("pngjs");
+import { WINDOW, AREA, sleep, waitRunning, settle, readPng, pixel, differing, save, windowPlace, click, drag, scaled,
+         assertDrawingAreaLikeDesktop, shapeDifference, steps, desktopPicture, perform, checkLesson, printWithName,
+         waitStoredForOffline, launchChromium } from "./lesson.mjs";
 
 const siteUrl = process.env.SITE_URL;
 const scratch = process.env.SCRATCH || os.tmpdir();
-
-// The window's design size and where its drawing area lies in it.
-const WINDOW = { width: 1024, height: 687 };
-const AREA = { left: 8, top: 48, width: 846, height: 630 };
 
 let browser;
 let profile;
 
 before(async () => {
   profile = fs.mkdtempSync(path.join(scratch, "chromium-"));
-  browser = await launchBrowser(profile, "ja");
+  browser = await launchChromium(profile, "ja");
 });
-
-// Debian's chromium as a pupil's browser set to `language` (the page follows it). Headless,
-// chromium takes its preferred language from --accept-lang, not from --lang.
-async function launchBrowser(profileDir, language) {
-  const args = ["--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                `--accept-lang=${language}`, `--user-data-dir=${profileDir}`, "about:blank"];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({ executablePath: "/usr/bin/chromium", ignoreDefaultArgs: true, pipe: true,
-                           args, protocolTimeout: 60000 });
-}
 
 after(async () => {
   if (browser) {
@@ -48,8 +36,6 @@ after(async () => {
 });
 
 // ---- Helpers ----
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A page of its own at the viewport and ratio given, started and fitted: in a fresh incognito
 // context, or in the browser's own profile (`ownProfile`), where downloads and installing go.
@@ -64,92 +50,9 @@ async function openPage({ width = WINDOW.width, height = WINDOW.height, ratio = 
   return page;
 }
 
-async function waitRunning(page) {
-  await page.waitForFunction(() => window.exteriorAngles && exteriorAngles.state.running, { timeout: 60000 });
-  await settle(page);
-}
-
-// The page's picture once two screenshots in a row are alike.
-async function settle(page) {
-  let previous = null;
-  for (let attempt = 0; attempt < 40; attempt++) {
-    await sleep(150);
-    const shot = await page.screenshot({ type: "png" });
-    if (previous && shot.equals(previous)) return decode(shot);
-    previous = shot;
-  }
-  throw new Error("the page's picture did not settle");
-}
-
-function decode(buffer) {
-  return PNG.sync.read(buffer);
-}
-
-function readPng(file) {
-  return decode(fs.readFileSync(file));
-}
-
-function pixel(image, x, y) {
-  const i = (y * image.width + x) * 4;
-  return [image.data[i], image.data[i + 1], image.data[i + 2]];
-}
-
-// The pixels of `rect` (x, y, width, height in each image's own pixels, after `scale`) that differ.
-function differing(a, b, rect, { offsetA = [0, 0], offsetB = [0, 0] } = {}) {
-  const points = [];
-  for (let y = rect.top; y < rect.top + rect.height; y++) {
-    for (let x = rect.left; x < rect.left + rect.width; x++) {
-      const p = pixel(a, x + offsetA[0], y + offsetA[1]);
-      const q = pixel(b, x + offsetB[0], y + offsetB[1]);
-      if (p[0] !== q[0] || p[1] !== q[1] || p[2] !== q[2]) points.push([x, y]);
-    }
-  }
-  return points;
-}
-
-function boundingBox(points) {
-  if (points.length === 0) return null;
-  const xs = points.map((p) => p[0]);
-  const ys = points.map((p) => p[1]);
-  return { left: Math.min(...xs), top: Math.min(...ys), right: Math.max(...xs), bottom: Math.max(...ys) };
-}
-function save(image, name) {
-  fs.mkdirSync(path.join(scratch, "web"), { recursive: true });
-  fs.writeFileSync(path.join(scratch, "web", name), PNG.sync.write(image));
-}
-
-// Where the window stands in the viewport, in CSS pixels, and its scale.
-async function windowPlace(page) {
-  const state = await page.evaluate(() => exteriorAngles.state);
-  const viewport = page.viewport();
-  const scale = state.scale / viewport.deviceScaleFactor; // CSS pixels per window pixel
-  return {
-    scale,
-    left: Math.floor(Math.max(0, (viewport.width / scale - WINDOW.width) / 2)) * scale,
-    top: Math.floor(Math.max(0, (viewport.height / scale - WINDOW.height) / 2)) * scale,
-  };
-}
-
-// Drags with the left button from (x, y) through `moves` moves of (dx, dy), in window pixels.
-async function drag(page, x, y, dx, dy, moves = 10) {
-  const place = await windowPlace(page);
-  const at = (wx, wy) => [place.left + wx * place.scale, place.top + wy * place.scale];
-  await page.mouse.move(...at(x, y));
-  await page.mouse.down();
-  for (let move = 1; move <= moves; move++) {
-    await page.mouse.move(...at(x + move * dx, y + move * dy));
-    await sleep(20);
-  }
-  await page.mouse.up();
-}
-
-async function click(page, x, y, button = "left") {
-  const place = await windowPlace(page);
-  await page.mouse.click(place.left + x * place.scale, place.top + y * place.scale, { button });
-}
-
-// One finger, over a DevTools session, from (x, y) through `moves` moves of (dx, dy).
-async function touchDrag(page, x, y, dx, dy, moves) {
+// One finger, over a DevTools session, from (x, y) through `moves` moves of (dx, dy), lifted or, with
+// `end` "touchCancel", taken away by the system as iPadOS's swipes take it (a pointercancel).
+async function touchDrag(page, x, y, dx, dy, moves, end = "touchEnd") {
   const place = await windowPlace(page);
   const at = (wx, wy) => ({ x: place.left + wx * place.scale, y: place.top + wy * place.scale, id: 1 });
   const session = await page.createCDPSession();
@@ -158,141 +61,10 @@ async function touchDrag(page, x, y, dx, dy, moves) {
     await session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(x + move * dx, y + move * dy)] });
     await sleep(20);
   }
-  await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await session.send("Input.dispatchTouchEvent", { type: end, touchPoints: [] });
   await session.detach();
 }
 
-// A rectangle of window pixels in device pixels at `ratio`: the device pixels it covers wholly.
-const scaled = (rect, ratio) => {
-  const left = Math.ceil(rect.left * ratio);
-  const top = Math.ceil(rect.top * ratio);
-  return { left, top, width: Math.floor((rect.left + rect.width) * ratio) - left,
-           height: Math.floor((rect.top + rect.height) * ratio) - top };
-};
-
-// The drawing area of the page's picture against the desktop's, both with the window at the top
-// left corner at `ratio` device pixels per window pixel. The picture itself (wedges, lines, grid,
-// memo strokes) is drawn by the same code into the same kind of image and must be equal pixel for
-// pixel. The vertex letters are text over it: the page's FreeType shades a glyph's edges without
-// the desktop's fontconfig settings, so their edge pixels may differ in grey level, and only
-// there. A differing pixel therefore must be grey in both pictures and a half-tone in at least one
-// (a glyph's edge, never a line's or a wedge's pixel), and the differing pixels must lie in
-// clusters no larger than a letter.
-// `corner` is where the window's top left corner is in the page's picture, in device pixels.
-function compareDrawingArea(web, desktop, ratio, corner = [0, 0]) {
-  const hard = [];
-  const shading = [];
-  const grey = (c) => c[0] === c[1] && c[1] === c[2];
-  const halfTone = (c) => c[0] !== 0 && c[0] !== 255;
-  for (const [x, y] of differing(web, desktop, scaled(AREA, ratio), { offsetA: corner })) {
-    const p = pixel(web, x + corner[0], y + corner[1]);
-    const q = pixel(desktop, x, y);
-    if (grey(p) && grey(q) && (halfTone(p) || halfTone(q))) shading.push([x, y]);
-    else hard.push({ x, y, web: p, desktop: q });
-  }
-  // Clusters of shading differences: pixels within 3 device pixels of each other.
-  const reach = 3 * ratio;
-  const left = new Set(shading.map(([x, y]) => `${x},${y}`));
-  const clusters = [];
-  for (const [x0, y0] of shading) {
-    if (!left.delete(`${x0},${y0}`)) continue;
-    const queue = [[x0, y0]];
-    const box = { left: x0, top: y0, right: x0, bottom: y0 };
-    while (queue.length) {
-      const [x, y] = queue.pop();
-      for (let dy = -reach; dy <= reach; dy++) {
-        for (let dx = -reach; dx <= reach; dx++) {
-          if (left.delete(`${x + dx},${y + dy}`)) {
-            queue.push([x + dx, y + dy]);
-            box.left = Math.min(box.left, x + dx);
-            box.right = Math.max(box.right, x + dx);
-            box.top = Math.min(box.top, y + dy);
-            box.bottom = Math.max(box.bottom, y + dy);
-          }
-        }
-      }
-    }
-    clusters.push(box);
-  }
-  const letter = 40 * ratio;
-  const large = clusters.filter((b) => b.right - b.left >= letter || b.bottom - b.top >= letter);
-  return { hard, shading: shading.length, clusters: clusters.length, large };
-}
-
-// `known` lists pixels (device pixels of the desktop's picture) known to differ, each named where it
-// is passed; any other differing pixel fails.
-function assertDrawingAreaLikeDesktop(web, desktop, ratio, what, corner = [0, 0], known = []) {
-  const result = compareDrawingArea(web, desktop, ratio, corner);
-  console.log(`${what}: drawing area: ${result.shading} pixels of letter shading differ in ${result.clusters} ` +
-              `clusters, ${result.hard.length} other pixels`);
-  const unknown = result.hard.filter((p) => !known.some(([x, y]) => p.x === x && p.y === y));
-  assert.deepEqual(unknown.slice(0, 5), [], `${what}: pixels of the picture differ from the desktop's`);
-  assert.deepEqual(result.large, [], `${what}: shading differences larger than a letter`);
-}
-
-// Text elsewhere in the window (readouts, buttons, labels) compared as shapes: both pictures cut at
-// half brightness, and a dark pixel of one counts as differing only when the other has no dark pixel
-// within one pixel of it (the two rasterizers move a glyph's edge by a pixel here and there). A
-// readout showing another number leaves hundreds of such pixels.
-function shapeDifference(web, desktop, rect) {
-  const darkMap = (image) => {
-    const map = new Uint8Array(image.width * image.height);
-    for (let i = 0; i < map.length; i++) {
-      const [r, g, b] = [image.data[i * 4], image.data[i * 4 + 1], image.data[i * 4 + 2]];
-      map[i] = r * 0.299 + g * 0.587 + b * 0.114 < 128 ? 1 : 0;
-    }
-    return map;
-  };
-  const a = darkMap(web);
-  const b = darkMap(desktop);
-  const width = web.width;
-  const near = (map, x, y) => {
-    for (let dy = -1; dy <= 1; dy++) {
-      for (let dx = -1; dx <= 1; dx++) {
-        if (map[(y + dy) * width + x + dx]) return true;
-      }
-    }
-    return false;
-  };
-  let count = 0;
-  for (let y = rect.top + 1; y < rect.top + rect.height - 1; y++) {
-    for (let x = rect.left + 1; x < rect.left + rect.width - 1; x++) {
-      const i = y * width + x;
-      if ((a[i] && !near(b, x, y)) || (b[i] && !near(a, x, y))) count++;
-    }
-  }
-  return count;
-}
-
-const steps = JSON.parse(fs.readFileSync(process.env.STEPS, "utf-8")).steps;
-const desktopPicture = (ratio, name) =>
-  readPng(path.join(process.env.DESKTOP_PICTURES, String(ratio), `${name}.png`));
-
-async function perform(page, step) {
-  for (const [x, y] of step.clicks || []) {
-    await click(page, x, y);
-    await sleep(100);
-  }
-  for (const [x, y] of step.rightClicks || []) {
-    await click(page, x, y, "right");
-    await sleep(100);
-  }
-  // The browser's names of the X11 keys steps.json uses.
-  const keyNames = { Right: "ArrowRight", Left: "ArrowLeft", Up: "ArrowUp", Down: "ArrowDown", space: "Space" };
-  const modifierNames = { ctrl: "Control", shift: "Shift", alt: "Alt" };
-  for (const key of step.keys || []) {
-    // "ctrl+i": the modifiers held while the last key is pressed.
-    const parts = key.split("+");
-    const last = parts.pop();
-    const modifiers = parts.map((name) => modifierNames[name]);
-    for (const modifier of modifiers) await page.keyboard.down(modifier);
-    const single = /^[0-9]$/.test(last) ? `Digit${last}` : `Key${last.toUpperCase()}`;
-    await page.keyboard.press(keyNames[last] || (last.length === 1 ? single : last));
-    for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
-    await sleep(100);
-  }
-  if (step.drag) await drag(page, ...step.drag);
-}
 
 // ---- Tests ----
 
@@ -302,21 +74,7 @@ for (const ratio of [1, 2]) {
     if (ratio === 1) assert.equal(await page.evaluate(() => document.documentElement.lang), "ja");
     const state = await page.evaluate(() => exteriorAngles.state);
     assert.equal(state.scale, ratio, "the window fills the viewport, drawn at the device pixel ratio");
-    let previous = null;
-    for (const step of steps) {
-      await perform(page, step);
-      const shot = await settle(page);
-      save(shot, `${step.name.replace(/ /g, "-")}@${ratio}.png`);
-      const desktop = desktopPicture(ratio, step.name);
-      assert.equal(shot.width, WINDOW.width * ratio);
-      assertDrawingAreaLikeDesktop(shot, desktop, ratio, `${step.name} at ${ratio}`);
-      const text = shapeDifference(shot, desktop, scaled({ left: 0, top: 0, ...WINDOW }, ratio));
-      console.log(`${step.name} at ${ratio}: ${text} pixels of text shapes differ in the whole window`);
-      assert.ok(text <= 40 * ratio * ratio, `${step.name} at ${ratio}: the window's text differs (${text})`);
-      const window = scaled({ left: 0, top: 0, ...WINDOW }, ratio);
-      if (previous) assert.ok(differing(previous, shot, window).length > 0, `${step.name} changed nothing`);
-      previous = shot;
-    }
+    await checkLesson(page, ratio, "chromium");
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -344,7 +102,7 @@ test("the page follows the browser's language: English in an English browser, th
   const japaneseShot = await settle(japanese);
   await japanese.close();
   const profile2 = fs.mkdtempSync(path.join(scratch, "chromium-en-"));
-  const english = await launchBrowser(profile2, "en-US");
+  const english = await launchChromium(profile2, "en-US");
   try {
     const page = await english.newPage();
     await page.setViewport({ width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: 1 });
@@ -378,6 +136,106 @@ test("a finger drags a vertex as the left button does, and the page neither scro
   assert.deepEqual(view, { x: 0, y: 0, zoom: 1 });
   await page.close();
 });
+
+// A touch the system cancels ends each gesture as a lifted finger does: the same picture, the same
+// sentences, and the next gesture works. Each row: the clicks that choose the tool, then the drag.
+for (const [gesture, clicks, stroke, heard] of [
+  ["a vertex's drag", [], [658, 298, 6, 4, 10], /^頂点Ｅ、外角 /],
+  ["a memo stroke", [[572, 24]], [300, 300, 10, 5, 12], null],
+  ["外角's carry", [[900, 80]], [283, 548, 12, -10, 10], null],
+]) {
+  test(`a cancelled touch ends ${gesture} as its release does, and input goes on`, async () => {
+    const open = async () => {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      // Before the page's own handlers, which keep the cancel from Qt: how many cancels came.
+      await page.evaluateOnNewDocument(() => {
+        window.cancels = 0;
+        window.addEventListener("pointercancel", () => window.cancels++, true);
+      });
+      await page.setViewport({ width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: 1 });
+      await page.goto(siteUrl, { waitUntil: "load" });
+      await waitRunning(page);
+      return page;
+    };
+    const [lifted, cancelled] = await Promise.all([open(), open()]);
+    const after = {};
+    for (const [page, end] of [[lifted, "touchEnd"], [cancelled, "touchCancel"]]) {
+      for (const [x, y] of clicks) await click(page, x, y);
+      const before = await settle(page);
+      const said = await page.evaluate(() => exteriorAngles.state.announced.length);
+      await touchDrag(page, ...stroke, end);
+      const shot = await settle(page);
+      save(shot, `${end}-${gesture.replace(/\W+/g, "-")}@1.png`);
+      assert.ok(differing(before, shot, AREA).length > 0, `${gesture} (${end}) changed nothing`);
+      const announced = (await page.evaluate(() => exteriorAngles.state.announced)).slice(said);
+      // Then a mouse drag of another vertex, which a touch still held would swallow.
+      await drag(page, 216, 398, -5, 3, 8);
+      const next = await settle(page);
+      assert.ok(differing(shot, next, AREA).length > 0, `after ${gesture} (${end}) the next drag changed nothing`);
+      after[end] = { shot, next, announced, cancels: await page.evaluate(() => window.cancels) };
+    }
+    console.log(`${gesture}: released ${JSON.stringify(after.touchEnd.announced)}, ` +
+                `cancelled ${JSON.stringify(after.touchCancel.announced)}`);
+    assert.equal(after.touchEnd.cancels, 0);
+    assert.ok(after.touchCancel.cancels > 0, "the browser sent no pointercancel: the row shows nothing");
+    if (heard) assert.ok(after.touchEnd.announced.some((s) => heard.test(s)), String(after.touchEnd.announced));
+    assert.deepEqual(after.touchCancel.announced, after.touchEnd.announced);
+    const window = { left: 0, top: 0, ...WINDOW };
+    assert.equal(differing(after.touchCancel.shot, after.touchEnd.shot, window).length, 0,
+                 `${gesture}: the picture after the cancel is not the release's`);
+    assert.equal(differing(after.touchCancel.next, after.touchEnd.next, window).length, 0,
+                 `${gesture}: the next drag after the cancel is not as after the release`);
+    assert.deepEqual(await cancelled.evaluate(() => exteriorAngles.state.errors), []);
+    await Promise.all([lifted.close(), cancelled.close()]);
+  });
+}
+
+// The largest memory the program may take (the build's maximum): what an iPad's Safari allows, and
+// room above what a lesson takes at the largest picture the page draws (the largest screen of the
+// viewport table at ratio 2; an iPad's, at 2.3, took 72 MiB) with 48 large steps of undo history:
+// more room than the history's own bound (64 MiB), should its steps be larger still.
+const MEMORY_MAXIMUM = 256 * 1024 * 1024;
+for (const [width, height, ratio] of [[2560, 1300, 2]]) {
+  test(`at ${width} x ${height}, ratio ${ratio}, a whole lesson and an undo history of large steps fit in the program's memory`, async () => {
+    const page = await openPage({ width, height, ratio });
+    const place = await windowPlace(page);
+    const at = (wx, wy) => [place.left + wx * place.scale, place.top + wy * place.scale];
+    // The history filled to its limit: with nonClear on, drags of Ｅ far across the area and back,
+    // each leaving the trail of its wedges, and the right button's clear after each, each a step
+    // whose pixels are much of the area's; then the lesson, and every step undone.
+    await click(page, 890, 578);
+    const figures = [];
+    for (let round = 0; round < 24; round++) {
+      await drag(page, ...(round % 2 ? [258, 548, 40, -25, 10] : [658, 298, -40, 25, 10]), at);
+      await click(page, 500, 200, "right");
+      if (round % 4 === 3) figures.push(await page.evaluate(() => exteriorAngles.memoryBytes()));
+    }
+    await click(page, 890, 578);
+    save(await settle(page), `memory-${width}x${height}@${ratio}-dragged.png`);
+    for (const step of steps.slice(1)) await perform(page, step);
+    figures.push(await page.evaluate(() => exteriorAngles.memoryBytes()));
+    await page.keyboard.down("Control");
+    for (let undo = 0; undo < 100; undo++) await page.keyboard.press("KeyZ");
+    await page.keyboard.up("Control");
+    const undone = await settle(page);
+    save(undone, `memory-${width}x${height}@${ratio}-undone.png`);
+    const state = await page.evaluate(() => ({ ...exteriorAngles.state, memory: exteriorAngles.memoryBytes(),
+                                               message: document.getElementById("message").hidden ? "" :
+                                                 document.getElementById("message-text").textContent }));
+    console.log(`memory at ${width} x ${height} @${ratio} (scale ${state.scale}): ` +
+                `${figures.map((b) => (b / 1048576).toFixed(0)).join(", ")} MiB, after the undos ${(state.memory / 1048576).toFixed(0)} MiB`);
+    assert.equal(state.message, "", "the program stopped");
+    assert.deepEqual(state.errors, []);
+    assert.ok(state.memory <= MEMORY_MAXIMUM * 0.75, `the lesson took ${state.memory} bytes`);
+    // The build's own maximum, which the program's script grows the memory to at most.
+    const grown = (await page.evaluate(() => fetch("exterior-angles.js").then((r) => r.text())))
+      .match(/getHeapMax=\(\)=>(\d+)/);
+    assert.ok(grown, "no maximum of the memory found in the program's script");
+    assert.equal(Number(grown[1]), MEMORY_MAXIMUM, "the program's memory maximum");
+    await page.close();
+  });
+}
 
 test("a resized or turned viewport refits the window, centred on the page", async () => {
   const page = await openPage();
@@ -424,34 +282,16 @@ test("印刷: a name composed through the input method arrives whole, and a land
   const browserSession = await browser.target().createCDPSession();
   await browserSession.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
   const page = await openPage({ ownProfile: true });
-  // A memo stroke, which the printed picture keeps as the background.
-  await click(page, 572, 24); // メモ
-  await drag(page, 300, 300, 10, 5, 12);
-  await click(page, 572, 24);
-  const beforePrint = await settle(page);
-  await click(page, 976, 608); // 印刷
-  await page.waitForFunction(() => exteriorAngles.state.boxOpen, { timeout: 10000 });
-  const session = await page.createCDPSession();
-  await session.send("Input.imeSetComposition", { text: "てすと", selectionStart: 3, selectionEnd: 3 });
-  await session.send("Input.insertText", { text: "テスト髙太郎" });
-  await session.send("Input.insertText", { text: "山田" });
-  await page.waitForFunction(() => exteriorAngles.state.faceLoaded, { timeout: 30000 });
-  await settle(page);
-  await page.keyboard.press("Enter");
-  let pdf = null;
-  for (let attempt = 0; attempt < 100 && !pdf; attempt++) {
-    await sleep(100);
-    pdf = fs.readdirSync(downloads).find((name) => name.endsWith(".pdf"));
-  }
-  assert.ok(pdf, "no PDF was downloaded");
-  const file = path.join(downloads, pdf);
+  const { beforePrint, file, text, pages, width, height } = await printWithName(page, downloads, async () => {
+    const session = await page.createCDPSession();
+    await session.send("Input.imeSetComposition", { text: "てすと", selectionStart: 3, selectionEnd: 3 });
+    await session.send("Input.insertText", { text: "テスト髙太郎" });
+    await session.send("Input.insertText", { text: "山田" });
+  });
   const { execFileSync } = await import("node:child_process");
-  const text = execFileSync("pdftotext", [file, "-"], { encoding: "utf-8" });
   assert.ok(text.includes("名前：テスト髙太郎山田"), `the PDF's text: ${text.slice(0, 200)}`);
-  const info = execFileSync("pdfinfo", [file], { encoding: "utf-8" });
-  assert.match(info, /^Pages:\s+1$/m);
-  const [, width, height] = info.match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m);
-  assert.ok(Number(width) > Number(height), `the page is not landscape: ${width} x ${height}`);
+  assert.equal(pages, 1);
+  assert.ok(width > height, `the page is not landscape: ${width} x ${height}`);
   // Every character of the name in the whole gothic face: no other face is embedded for it.
   const fonts = execFileSync("pdffonts", [file], { encoding: "utf-8" });
   console.log(fonts);
@@ -489,15 +329,7 @@ test("終了: the page says the program has ended and starts it again on request
 
 test("after the first visit the page starts without a network", async () => {
   const page = await openPage();
-  // The service worker has stored every file of the page.
-  await page.waitForFunction(async () => {
-    const registration = await navigator.serviceWorker.ready;
-    const names = await caches.keys();
-    if (!registration.active || names.length === 0) return false;
-    const stored = await (await caches.open(names[0])).keys();
-    return stored.some((request) => request.url.endsWith(".wasm")) &&
-           stored.some((request) => request.url.endsWith("ipagp.ttf"));
-  }, { timeout: 60000, polling: 500 });
+  await waitStoredForOffline(page);
   await page.setOfflineMode(true);
   await page.reload({ waitUntil: "load" });
   await waitRunning(page);

@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# The web page's tests in a real browser: Debian's chromium, headless, driven over the DevTools
-# protocol (puppeteer-core) by browser.test.mjs under node's test runner. First the desktop
+# The web page's tests in real browsers under node's test runner: Debian's chromium, headless,
+# driven over the DevTools protocol (puppeteer-core) by browser.test.mjs, and the lesson in
+# firefox-esr (WebDriver BiDi through puppeteer-core) and WebKitGTK (WebKitWebDriver through
+# selenium-webdriver). First the desktop
 # program's own window is captured in Xvfb (under a Japanese locale) at each step of one lesson
 # (steps.json), at ratios 1 and 2 (and its start at 1.1), as the pictures the page must match, and
 # read at its start through the accessibility bus, as the tree the page's must match.
 #
-#   tests/web/run.sh SITE DESKTOP_PROGRAM
+#   tests/web/run.sh SITE DESKTOP_PROGRAM [TEST_FILE...]
+#
+# TEST_PATTERN=REGEX runs only the tests whose names match it.
+# TEST_FILE: some of browser.test.mjs (chromium), firefox.test.mjs and webkit.test.mjs (the same
+# lesson in firefox-esr and WebKitGTK, through engines.mjs), all three when none is given, and
+# viewports.test.mjs (chromium at the viewports and ratios of viewports.json), only when named: it
+# does not pass yet. Node's runner runs them side by side.
 #
 # Needs tools/setup.sh test and web (Xvfb, xdotool, ImageMagick, chromium, node and npm); the npm
 # packages go into build-web/browser-tests/. Exits 0 when every test passes.
@@ -17,9 +25,13 @@ source "$repo/tests/system/lib.sh"
 test_name=web_tests
 site=${1:?usage: run.sh SITE DESKTOP_PROGRAM}
 program=${2:?usage: run.sh SITE DESKTOP_PROGRAM}
+shift 2
+test_files=("$@")
+((${#test_files[@]})) || test_files=(browser.test.mjs firefox.test.mjs webkit.test.mjs)
+test_files=("${test_files[@]/#/$here/}")
 require_executable "$program"
 require_tools "tools/setup.sh test and web install it" Xvfb xdotool import node npm chromium pdftotext pdfinfo \
-  dbus-daemon /usr/libexec/at-spi-bus-launcher
+  dbus-daemon /usr/libexec/at-spi-bus-launcher firefox-esr WebKitWebDriver
 [[ -f $site/index.html ]] || fail "no site in $site (tools/web.sh builds it)"
 
 cleanup_after_stop() { stop_accessibility_bus; }
@@ -72,6 +84,32 @@ for factor in 0.75 0.95; do
   /usr/bin/python3 "$here/desktop_steps.py" "$window" "$tmp/start-only.json" "$tmp/desktop/$factor"
   stop_xvfb_and_program
 done
+# And the table of viewports.json: the start, a drag and a memo stroke at each scale its viewports
+# and ratios are fitted to, once per scale, on a screen large enough for the largest. Only when
+# viewports.test.mjs runs: some twenty starts of the desktop program.
+if [[ " ${test_files[*]} " == *" $here/viewports.test.mjs "* ]]; then
+  /usr/bin/python3 - "$here/viewports.json" "$here/steps.json" "$tmp/table-steps.json" >"$tmp/table-scales" <<'PYTHON'
+import json, math, sys
+table = json.load(open(sys.argv[1]))
+steps = {step["name"]: step for step in json.load(open(sys.argv[2]))["steps"]}
+json.dump({"steps": [steps[name] for name in table["steps"]]}, open(sys.argv[3], "w"))
+scales = set()
+for ratio in table["ratios"]:
+    for width, height in table["viewports"]:
+        fit = min(math.floor(width * ratio) * 20 // 1024, math.floor(height * ratio) * 20 // 687)
+        scales.add(fit / 20)
+print(" ".join(f"{scale:g}" for scale in sorted(scales)))
+PYTHON
+  xvfb_screen=4000x2700x24
+  for factor in $(cat "$tmp/table-scales"); do
+    mkdir -p "$tmp/desktop/table/$factor"
+    start_xvfb
+    LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=$factor start_program 20 ||
+      fail "the desktop program at $factor showed no window"
+    /usr/bin/python3 "$here/desktop_steps.py" "$window" "$tmp/table-steps.json" "$tmp/desktop/table/$factor" "$factor"
+    stop_xvfb_and_program
+  done
+fi
 # And what a screen reader finds in the desktop's window at the start, through the accessibility
 # bus, for the page's accessibility tree to be held against.
 start_xvfb
@@ -81,7 +119,10 @@ timeout 60 /usr/bin/python3 "$here/desktop_tree.py" "$tmp/desktop/tree.json"
 stop_xvfb_and_program
 stop_accessibility_bus
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON NO_AT_BRIDGE DBUS_SESSION_BUS_ADDRESS
-# The browser is headless: nothing of that X server's settings reaches it.
+# Firefox and WebKitGTK run headful (headless Firefox gets no WebGL) on an X server of their own,
+# which they are told of (ENGINES_DISPLAY); chromium is headless: nothing of it reaches chromium.
+start_xvfb
+engines_display=$DISPLAY
 unset DISPLAY XAUTHORITY QT_QPA_PLATFORM
 
 # ---- The page, served on loopback with compression ----
@@ -91,5 +132,5 @@ SERVE_BYTES_LOG=$tmp/bytes.log start_site "$site"
 export NODE_PATH=$modules/node_modules
 SITE_URL=$url SITE_DIR=$(cd "$site" && pwd) DESKTOP_PICTURES=$tmp/desktop STEPS=$here/steps.json SCRATCH=$tmp \
   PROOF_STEPS=$here/proof_steps.json \
-  BYTES_LOG=$tmp/bytes.log \
-  node --test --test-reporter=spec "$here/browser.test.mjs"
+  BYTES_LOG=$tmp/bytes.log ENGINES_DISPLAY=$engines_display REPO=$repo VIEWPORTS=$here/viewports.json \
+  node --test --test-reporter=spec ${TEST_PATTERN:+--test-name-pattern="$TEST_PATTERN"} "${test_files[@]}"
