@@ -37,6 +37,23 @@ PageFit FitPage(int cssWidth, int cssHeight, double ratio, int innerWidth, int i
     return fit;
 }
 
+int DeviceAlignedCorner(int centred, double factor, double ratio) {
+    const auto onGrid = [factor, ratio](int corner) {
+        const double device = static_cast<double>(std::lround(corner * factor)) * ratio;
+        return std::abs(device - std::round(device)) < 1e-6;
+    };
+    // Nearest first, the smaller of two equally near first; a ratio of n/4 (1.25, 1.75) repeats
+    // every four CSS pixels, and a factor below 1 takes no more than a window pixel to each.
+    for (int offset = 0; offset <= 8; ++offset) {
+        for (const int corner : {centred - offset, centred + offset}) {
+            if (corner >= 0 && corner <= 2 * centred && onGrid(corner)) {
+                return corner;
+            }
+        }
+    }
+    return centred;
+}
+
 Point CentredFrame(const Rect& available, int frameWidth, int frameHeight) {
     return {CentredStart(available.left, available.width, frameWidth),
             CentredStart(available.top, available.height, frameHeight)};

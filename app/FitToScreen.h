@@ -42,6 +42,14 @@ struct PageFit {
 constexpr double kSmallestLegibleFactor = 0.5;
 PageFit FitPage(int cssWidth, int cssHeight, double ratio, int innerWidth, int innerHeight);
 
+// A page's window corner along one side, in window pixels, at or next to `centred`: one whose place
+// in CSS pixels (window pixels times `factor`, rounded to whole CSS pixels as the browser's window
+// is placed) is a whole number of device pixels at `ratio`. Off the device grid, the browser shows
+// the window's canvas resampled a fraction of a pixel off, blurred. At ratios 1 and 2 every CSS
+// pixel is on the grid: `centred` itself. Never moves further from the centre than twice
+// `centred`, the room there is on that side.
+int DeviceAlignedCorner(int centred, double factor, double ratio);
+
 // The top-left corner of a frame of frameWidth x frameHeight centred in `available`; along a side
 // where the frame is larger, the frame starts at the available area's edge, so that the title bar
 // stays on the screen.

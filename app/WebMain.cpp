@@ -64,8 +64,10 @@ void FitToViewport(QWidget& window, std::unique_ptr<ui::ScaledWindow>& view) {
     }
     // The screen's size in the window's pixels at the new factor.
     const QSizeF room = QSizeF(css.size()) / factor;
-    const QPoint corner(static_cast<int>(std::max(0.0, (room.width() - shown.width()) / 2)),
-                        static_cast<int>(std::max(0.0, (room.height() - shown.height()) / 2)));
+    // Centred, on the device grid.
+    const QPoint corner(
+        app::DeviceAlignedCorner(static_cast<int>(std::max(0.0, (room.width() - shown.width()) / 2)), factor, ratio),
+        app::DeviceAlignedCorner(static_cast<int>(std::max(0.0, (room.height() - shown.height()) / 2)), factor, ratio));
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     if (rescaled && shown.isVisible()) {
         // Qt 6.4's backing store follows a new factor by itself only when one other than 1 was in

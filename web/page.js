@@ -112,6 +112,27 @@ const exteriorAngles = (() => {
     return shadowHost ? shadowHost.shadowRoot : null;
   }
 
+  // Qt sizes a window's canvas in whole CSS pixels and fills it with a picture in device pixels: at
+  // a ratio such as 1.5 a window 641 CSS pixels high (961.5 device pixels) would show its 962 rows
+  // squeezed, blurred. Each window's canvas is shown at its own device pixels instead; the fit puts
+  // its corner on a whole device pixel. At ratios 1 and 2 the two sizes are the same.
+  let watchingCanvases = null;
+  function showCanvasesAtDevicePixels() {
+    const root = qtRoot();
+    if (!root) return;
+    const fit = (canvas) => {
+      for (const [side, pixels] of [["width", canvas.width], ["height", canvas.height]]) {
+        const css = pixels / devicePixelRatio + "px";
+        if (canvas.style[side] !== css) canvas.style[side] = css;
+      }
+    };
+    root.querySelectorAll("canvas.qt-window-content").forEach(fit);
+    if (watchingCanvases) return;
+    watchingCanvases = new MutationObserver(() => root.querySelectorAll("canvas.qt-window-content").forEach(fit));
+    watchingCanvases.observe(root, { childList: true, subtree: true, attributes: true,
+                                     attributeFilter: ["width", "height"] });
+  }
+
   let watchingForButton = null;
   function switchOnScreenReader() {
     if (state.screenReader || watchingForButton || new URLSearchParams(location.search).get("screen-reader") === "off") {
@@ -216,6 +237,7 @@ const exteriorAngles = (() => {
     state.factor = factor;
     state.fits += 1;
     if (state.fits === 1) keepForOffline();
+    showCanvasesAtDevicePixels();
     switchOnScreenReader();
   }
 

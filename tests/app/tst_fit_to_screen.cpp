@@ -12,6 +12,8 @@ private slots:
     void frameCorner();
     void page_data();
     void page();
+    void deviceAlignedCorner_data();
+    void deviceAlignedCorner();
 };
 
 void FitToScreenTest::scale_data() {
@@ -90,6 +92,31 @@ void FitToScreenTest::page() {
     QCOMPARE(fit.scale, scale);
     QCOMPARE(fit.factor, scale / ratio);
     QCOMPARE(fit.legible, legible);
+}
+
+// The corners of the page's window in a 1366 x 655 viewport, worked out by hand: the CSS pixel a
+// corner lands on (rounded) times the ratio must be whole.
+void FitToScreenTest::deviceAlignedCorner_data() {
+    QTest::addColumn<int>("centred");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("corner");
+    QTest::newRow("ratio 1: as centred") << 206 << 0.95 << 1.0 << 206;
+    QTest::newRow("ratio 2: as centred") << 173 << 1.4 << 2.0 << 173;
+    QTest::newRow("1.25, already whole") << 230 << 1.15 / 1.25 << 1.25 << 230;  // 212 CSS, 265 device
+    QTest::newRow("1.25, one further") << 12 << 1.15 / 1.25 << 1.25 << 13;      // 11 CSS is 13.75
+    QTest::newRow("1.5, one nearer the edge") << 7 << 1.4 / 1.5 << 1.5 << 6;    // 7 CSS is 10.5
+    QTest::newRow("1.25 through the view (0.8)") << 7 << 0.8 << 1.25 << 5;      // 6, 5 and 6 CSS are off
+    QTest::newRow("no room: to the edge, not past") << 1 << 1.15 / 1.25 << 1.25 << 0;
+    QTest::newRow("at the edge") << 0 << 1.15 / 1.25 << 1.25 << 0;
+}
+
+void FitToScreenTest::deviceAlignedCorner() {
+    QFETCH(int, centred);
+    QFETCH(double, factor);
+    QFETCH(double, ratio);
+    QFETCH(int, corner);
+    QCOMPARE(app::DeviceAlignedCorner(centred, factor, ratio), corner);
 }
 
 void FitToScreenTest::frameCorner_data() {
