@@ -9,6 +9,7 @@
 #include "geometry/ExteriorAngles.h"
 #include "geometry/FigureState.h"
 #include "geometry/InteriorAngles.h"
+#include "render/WedgeRepaint.h"
 #include "ui/DrawingArea.h"
 #include "ui/LessonHistory.h"
 #include "ui/LessonState.h"
@@ -332,6 +333,8 @@ private:
     std::unique_ptr<PlatformServices> services_;
     geometry::FigureState state_;
     geometry::ReadoutCaptions captions_;
+    // The wedges' repaint at every move of a vertex, over what the move changed.
+    render::WedgeRepaint wedgeRepaint_;
     geometry::ReadoutCaptions shownCaptions_;  // what the value labels display now
     QHash<QString, int> valueLabelWidths_;     // a value label's text -> its width
     PrintOutcome lastPrintOutcome_ = PrintOutcome::NotPrinted;
