@@ -77,41 +77,59 @@ WedgeRepaint::Kind WedgeRepaint::repaint(DrawingSurface& surface, const geometry
         }
     }
     strokes_ = std::move(after);
+    if (!partial) {
+        markAllParts(surface.deviceScale());
+    }
     surface_ = &surface;
     changeCount_ = surface.changeCount();
     return partial ? Kind::Partial : Kind::Whole;
 }
 
+void WedgeRepaint::markAllParts(double scale) {
+    masks_.resize(strokes_.size());
+    for (std::size_t i = 0; i < strokes_.size(); ++i) {
+        for (std::size_t p = 0; p < kWedgeParts.size(); ++p) {
+            masks_[i][p].clear();
+            if (finite(strokes_[i])) {  // else no partial repaint follows
+                markPart(masks_[i][p], strokes_[i], kWedgeParts[p], strokeReach(scale));
+            }
+        }
+    }
+}
+
 bool WedgeRepaint::repaintChanged(DrawingSurface& surface, const WedgeStrokeList& after) {
     const std::size_t count = after.size();
-    const double reach = strokeReach(surface.deviceScale());
-    area_.clear();
     for (std::size_t i = 0; i < count; ++i) {
         if (!finite(after[i]) || !finite(strokes_[i])) {
             return false;
         }
-        for (const WedgePart part : kWedgeParts) {
-            if (!samePart(strokes_[i], after[i], part)) {
-                markPart(area_, strokes_[i], part, reach);
-                markPart(area_, after[i], part, reach);
+    }
+    const double reach = strokeReach(surface.deviceScale());
+    // The moved parts where they were and where they are now; their masks become the new ones.
+    area_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t p = 0; p < kWedgeParts.size(); ++p) {
+            if (!samePart(strokes_[i], after[i], kWedgeParts[p])) {
+                DrawingSurface::Mask& mask = masks_[i][p];
+                area_.unite(mask);
+                mask.clear();
+                markPart(mask, after[i], kWedgeParts[p], reach);
+                area_.unite(mask);
             }
         }
     }
     if (area_.isEmpty()) {
         return true;  // nothing moved: the image is the whole repaint's already
     }
+    constexpr std::size_t kSector = 2;
+    static_assert(kWedgeParts[kSector] == WedgePart::Sector, "the sector is the wedge's last part");
     // Sectors reaching the area are taken in whole, until no more reach it.
-    std::array<bool, 16> whole{};
+    std::array<bool, geometry::kMaxVertexCount> whole{};
     for (bool grew = true; grew;) {
         grew = false;
         for (std::size_t i = 0; i < count; ++i) {
-            if (whole[i]) {
-                continue;
-            }
-            part_.clear();
-            markPart(part_, after[i], WedgePart::Sector, reach);
-            if (part_.intersects(area_)) {
-                area_.unite(part_);
+            if (!whole[i] && masks_[i][kSector].intersects(area_)) {
+                area_.unite(masks_[i][kSector]);
                 whole[i] = true;
                 grew = true;
             }
@@ -119,14 +137,12 @@ bool WedgeRepaint::repaintChanged(DrawingSurface& surface, const WedgeStrokeList
     }
     // Every part that reaches the area is drawn again; it may write anywhere along its stroke.
     reach_ = area_;
-    std::array<std::array<bool, 3>, 16> redraw{};
+    std::array<std::array<bool, kWedgeParts.size()>, geometry::kMaxVertexCount> redraw{};
     for (std::size_t i = 0; i < count; ++i) {
         for (std::size_t p = 0; p < kWedgeParts.size(); ++p) {
-            part_.clear();
-            markPart(part_, after[i], kWedgeParts[p], reach);
-            if (part_.intersects(area_)) {
+            if (masks_[i][p].intersects(area_)) {
                 redraw[i][p] = true;
-                reach_.unite(part_);
+                reach_.unite(masks_[i][p]);
             }
         }
     }

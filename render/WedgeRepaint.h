@@ -24,7 +24,9 @@
 #include "render/DrawingSurface.h"
 #include "render/WedgePainting.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace render {
 
@@ -41,12 +43,17 @@ public:
 private:
     bool repaintChanged(DrawingSurface& surface, const WedgeStrokeList& after);
 
+    using PartMasks = std::array<DrawingSurface::Mask, kWedgeParts.size()>;
+    // The chunks every part of the wedges may write, of those last painted: a part that did not move
+    // keeps its mask, so that a move works out only the masks of what it moved.
+    void markAllParts(double scale);
+
     const DrawingSurface* surface_ = nullptr;
     std::uint64_t changeCount_ = 0;
     WedgeStrokeList strokes_;
+    std::vector<PartMasks> masks_;
     DrawingSurface::Mask area_;  // reused by every repaint
     DrawingSurface::Mask reach_;
-    DrawingSurface::Mask part_;
 };
 
 }  // namespace render
