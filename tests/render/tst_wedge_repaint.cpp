@@ -10,6 +10,8 @@
 #include "render/DrawingSurface.h"
 #include "render/WedgePainting.h"
 
+#include "tests/support/WedgeFigures.h"
+
 #include <QtTest>
 
 #include <vector>
@@ -24,18 +26,8 @@ struct Move {
     float dy;
 };
 
-struct Figure {
-    geometry::FigureState state;
-    geometry::ReadoutCaptions captions;
-};
-
-Figure defaultFigure(int n) {
-    Figure figure;
-    figure.state.VertexCount = static_cast<std::int16_t>(n);
-    geometry::LoadDefaultPolygon(figure.state);
-    geometry::ComputeExteriorAngles(figure.state, figure.captions);
-    return figure;
-}
+using Figure = testing::WedgeFigure;
+using testing::defaultWedgeFigure;
 
 // What a drag of vertex k does to the figure.
 void moveVertex(Figure& figure, int k, Move move) {
@@ -144,7 +136,7 @@ void WedgeRepaintTest::dragEqualsWholeRepaint() {
     QFETCH(bool, picture);
     QFETCH(std::vector<Move>, moves);
     const QImage background = picture ? strokedPicture(scale) : QImage();
-    Figure figure = defaultFigure(n);
+    Figure figure = defaultWedgeFigure(n);
     render::DrawingSurface surface(scale);
     if (picture) {
         QVERIFY(surface.setBackground(background));
@@ -203,7 +195,7 @@ void WedgeRepaintTest::changeInBetweenRepaintsWhole_data() {
 void WedgeRepaintTest::changeInBetweenRepaintsWhole() {
     QFETCH(double, scale);
     QFETCH(int, change);
-    Figure figure = defaultFigure(5);
+    Figure figure = defaultWedgeFigure(5);
     render::DrawingSurface surface(scale);
     render::WedgeRepaint repaint;
     repaint.repaint(surface, figure.state, figure.captions);
@@ -224,7 +216,7 @@ void WedgeRepaintTest::changeInBetweenRepaintsWhole() {
         surface.setDeviceScale(scale);
         break;
     case OtherCount:
-        figure = defaultFigure(6);
+        figure = defaultWedgeFigure(6);
         break;
     }
     moveVertex(figure, 1, {5, 3});
