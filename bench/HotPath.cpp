@@ -90,9 +90,10 @@ void PostMove(QWidget* widget, QPointF position) {
 }
 
 // Row 2: a pointer move posted to the drawing area of the real window, processed until the area
-// has painted, against the same for the bare widget.
+// has painted, against the same for the bare widget; n vertices.
 void MoveToScreen(benchmark::State& state) {
     auto window = MakeShownWindow();
+    ChoosePolygon(*window, static_cast<int>(state.range(0)));
     QWidget* area = window->gamen;
     PaintCounter counter;
     area->installEventFilter(&counter);
@@ -131,7 +132,7 @@ void MoveToScreen(benchmark::State& state) {
         [] { ProcessPendingEvents(); });
     area->removeEventFilter(&counter);
 }
-BENCHMARK(MoveToScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(MoveToScreen)->Arg(5)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Row 3: dropping an angle figure in exterior-angle mode (its wedge is painted where it lies).
 void FigureDrop(benchmark::State& state) {
