@@ -111,12 +111,23 @@ void MoveToScreen(benchmark::State& state) {
     DragPath path;
     std::int64_t step = 0;
     std::int64_t bareStep = 0;
+    // The path stands still now and then; such a move changes nothing, and a drawing area that
+    // repaints only what a move changed rightly paints nothing for it, so it is left out on both sides.
+    const auto advance = [&path](std::int64_t& i) {
+        do {
+            ++i;
+        } while (path.dx(i) == path.dx(i - 1) && path.dy(i) == path.dy(i - 1));
+    };
+    while (path.dx(step) == 0 && path.dy(step) == 0) {
+        ++step;  // the press position itself
+    }
+    bareStep = step;
     Alternate(
         state, 1,
         [&] {
             const int before = counter.paints;
             PostMove(area, QPointF(pressX + path.dx(step), pressY + path.dy(step)));
-            ++step;
+            advance(step);
             while (counter.paints == before) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
             }
@@ -124,7 +135,7 @@ void MoveToScreen(benchmark::State& state) {
         [&] {
             const int before = bare.paints;
             PostMove(&bare, QPointF(100 + path.dx(bareStep), 100 + path.dy(bareStep)));
-            ++bareStep;
+            advance(bareStep);
             while (bare.paints == before) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
             }
