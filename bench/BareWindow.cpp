@@ -26,7 +26,7 @@ namespace {
 class FullRepaintArea : public QWidget {
 public:
     FullRepaintArea(QImage image, QWidget* parent) : QWidget(parent), image_(std::move(image)) {
-        setFixedSize(image_.size());
+        setFixedSize(image_.deviceIndependentSize().toSize());
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
     }

@@ -87,6 +87,22 @@ public:
     // Pointer offset from the press position after step i (any i >= 0).
     double dx(std::int64_t i) const { return offsetX_[i % kLength]; }
     double dy(std::int64_t i) const { return offsetY_[i % kLength]; }
+    // The path stands still now and then; such a move changes nothing, and a drawing area that
+    // repaints only what a move changed rightly paints nothing for it. A benchmark that waits for
+    // each move's paint takes only the steps that move: the first away from the press position,
+    // then the next that moves on from step i.
+    std::int64_t firstMovingStep() const {
+        std::int64_t i = 0;
+        while (dx(i) == 0 && dy(i) == 0) {
+            ++i;
+        }
+        return i;
+    }
+    void advance(std::int64_t& i) const {
+        do {
+            ++i;
+        } while (dx(i) == dx(i - 1) && dy(i) == dy(i - 1));
+    }
 
 private:
     std::array<double, kLength> offsetX_{};

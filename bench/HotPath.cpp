@@ -98,9 +98,10 @@ void PostMove(QWidget* widget, QPointF position) {
 }
 
 // Row 2: a pointer move posted to the drawing area of the real window, processed until the area
-// has painted, against the same for the bare widget.
+// has painted, against the same for the bare widget; n vertices.
 void MoveToScreen(benchmark::State& state) {
     auto window = MakeShownWindow();
+    ChoosePolygon(*window, static_cast<int>(state.range(0)));
     QWidget* area = window->gamen;
     PaintCounter counter;
     area->installEventFilter(&counter);
@@ -116,26 +117,26 @@ void MoveToScreen(benchmark::State& state) {
         return;
     }
     DragPath path;
-    std::int64_t step = 0;
-    std::int64_t bareStep = 0;
+    std::int64_t step = path.firstMovingStep();
+    std::int64_t bareStep = step;
     Alternate(
         state, 1,
         [&] {
             const int before = counter.paints;
             PostMove(area, QPointF(pressX + path.dx(step), pressY + path.dy(step)));
-            ++step;
+            path.advance(step);
             ProcessUntilPainted(counter.paints, before);
         },
         [&] {
             const int before = bare.paints;
             PostMove(&bare, QPointF(100 + path.dx(bareStep), 100 + path.dy(bareStep)));
-            ++bareStep;
+            path.advance(bareStep);
             ProcessUntilPainted(bare.paints, before);
         },
         [] { ProcessPendingEvents(); });
     area->removeEventFilter(&counter);
 }
-BENCHMARK(MoveToScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(MoveToScreen)->Arg(5)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Row 7: one frame of a moving explanation (0 the walk, 1 the shrink), its counter advanced as the
 // timer advances it and processed until the drawing area has painted, against one move of a vertex
@@ -159,7 +160,7 @@ void ProofFrame(benchmark::State& state) {
         return;
     }
     DragPath path;
-    std::int64_t step = 0;
+    std::int64_t step = path.firstMovingStep();
     Alternate(
         state, 1,
         [&] {
@@ -170,7 +171,7 @@ void ProofFrame(benchmark::State& state) {
         [&] {
             const int before = dragPaints.paints;
             PostMove(dragArea, QPointF(pressX + path.dx(step), pressY + path.dy(step)));
-            ++step;
+            path.advance(step);
             ProcessUntilPainted(dragPaints.paints, before);
         },
         [&] {

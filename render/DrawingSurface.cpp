@@ -257,6 +257,84 @@ bool DrawingSurface::floodFill(int x, int y, QRgb border) {
     return true;
 }
 
+template <typename Run>
+void DrawingSurface::forEachDeviceRun(const Mask& mask, Run&& run) const {
+    for (int y = std::max(mask.top(), 0); y <= mask.bottom(); ++y) {
+        const Mask::Bits bits = mask.row(y);
+        if (bits == 0U) {
+            continue;
+        }
+        if (grid_.scale() == 1.0) {
+            Mask::forEachRun(bits, [&run, y](int left, int right) { run(y, left, right); });
+            continue;
+        }
+        for (int deviceY = grid_.firstDeviceRow(y); deviceY <= grid_.lastDeviceRow(y); ++deviceY) {
+            Mask::forEachRun(bits, [this, &run, deviceY](int left, int right) {
+                const int from = grid_.firstDeviceColumn(left);
+                const int to = grid_.lastDeviceColumn(right);
+                if (from <= to) {
+                    run(deviceY, from, to);
+                }
+            });
+        }
+    }
+}
+
+void DrawingSurface::beginConfined(const Mask& area, const Mask& reach) {
+    ++changes_;
+    finishPainting();
+    confinedArea_ = area;
+    keptReach_ = reach;
+    keptReach_.subtract(area);
+    writtenBefore_ = written_;
+    written_.clear();
+    auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
+    const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
+    kept_.clear();
+    forEachDeviceRun(keptReach_, [&](int y, int from, int to) {
+        const QRgb* row = pixels + static_cast<std::size_t>(y) * stride;
+        kept_.insert(kept_.end(), row + from, row + to + 1);
+    });
+    const QRgb* backgroundPixels = hasBackground() ? reinterpret_cast<const QRgb*>(background_.constBits()) : nullptr;
+    const auto backgroundStride = hasBackground() ? static_cast<std::size_t>(background_.bytesPerLine() / 4) : 0U;
+    forEachDeviceRun(area, [&](int y, int from, int to) {
+        QRgb* row = pixels + static_cast<std::size_t>(y) * stride;
+        if (backgroundPixels != nullptr) {
+            const QRgb* source = backgroundPixels + static_cast<std::size_t>(y) * backgroundStride;
+            std::copy(source + from, source + to + 1, row + from);
+        } else {
+            std::fill(row + from, row + to + 1, kWhite);
+        }
+    });
+    // The area now equals the background; what is drawn into it marks itself again.
+    dirty_.subtract(area);
+}
+
+bool DrawingSurface::endConfined() {
+    ++changes_;
+    finishPainting();
+    Mask reach = keptReach_;
+    reach.unite(confinedArea_);
+    if (!written_.within(reach)) {
+        written_.unite(writtenBefore_);
+        written_.unite(confinedArea_);
+        return false;
+    }
+    auto* pixels = reinterpret_cast<QRgb*>(image_.bits());
+    const auto stride = static_cast<std::size_t>(image_.bytesPerLine() / 4);
+    auto from = kept_.cbegin();
+    forEachDeviceRun(keptReach_, [&](int y, int left, int right) {
+        const auto count = static_cast<std::ptrdiff_t>(right - left + 1);
+        std::copy(from, from + count, pixels + static_cast<std::size_t>(y) * stride + left);
+        from += count;
+    });
+    // What was drawn outside the area has its old pixels back, which the dirty mask named already:
+    // marks it took there meanwhile only make it name a few pixels more than differ.
+    written_ = writtenBefore_;
+    written_.unite(confinedArea_);
+    return true;
+}
+
 bool DrawingSurface::setImage(const QImage& picture) {
     if (picture.size() != image_.size()) {
         return false;

@@ -32,8 +32,7 @@
 // some design pixels hold no device pixel's centre and own none. At s = 1 every operation takes
 // exactly the path it takes without a scale. Wider pens go through one QPainter that stays open
 // across consecutive strokes and is ended before anything reads or writes the pixels directly;
-// every public way to the
-// image ends it first, so callers never see a half-finished state.
+// every public way to the image ends it first, so callers never see a half-finished state.
 
 #include "render/DeviceGrid.h"
 #include "render/ExactLineStep.h"
@@ -49,6 +48,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace render {
 
@@ -141,6 +141,15 @@ public:
         return area;
     }
     void forgetStepArea() { stepWritten_.clear(); }
+    // Drawing confined to an area, for redrawing part of a picture. beginConfined() restores every
+    // pixel of `area` to the background and keeps what the pixels of `reach` outside it hold;
+    // endConfined() gives those back, so that what was drawn in between remains only inside the area,
+    // and the written area gains the area alone. `reach` must hold every pixel the drawing in between
+    // may write: when it wrote outside, endConfined() gives nothing back and returns false, with the
+    // masks naming all it wrote, and the picture has to be drawn again whole (a clear restores all of
+    // it). Nothing may change the background or the device scale in between.
+    void beginConfined(const Mask& area, const Mask& reach);
+    bool endConfined();
     // Every pixel that may differ from the background (in design pixels).
     const Mask& dirtyArea() const { return dirty_; }
     // Counts every operation that may have changed the image or the background: when it has not
@@ -205,6 +214,10 @@ private:
             includeDeviceRows(runs.top, runs.bottom);
         }
     }
+    // Calls run(deviceRow, from, to) for the device pixels of every run of marked chunks of `mask`:
+    // the columns from to to of device row deviceRow.
+    template <typename Run>
+    void forEachDeviceRun(const Mask& mask, Run&& run) const;
     QPainter& painter();
     void finishPainting() const {
         if (painter_.isActive()) {
@@ -227,6 +240,12 @@ private:
     // Written or restored before the last forgetWrittenArea() and since the last forgetStepArea():
     // the screen's mask is folded in when it is forgotten, so the drawing stays one mark a pixel.
     Mask stepWritten_;
+    // Between beginConfined() and endConfined(): the area, the reach outside it whose pixels are
+    // kept (in kept_, run by run), and the written area from before.
+    Mask confinedArea_;
+    Mask keptReach_;
+    Mask writtenBefore_;
+    std::vector<QRgb> kept_;
 };
 
 }  // namespace render

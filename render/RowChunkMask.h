@@ -90,6 +90,34 @@ public:
         }
         includeRows(other.top_, other.bottom_);
     }
+    // Unmarks everything `other` marks. The row bounds stay: they may now be wider than the bits.
+    void subtract(const RowChunkMask& other) {
+        const int first = std::max(top_, other.top_);
+        const int last = std::min(bottom_, other.bottom_);
+        for (int y = first; y <= last; ++y) {
+            rows_[static_cast<std::size_t>(y)] &= ~other.rows_[static_cast<std::size_t>(y)];
+        }
+    }
+    // Whether some chunk is marked in both.
+    bool intersects(const RowChunkMask& other) const {
+        const int first = std::max(top_, other.top_);
+        const int last = std::min(bottom_, other.bottom_);
+        for (int y = first; y <= last; ++y) {
+            if ((rows_[static_cast<std::size_t>(y)] & other.rows_[static_cast<std::size_t>(y)]) != 0U) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Whether every marked chunk is marked in `other` too.
+    bool within(const RowChunkMask& other) const {
+        for (int y = std::max(top_, 0); y <= bottom_; ++y) {
+            if ((rows_[static_cast<std::size_t>(y)] & ~other.rows_[static_cast<std::size_t>(y)]) != 0U) {
+                return false;
+            }
+        }
+        return true;
+    }
     // Unmarks everything.
     void clear() {
         for (int y = std::max(top_, 0); y <= bottom_; ++y) {

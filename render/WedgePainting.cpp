@@ -1,6 +1,9 @@
 #include "render/WedgePainting.h"
 
 #include "geometry/WedgeGeometry.h"
+#include "render/SegmentClipping.h"
+
+#include <cmath>
 
 namespace render {
 
@@ -16,48 +19,88 @@ const QRgb kWhiteRgb = paletteColor(geometry::kWhite);
 
 // The part every wedge shares once its two black lines are drawn: the black circle, the solid fill
 // from the seed inside the sector, the white circle over the outline.
-void fillSector(DrawingSurface& surface, const ReadoutCaptions& captions, int vertex, Point apex, double bisector) {
-    surface.circle(apex.x, apex.y, geometry::WedgeRadius(captions, vertex), kBlackRgb);
+void fillSector(DrawingSurface& surface, Point apex, int radius, geometry::PixelPoint seed, QRgb color) {
+    surface.circle(apex.x, apex.y, radius, kBlackRgb);
     surface.setFillStyle(FillStyle::Solid);
-    surface.setFillColor(paletteColor(geometry::WedgeColor(vertex)));
-    const geometry::PixelPoint seed = geometry::FillSeed(apex, bisector);
+    surface.setFillColor(color);
     surface.floodFill(seed.x, seed.y, kBlackRgb);
     surface.setFillStyle(FillStyle::Transparent);
-    // The readout is read again, as the outline was drawn from it.
-    surface.circle(apex.x, apex.y, geometry::WedgeRadius(captions, vertex), kWhiteRgb);
+    surface.circle(apex.x, apex.y, radius, kWhiteRgb);
+}
+
+bool sameSegment(const Segment& a, const Segment& b) {
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
 }
 
 }  // namespace
 
-void PaintExteriorWedges(DrawingSurface& surface, const FigureState& state, const ReadoutCaptions& captions) {
+bool operator==(const WedgeStrokes& a, const WedgeStrokes& b) {
+    return sameSegment(a.side, b.side) && sameSegment(a.extension, b.extension) && a.sameSector(b);
+}
+
+bool WedgeStrokes::sameSector(const WedgeStrokes& other) const {
+    return apex == other.apex && radius == other.radius && seed == other.seed && color == other.color;
+}
+
+WedgeStrokeList PlanExteriorWedges(const FigureState& state, const ReadoutCaptions& captions) {
+    WedgeStrokeList strokes;
     const int n = state.VertexCount;
     if (n < geometry::kMinVertexCount || n > geometry::kMaxVertexCount) {
-        return;
+        return strokes;
     }
-    const int widthInForce = surface.drawWidth();
-    surface.setDrawWidth(1);
-
+    const auto sector = [&](WedgeStrokes& wedge, int i, Point apex) {
+        wedge.apex = apex;
+        // The readout is read again, as the outline was drawn from it.
+        wedge.radius = geometry::WedgeRadius(captions, i);
+        wedge.seed = geometry::FillSeed(apex, geometry::WedgeBisector(state, i, geometry::WedgePlace::InPolygon));
+        wedge.color = paletteColor(geometry::WedgeColor(i));
+    };
     // Vertex 0: its next side, then the extension alone, taken from the closing row.
     const Point first = state.vertex(0);
     const Point second = state.vertex(1);
     const Point closing = state.vertex(n);
     const Point beforeClosing = state.vertex(n - 1);
-    surface.line(first.x, first.y, second.x, second.y, kBlackRgb);
-    surface.line(2.0F * closing.x - beforeClosing.x, 2.0F * closing.y - beforeClosing.y, closing.x, closing.y,
-                 kBlackRgb);
-    fillSector(surface, captions, 0, first, geometry::WedgeBisector(state, 0, geometry::WedgePlace::InPolygon));
-
+    WedgeStrokes& zero = strokes.emplace_back();
+    zero.side = {first.x, first.y, second.x, second.y};
+    zero.extension = {2.0F * closing.x - beforeClosing.x, 2.0F * closing.y - beforeClosing.y, closing.x, closing.y};
+    sector(zero, 0, first);
     for (int i = 1; i < n; ++i) {
         const Point here = state.vertex(i);
         const Point next = state.vertex(i + 1);
         const Point previous = state.vertex(i - 1);
         const Point extension = geometry::ExtensionPoint(state, i);
-        surface.line(here.x, here.y, next.x, next.y, kBlackRgb);
+        WedgeStrokes& wedge = strokes.emplace_back();
+        wedge.side = {here.x, here.y, next.x, next.y};
         // One straight line through the vertex: the extension and, once more, the previous side.
-        surface.line(extension.x, extension.y, previous.x, previous.y, kBlackRgb);
-        fillSector(surface, captions, i, here, geometry::WedgeBisector(state, i, geometry::WedgePlace::InPolygon));
+        wedge.extension = {extension.x, extension.y, previous.x, previous.y};
+        sector(wedge, i, here);
+    }
+    return strokes;
+}
+
+void PaintWedgeStrokes(DrawingSurface& surface, const WedgeStrokes& wedge, WedgePart part) {
+    const int widthInForce = surface.drawWidth();
+    surface.setDrawWidth(1);
+    switch (part) {
+    case WedgePart::Side:
+        surface.line(wedge.side.x1, wedge.side.y1, wedge.side.x2, wedge.side.y2, kBlackRgb);
+        break;
+    case WedgePart::Extension:
+        surface.line(wedge.extension.x1, wedge.extension.y1, wedge.extension.x2, wedge.extension.y2, kBlackRgb);
+        break;
+    case WedgePart::Sector:
+        fillSector(surface, wedge.apex, wedge.radius, wedge.seed, wedge.color);
+        break;
     }
     surface.setDrawWidth(widthInForce);
+}
+
+void PaintExteriorWedges(DrawingSurface& surface, const FigureState& state, const ReadoutCaptions& captions) {
+    for (const WedgeStrokes& wedge : PlanExteriorWedges(state, captions)) {
+        for (const WedgePart part : kWedgeParts) {
+            PaintWedgeStrokes(surface, wedge, part);
+        }
+    }
 }
 
 void PaintMovedWedge(DrawingSurface& surface, const FigureState& state, const ReadoutCaptions& captions, int k) {
@@ -72,7 +115,9 @@ void PaintMovedWedge(DrawingSurface& surface, const FigureState& state, const Re
     surface.setDrawWidth(1);
     surface.line(apex.x, apex.y, side.x, side.y, kBlackRgb);
     surface.line(apex.x, apex.y, ray.x, ray.y, kBlackRgb);
-    fillSector(surface, captions, k, apex, geometry::WedgeBisector(state, k, geometry::WedgePlace::MovedFigure));
+    fillSector(surface, apex, geometry::WedgeRadius(captions, k),
+               geometry::FillSeed(apex, geometry::WedgeBisector(state, k, geometry::WedgePlace::MovedFigure)),
+               paletteColor(geometry::WedgeColor(k)));
     surface.line(apex.x, apex.y, side.x, side.y, kWhiteRgb);
     surface.line(apex.x, apex.y, ray.x, ray.y, kWhiteRgb);
     surface.setDrawWidth(widthInForce);

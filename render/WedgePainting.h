@@ -9,9 +9,42 @@
 
 #include "geometry/ExteriorAngles.h"
 #include "geometry/FigureState.h"
+#include "geometry/WedgeGeometry.h"
 #include "render/DrawingSurface.h"
+#include "render/SegmentClipping.h"
+
+#include <QRgb>
+
+#include <array>
+#include <vector>
 
 namespace render {
+
+// What PaintExteriorWedges draws for one vertex, in the order it draws it: the side to the next
+// vertex, the line through the vertex along the previous side and its extension, then the sector
+// (black circle, fill from the seed, white circle). A repaint after a move compares these to find
+// what changed (see WedgeRepaint.h).
+struct WedgeStrokes {
+    Segment side{};
+    Segment extension{};
+    geometry::Point apex;
+    int radius = 0;
+    geometry::PixelPoint seed;
+    QRgb color = 0;
+    bool sameSector(const WedgeStrokes& other) const;
+};
+bool operator==(const WedgeStrokes& a, const WedgeStrokes& b);
+inline bool operator!=(const WedgeStrokes& a, const WedgeStrokes& b) { return !(a == b); }
+using WedgeStrokeList = std::vector<WedgeStrokes>;
+
+enum class WedgePart { Side, Extension, Sector };
+inline constexpr std::array<WedgePart, 3> kWedgeParts{WedgePart::Side, WedgePart::Extension, WedgePart::Sector};
+
+// The strokes of every vertex's wedge, vertex 0 first; none when the vertex count is out of range.
+// Needs ComputeExteriorAngles to have run on the figure.
+WedgeStrokeList PlanExteriorWedges(const geometry::FigureState& state, const geometry::ReadoutCaptions& captions);
+// One part of a wedge, in one-pixel lines whatever draw width is in force (restored afterwards).
+void PaintWedgeStrokes(DrawingSurface& surface, const WedgeStrokes& wedge, WedgePart part);
 
 // The wedges of all vertices of the polygon, in one-pixel lines whatever draw width is in force;
 // the draw width is restored afterwards. Needs ComputeExteriorAngles to have run on the figure.

@@ -5,12 +5,14 @@
 # moves. Prints one row of the benchmark table (the format of tools/bench.sh); the rounds' figures go
 # to standard error.
 #
-#   tools/bench-x.sh [--moves N] [--rate R] [--rounds K]
+#   tools/bench-x.sh [--moves N] [--rate R] [--rounds K] [--scale S]
 #
 #   --moves N    moves per drag (default 2000)
 #   --rate R     moves per second (default 200)
 #   --rounds K   drags of each, program and bare window alternating (default 3); the row gives the
 #                median of the K ratios, each taken within one round
+#   --scale S    device pixel ratio of both windows (QT_SCALE_FACTOR, a whole number; default 1), on
+#                a screen S times as wide and as high; the moves stay two device pixels each
 #
 #   EXTERIOR_ANGLES_BENCH_DIR   build directory, configured in Release (default: build-bench/);
 #                               the three programs are built there when missing or out of date
@@ -29,15 +31,17 @@ build=${EXTERIOR_ANGLES_BENCH_DIR:-$repo/build-bench}
 moves=2000
 rate=200
 rounds=3
+scale=1
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --moves) moves=${2:?}; shift 2 ;;
     --rate) rate=${2:?}; shift 2 ;;
     --rounds) rounds=${2:?}; shift 2 ;;
-    *) echo "usage: $0 [--moves N] [--rate R] [--rounds K]" >&2; exit 2 ;;
+    --scale) scale=${2:?}; shift 2 ;;
+    *) echo "usage: $0 [--moves N] [--rate R] [--rounds K] [--scale S]" >&2; exit 2 ;;
   esac
 done
-for value in "$moves" "$rate" "$rounds"; do
+for value in "$moves" "$rate" "$rounds" "$scale"; do
   [[ $value =~ ^[1-9][0-9]*$ ]] || { echo "bench-x.sh: not a positive whole number: $value" >&2; exit 2; }
 done
 
@@ -45,6 +49,7 @@ source "$repo/tests/system/lib.sh"
 test_name=bench-x
 fail_logs=(program bare xvfb)
 fail_log_lines=20
+xvfb_screen=$((1280 * scale))x$((1024 * scale))x24
 require_tools "tools/setup.sh test installs it" Xvfb xdotool import compare >&2
 
 cache=$build/CMakeCache.txt
@@ -64,16 +69,20 @@ require_executable "$program"
 require_executable "$bare"
 require_executable "$sender"
 
-# Places in the program's window (inner area, origin at its top-left corner): the drawing area, the
-# vertex dragged (Ｂ of the pentagon, in drawing-area pixels), the boxes "angle" and "ANGLE", and the
-# column where the readouts appear.
-readonly area_left=8 area_top=48 area_size=846x630
-readonly vertex_x=200 vertex_y=350
-readonly angle_box_x=908 angle_box_y=548 total_box_x=984 total_box_y=548
-readonly readout_column=160x400+860+150
+# Places in the program's window (inner area, origin at its top-left corner, in device pixels): the
+# drawing area, the vertex dragged (Ｂ of the pentagon, in drawing-area pixels), the boxes "angle" and
+# "ANGLE", and the column where the readouts appear.
+readonly area_left=$((8 * scale)) area_top=$((48 * scale)) area_size=$((846 * scale))x$((630 * scale))
+readonly vertex_x=$((200 * scale)) vertex_y=$((350 * scale))
+readonly angle_box_x=$((908 * scale)) angle_box_y=$((548 * scale))
+readonly total_box_x=$((984 * scale)) total_box_y=$((548 * scale))
+readonly readout_column=$((160 * scale))x$((400 * scale))+$((860 * scale))+$((150 * scale))
 
 begin_test
 start_xvfb
+if ((scale != 1)); then
+  export QT_SCALE_FACTOR=$scale
+fi
 
 # capture WINDOW GEOMETRY FILE: the part GEOMETRY (WxH+X+Y, window coordinates) of WINDOW into FILE.
 capture() {
@@ -194,5 +203,7 @@ ratio=$(median "${ratios[@]}")
 spread=$(printf '%s\n' "${ratios[@]}" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print lo "–" hi }')
 echo "bench-x: $rounds rounds of $moves moves at $rate per second: median ratio $ratio, range $spread" >&2
 met=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.2) ? "yes" : "NO" }')
-printf '| 6 | drag on a real X server, CPU per move, readouts shown | %.1f µs | %.1f µs, bare widget, full repaint | %.3f | ≤ 1.2 | %s |\n' \
-  "$(median "${program_all[@]}")" "$(median "${bare_all[@]}")" "$ratio" "$met"
+label=
+((scale == 1)) || label=", QT_SCALE_FACTOR=$scale"
+printf '| 6 | drag on a real X server, CPU per move, readouts shown%s | %.1f µs | %.1f µs, bare widget, full repaint | %.3f | ≤ 1.2 | %s |\n' \
+  "$label" "$(median "${program_all[@]}")" "$(median "${bare_all[@]}")" "$ratio" "$met"

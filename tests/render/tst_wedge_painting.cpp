@@ -9,6 +9,7 @@
 #include "render/DrawingSurface.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/WedgeFigures.h"
 
 #include <QtTest>
 
@@ -23,19 +24,8 @@ using geometry::Point;
 constexpr unsigned kBlackRgb = 0x000000U;
 constexpr unsigned kWhiteRgb = 0xFFFFFFU;
 
-struct Figure {
-    geometry::FigureState state;
-    geometry::ReadoutCaptions captions;
-    int n() const { return state.VertexCount; }
-};
-
-Figure defaultFigure(int n) {
-    Figure figure;
-    figure.state.VertexCount = static_cast<std::int16_t>(n);
-    geometry::LoadDefaultPolygon(figure.state);
-    geometry::ComputeExteriorAngles(figure.state, figure.captions);
-    return figure;
-}
+using Figure = testing::WedgeFigure;
+using testing::defaultWedgeFigure;
 
 Figure figureOf(const std::vector<Point>& vertices) {
     Figure figure;
@@ -231,7 +221,7 @@ private slots:
         QFETCH(int, seedX);
         QFETCH(int, seedY);
         QFETCH(unsigned, rgb);
-        const Figure figure = defaultFigure(5);
+        const Figure figure = defaultWedgeFigure(5);
         render::DrawingSurface surface;
         render::PaintExteriorWedges(surface, figure.state, figure.captions);
         const geometry::Point apex = figure.state.vertex(vertex);
@@ -261,7 +251,7 @@ private slots:
     void polygonWedgesFillTheirSectorsOnly() {
         QFETCH(int, defaultCount);
         QFETCH(std::vector<Point>, vertices);
-        const Figure figure = defaultCount > 0 ? defaultFigure(defaultCount) : figureOf(vertices);
+        const Figure figure = defaultCount > 0 ? defaultWedgeFigure(defaultCount) : figureOf(vertices);
         render::DrawingSurface surface;
         render::PaintExteriorWedges(surface, figure.state, figure.captions);
         const QImage& image = surface.image();
@@ -366,7 +356,7 @@ private slots:
     }
     void polygonWedgesIgnoreAndKeepTheDrawWidth() {
         QFETCH(int, width);
-        const Figure figure = defaultFigure(5);
+        const Figure figure = defaultWedgeFigure(5);
         render::DrawingSurface thin;
         render::PaintExteriorWedges(thin, figure.state, figure.captions);
 
@@ -383,7 +373,7 @@ private slots:
     // Black pixels already in the image inside a sector bound the fill: a chord across vertex A's
     // sector, 18 pixels out, leaves the part beyond it white.
     void blackPixelsInsideASectorBoundTheFill() {
-        const Figure figure = defaultFigure(5);
+        const Figure figure = defaultWedgeFigure(5);
         const Point apex = figure.state.vertex(0);
         const double bisector =
             geometry::WedgeBisector(figure.state, 0, geometry::WedgePlace::InPolygon) * geometry::kPi / 180.0;
@@ -431,7 +421,7 @@ private slots:
     void movedWedgeLeavesOnlyTheSector() {
         QFETCH(int, k);
         QFETCH(int, width);
-        Figure figure = defaultFigure(5);
+        Figure figure = defaultWedgeFigure(5);
         geometry::BuildAngleFigure(figure.state, k);
         geometry::AngleFigureRow& row = figure.state.AngleFigure[k];
         // Drag the figure so that its apex lies at (423.5, 315.25), keeping its shape.
@@ -460,7 +450,7 @@ private slots:
     // Dropped where it was built, a moved wedge draws a white band along its full side and ray,
     // over the polygon's black lines there.
     void movedWedgeWhitensItsLinesOverThePicture() {
-        Figure figure = defaultFigure(5);
+        Figure figure = defaultWedgeFigure(5);
         render::DrawingSurface surface;
         render::PaintExteriorWedges(surface, figure.state, figure.captions);
         const int k = 1;

@@ -11,6 +11,7 @@
 #include "geometry/InteriorAngles.h"
 #include "lesson/LessonHistory.h"
 #include "lesson/LessonState.h"
+#include "render/WedgeRepaint.h"
 #include "ui/access/Accessibility.h"
 #include "ui/access/ReadingOrder.h"
 #include "ui/canvas/DrawingArea.h"
@@ -398,6 +399,8 @@ private:
     std::unique_ptr<PlatformServices> services_;
     geometry::FigureState state_;
     geometry::ReadoutCaptions captions_;
+    // The wedges' repaint at every move of a vertex, over what the move changed.
+    render::WedgeRepaint wedgeRepaint_;
     geometry::ReadoutCaptions shownCaptions_;  // what the value labels display now
     QHash<QString, int> valueLabelWidths_;     // a value label's text -> its width
     PrintOutcome lastPrintOutcome_ = PrintOutcome::NotPrinted;

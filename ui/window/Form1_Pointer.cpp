@@ -150,11 +150,12 @@ void Form1::vertexDrag(float X, float Y) {
     Line1[row]->setStart(state_.VertexX[row], state_.VertexY[row]);
     Line1[(k + n - 1) % n]->setEnd(state_.VertexX[row], state_.VertexY[row]);
 
-    if (!Check3->isChecked()) {
-        gamen->surface().clear();
-    }
     ComputeExteriorAngles();
-    PaintExteriorWedges();
+    if (Check3->isChecked()) {
+        PaintExteriorWedges();  // over the trails, which stay
+    } else {
+        wedgeRepaint_.repaint(gamen->surface(), state_, captions_);
+    }
 }
 
 }  // namespace ui
