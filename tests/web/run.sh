@@ -61,12 +61,16 @@ start_xvfb
 LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=2 start_program 20 || fail "the desktop program at ratio 2 showed no window"
 /usr/bin/python3 "$here/desktop_steps.py" "$window" "$here/steps.json" "$tmp/desktop/2" 2
 stop_xvfb_and_program
-# And the moving explanations, a step at a time, at ratio 1 (proof_steps.json), for a test of their own.
-mkdir -p "$tmp/desktop/proofs/1"
-start_xvfb
-LANG=ja_JP.UTF-8 LC_ALL='' start_program 20 || fail "the desktop program for the moving explanations showed no window"
-/usr/bin/python3 "$here/desktop_steps.py" "$window" "$here/proof_steps.json" "$tmp/desktop/proofs/1"
-stop_xvfb_and_program
+# And the moving explanations, a step at a time, at ratios 1 and 2 (proof_steps.json), for a test of
+# their own.
+for ratio in 1 2; do
+  mkdir -p "$tmp/desktop/proofs/$ratio"
+  start_xvfb
+  LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=$ratio start_program 20 ||
+    fail "the desktop program for the moving explanations at ratio $ratio showed no window"
+  /usr/bin/python3 "$here/desktop_steps.py" "$window" "$here/proof_steps.json" "$tmp/desktop/proofs/$ratio" "$ratio"
+  stop_xvfb_and_program
+done
 # And the start at the scale the page fits the window to in a 1366 x 768 viewport.
 mkdir -p "$tmp/desktop/1.1"
 echo '{ "steps": [{ "name": "start" }] }' >"$tmp/start-only.json"
