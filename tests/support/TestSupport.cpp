@@ -4,6 +4,7 @@
 #include "ui/window/Fonts.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
@@ -230,6 +231,39 @@ QString LessonDifference(const ui::LessonState& actual, const ui::LessonState& e
         }
     }
     return parts.join(QStringLiteral(", "));
+}
+
+// The window's pixels as the screen has them: the backing store's own image, in device pixels.
+QImage ScreenOf(QWidget& window) {
+    QCoreApplication::processEvents();
+    const auto* pixels = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
+    // A copy of its own: a conversion to the format the store already has would share the store's
+    // pixels, and the picture would change with the screen.
+    return pixels == nullptr ? QImage() : pixels->convertToFormat(QImage::Format_RGB32).copy();
+}
+
+QImage FreshOf(QWidget& window) { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// Where the two pictures differ, as "N pixels, first at (x, y)"; empty when they do not.
+QString PictureDifference(const QImage& actual, const QImage& expected) {
+    if (actual.size() != expected.size()) {
+        return QStringLiteral("sizes differ: %1x%2 against %3x%4")
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    }
+    int count = 0;
+    QPoint first;
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            if (actual.pixel(x, y) != expected.pixel(x, y) && count++ == 0) {
+                first = QPoint(x, y);
+            }
+        }
+    }
+    return count == 0 ? QString()
+                      : QStringLiteral("%1 pixels, first at (%2, %3)").arg(count).arg(first.x()).arg(first.y());
 }
 
 }  // namespace testing

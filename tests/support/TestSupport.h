@@ -183,6 +183,13 @@ void ShowActive(QWidget* window);
 // A click on any control.
 inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
+// The window's pixels as the screen has them: the backing store's own image, in device pixels, after
+// the pending events; and a fresh rendering of the whole window, to hold it against.
+QImage ScreenOf(QWidget& window);
+QImage FreshOf(QWidget& window);
+// Where the two pictures differ, as "N pixels, first at (x, y)"; empty when they do not.
+QString PictureDifference(const QImage& actual, const QImage& expected);
+
 }  // namespace testing
 
 namespace geometry {

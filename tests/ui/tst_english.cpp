@@ -412,6 +412,11 @@ void EnglishTest::sentencesAndMenuInEnglish() {
         if (!action->isSeparator()) {
             menu << action->text();
         }
+        // Each key of the menu is named in the English description too ("Ctrl+E makes it regular").
+        const QString keys = action->shortcut().toString(QKeySequence::PortableText);
+        if (!keys.isEmpty()) {
+            QVERIFY2(form.gamen->accessibleDescription().contains(keys + QLatin1Char(' ')), qPrintable(keys));
+        }
     }
     QCOMPARE(menu, QStringList({"Undo", "Redo", "Copy Figure", "Copy Window", "Save as Picture…", "Save Lesson…",
                                 "Open Lesson…", "Show Interior Angles", "Cut into Triangles", "Make Regular",

@@ -3,8 +3,8 @@
 // capture and restore of the lesson, and the history's bounds.
 #include "tests/support/TestSupport.h"
 
-#include "ui/access/Announcer.h"
 #include "lesson/LessonHistory.h"
+#include "ui/access/Announcer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -385,6 +385,15 @@ void LessonHistoryTest::shortcutsAndMenu() {
                           "内角も表示\tCtrl+I", "三角形に分ける\tCtrl+D", "正多角形にする\tCtrl+E",
                           "一つの外角を表示\tCtrl+Shift+E", "歩いて一回り\tCtrl+K", "縮めて一点に\tCtrl+J",
                           "再生／一時停止\tCtrl+G", "一歩進める\tCtrl+Shift+G", "速さを変える\tCtrl+U", "English\t"}));
+    // Every item with a key is in the drawing area's description as "key で item", so that a screen
+    // reader user hears each key the menu offers.
+    for (const QAction* action : menu->actions()) {
+        const QString keys = action->shortcut().toString(QKeySequence::PortableText);
+        if (!keys.isEmpty()) {
+            const QString named = keys + QStringLiteral(" で") + action->text().remove(QChar(0x2026));
+            QVERIFY2(w->gamen->accessibleDescription().contains(named), qPrintable(named));
+        }
+    }
     const QPoint green(500, 680);  // below the drawing area
     QVERIFY(w.form->childAt(green) == nullptr);
     QContextMenuEvent onGreen(QContextMenuEvent::Mouse, green, w.form->mapToGlobal(green));

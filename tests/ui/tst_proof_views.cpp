@@ -333,6 +333,54 @@ private slots:
                                       "もとの大きさに戻った。外角の和は 360度"}));
     }
 
+    void noResidueOnScreen_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QList<QPointF>>("points");
+        const QList<QPointF> dented = {{400, 100}, {200, 350}, {275, 500}, {550, 500}, {420, 300}};
+        QTest::newRow("walk, default pentagon") << int(Qt::Key_K) << QList<QPointF>();
+        QTest::newRow("walk, dented pentagon") << int(Qt::Key_K) << dented;
+        QTest::newRow("shrink, default pentagon") << int(Qt::Key_J) << QList<QPointF>();
+        QTest::newRow("shrink, dented pentagon") << int(Qt::Key_J) << dented;
+    }
+    // A frame repaints only what changed since the frame before, so what the screen holds (the
+    // backing store, not a fresh rendering) must be the whole window as rendered afresh: after the
+    // first frames, mid-step, after a turn or a step in, at the last frame, and once switched off, with
+    // the drawing area as it was before it was switched on.
+    void noResidueOnScreen() {
+        QFETCH(int, key);
+        QFETCH(QList<QPointF>, points);
+        TestWindow& w = *w_;
+        if (!points.isEmpty()) {
+            testing::SetFigure(w->state(), points);
+            w.access->ComputeExteriorAngles();
+            w.form->update();
+        }
+        const QImage before = testing::ScreenOf(*w.form);
+        QCOMPARE(testing::PictureDifference(before, testing::FreshOf(*w.form)), QString());
+        QTest::keyClick(w.form.get(), Qt::Key(key), Qt::ControlModifier);
+        const int last = w->proofFrameCount() - 1;
+        QVERIFY(last > 3 * kF);
+        for (const int frame : {1, 3, kF / 2, kF + 5, 2 * kF + 1, 3 * kF - 1, last}) {
+            while (w->proofFrame() < frame) {
+                w->advanceProof();
+            }
+            QCOMPARE(w->proofFrame(), frame);
+            const QImage screen = testing::ScreenOf(*w.form);
+            QVERIFY2(frame <= 1 || testing::PictureDifference(screen, before) != QString(),
+                     qPrintable(QStringLiteral("frame %1 shows nothing of the animation").arg(frame)));
+            const QString residue = testing::PictureDifference(screen, testing::FreshOf(*w.form));
+            QVERIFY2(residue.isEmpty(), qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(residue)));
+        }
+        QTest::keyClick(w.form.get(), Qt::Key(key), Qt::ControlModifier);
+        const QImage off = testing::ScreenOf(*w.form);
+        QCOMPARE(testing::PictureDifference(off, testing::FreshOf(*w.form)), QString());
+        // The drawing area's part of the screen as before (the keys used have put the focus ring on a
+        // button since, as any key does).
+        const int ratio = off.width() / w.form->width();
+        const QRect area(w->gamen->geometry().topLeft() * ratio, w->gamen->size() * ratio);
+        QCOMPARE(testing::PictureDifference(off.copy(area), before.copy(area)), QString());
+    }
+
     // Played, the timer moves the counter on and every step is heard as it ends; paused, it stays; the
     // speed changes the timer, said; played to the end it stops there, and played again starts over.
     void playPauseAndSpeed() {

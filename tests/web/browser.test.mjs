@@ -80,21 +80,26 @@ for (const ratio of [1, 2]) {
   });
 }
 
-// 歩いて一回り and 縮めて一点に by their keys, a step at a time: each still frame as the desktop draws it.
-test("the moving explanations, a step at a time, look as on the desktop", async () => {
-  const page = await openPage();
-  let previous = await settle(page);
-  for (const step of JSON.parse(fs.readFileSync(process.env.PROOF_STEPS, "utf-8")).steps) {
-    await perform(page, step);
-    const shot = await settle(page);
-    save(shot, `proofs-${step.name.replace(/ /g, "-")}.png`);
-    assertDrawingAreaLikeDesktop(shot, desktopPicture("proofs/1", step.name), 1, `${step.name}`);
-    assert.ok(differing(previous, shot, scaled({ left: 0, top: 0, ...WINDOW }, 1)).length > 0, `${step.name} changed nothing`);
-    previous = shot;
-  }
-  assert.deepEqual(page.errors, []);
-  await page.close();
-});
+// 歩いて一回り and 縮めて一点に by their keys, a step at a time: each still frame as the desktop draws it,
+// at ratio 1 and at ratio 2, where the arrow, the disc and the shrinking sides are drawn on device pixels.
+for (const ratio of [1, 2]) {
+  test(`at ratio ${ratio}, the moving explanations, a step at a time, look as on the desktop`, async () => {
+    const page = await openPage({ ratio });
+    let previous = await settle(page);
+    for (const step of JSON.parse(fs.readFileSync(process.env.PROOF_STEPS, "utf-8")).steps) {
+      await perform(page, step);
+      const shot = await settle(page);
+      save(shot, `proofs-${step.name.replace(/ /g, "-")}@${ratio}.png`);
+      assert.equal(shot.width, WINDOW.width * ratio);
+      assertDrawingAreaLikeDesktop(shot, desktopPicture(`proofs/${ratio}`, step.name), ratio, `${step.name} at ${ratio}`);
+      assert.ok(differing(previous, shot, scaled({ left: 0, top: 0, ...WINDOW }, ratio)).length > 0,
+                `${step.name} at ${ratio} changed nothing`);
+      previous = shot;
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
 
 test("the page follows the browser's language: English in an English browser, the same figure", async () => {
   const japanese = await openPage();

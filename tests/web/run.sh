@@ -51,38 +51,31 @@ if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json" || [[ ! -d $m
 fi
 
 # ---- The desktop program's pictures: each step of the lesson in steps.json, at ratios 1 and 2 ----
-mkdir -p "$tmp/desktop/1" "$tmp/desktop/2"
-start_xvfb
-LANG=ja_JP.UTF-8 LC_ALL='' start_program 20 || fail "the desktop program showed no window within 20 s"
-/usr/bin/python3 "$here/desktop_steps.py" "$window" "$here/steps.json" "$tmp/desktop/1"
-stop_xvfb_and_program
+# capture_desktop STEPS OUT FACTOR: the desktop program started on an X server of its own at scale
+# FACTOR, taken through the steps of STEPS, each step's window saved in OUT.
+capture_desktop() {
+  mkdir -p "$2"
+  start_xvfb
+  LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=$3 start_program 20 ||
+    fail "the desktop program at $3 showed no window (for $(basename "$1"))"
+  /usr/bin/python3 "$here/desktop_steps.py" "$window" "$1" "$2" "$3"
+  stop_xvfb_and_program
+}
+capture_desktop "$here/steps.json" "$tmp/desktop/1" 1
 xvfb_screen=2400x1600x24
-start_xvfb
-LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=2 start_program 20 || fail "the desktop program at ratio 2 showed no window"
-/usr/bin/python3 "$here/desktop_steps.py" "$window" "$here/steps.json" "$tmp/desktop/2" 2
-stop_xvfb_and_program
-# And the moving explanations, a step at a time, at ratio 1 (proof_steps.json), for a test of their own.
-mkdir -p "$tmp/desktop/proofs/1"
-start_xvfb
-LANG=ja_JP.UTF-8 LC_ALL='' start_program 20 || fail "the desktop program for the moving explanations showed no window"
-/usr/bin/python3 "$here/desktop_steps.py" "$window" "$here/proof_steps.json" "$tmp/desktop/proofs/1"
-stop_xvfb_and_program
+capture_desktop "$here/steps.json" "$tmp/desktop/2" 2
+# And the moving explanations, a step at a time, at ratios 1 and 2 (proof_steps.json), for a test of
+# their own.
+for ratio in 1 2; do
+  capture_desktop "$here/proof_steps.json" "$tmp/desktop/proofs/$ratio" "$ratio"
+done
 # And the start at the scale the page fits the window to in a 1366 x 768 viewport.
-mkdir -p "$tmp/desktop/1.1"
 echo '{ "steps": [{ "name": "start" }] }' >"$tmp/start-only.json"
-start_xvfb
-LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=1.1 start_program 20 || fail "the desktop program at 1.1 showed no window"
-/usr/bin/python3 "$here/desktop_steps.py" "$window" "$tmp/start-only.json" "$tmp/desktop/1.1"
-stop_xvfb_and_program
+capture_desktop "$tmp/start-only.json" "$tmp/desktop/1.1" 1.1
 # And below 1, the scales of a portrait tablet and a Chromebook's browser window (810 x 1080,
 # 1366 x 655), where the desktop shows its window through its own view.
 for factor in 0.75 0.95; do
-  mkdir -p "$tmp/desktop/$factor"
-  start_xvfb
-  LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=$factor start_program 20 ||
-    fail "the desktop program at $factor showed no window"
-  /usr/bin/python3 "$here/desktop_steps.py" "$window" "$tmp/start-only.json" "$tmp/desktop/$factor"
-  stop_xvfb_and_program
+  capture_desktop "$tmp/start-only.json" "$tmp/desktop/$factor" "$factor"
 done
 # And the table of viewports.json: the start, a drag and a memo stroke at each scale its viewports
 # and ratios are fitted to, once per scale, on a screen large enough for the largest. Only when
@@ -102,12 +95,7 @@ print(" ".join(f"{scale:g}" for scale in sorted(scales)))
 PYTHON
   xvfb_screen=4000x2700x24
   for factor in $(cat "$tmp/table-scales"); do
-    mkdir -p "$tmp/desktop/table/$factor"
-    start_xvfb
-    LANG=ja_JP.UTF-8 LC_ALL='' QT_SCALE_FACTOR=$factor start_program 20 ||
-      fail "the desktop program at $factor showed no window"
-    /usr/bin/python3 "$here/desktop_steps.py" "$window" "$tmp/table-steps.json" "$tmp/desktop/table/$factor" "$factor"
-    stop_xvfb_and_program
+    capture_desktop "$tmp/table-steps.json" "$tmp/desktop/table/$factor" "$factor"
   done
 fi
 # And what a screen reader finds in the desktop's window at the start, through the accessibility

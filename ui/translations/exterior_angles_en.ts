@@ -251,8 +251,8 @@ Install them with the command below, then start the program again.
         <translation>Open Lesson…</translation>
     </message>
     <message>
-        <source>。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く、Ctrl+I で内角も表示、Ctrl+D で三角形に分ける、Ctrl+E で正多角形にする、Ctrl+K で歩いて一回り、Ctrl+J で縮めて一点に。Shift+F10 でメニュー</source>
-        <translation>. Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+Shift+C copies the figure, Ctrl+S saves it as a picture, Ctrl+Shift+S saves the lesson, Ctrl+O opens a lesson, Ctrl+I shows the interior angles, Ctrl+D cuts the polygon into triangles, Ctrl+E makes it regular, Ctrl+K walks round it, Ctrl+J shrinks it to a point. Shift+F10 opens the menu</translation>
+        <source>。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く、Ctrl+I で内角も表示、Ctrl+D で三角形に分ける、Ctrl+E で正多角形にする、Ctrl+Shift+E で一つの外角を表示、Ctrl+K で歩いて一回り、Ctrl+J で縮めて一点に、Ctrl+G で再生／一時停止、Ctrl+Shift+G で一歩進める、Ctrl+U で速さを変える。Shift+F10 でメニュー</source>
+        <translation>. Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+Shift+C copies the figure, Ctrl+S saves it as a picture, Ctrl+Shift+S saves the lesson, Ctrl+O opens a lesson, Ctrl+I shows the interior angles, Ctrl+D cuts the polygon into triangles, Ctrl+E makes it regular, Ctrl+Shift+E shows one exterior angle, Ctrl+K walks round it, Ctrl+J shrinks it to a point, Ctrl+G plays or pauses, Ctrl+Shift+G takes one step, Ctrl+U changes the speed. Shift+F10 opens the menu</translation>
     </message>
     <message>
         <source>画像として保存</source>

@@ -128,8 +128,9 @@ QString Form1::lessonToolsDescription() {
     return tr(
         "。Ctrl+Z で元に戻す、Ctrl+Y でやり直す、Ctrl+Shift+C で図をコピー、Ctrl+S で画像として保存、"
         "Ctrl+Shift+S で授業の図を保存、Ctrl+O で授業の図を開く、Ctrl+I で内角も表示、"
-        "Ctrl+D で三角形に分ける、Ctrl+E で正多角形にする、Ctrl+K で歩いて一回り、Ctrl+J で縮めて一点に。"
-        "Shift+F10 でメニュー");
+        "Ctrl+D で三角形に分ける、Ctrl+E で正多角形にする、Ctrl+Shift+E で一つの外角を表示、"
+        "Ctrl+K で歩いて一回り、Ctrl+J で縮めて一点に、Ctrl+G で再生／一時停止、Ctrl+Shift+G で一歩進める、"
+        "Ctrl+U で速さを変える。Shift+F10 でメニュー");
 }
 
 void Form1::showLessonMenu(const QPoint& where) {
