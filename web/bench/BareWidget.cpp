@@ -73,9 +73,7 @@ void screenReaderOn() {}
 
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(bare_widget) {
-    emscripten::function("exteriorAnglesScreenReaderOn", &screenReaderOn);
-}
+EMSCRIPTEN_BINDINGS(bare_widget) { emscripten::function("exteriorAnglesScreenReaderOn", &screenReaderOn); }
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
