@@ -154,7 +154,8 @@ const classes = [
   ["garbage collector", (names) => names[0] === "(garbage collector)"],
   ["the browser itself (style, layout, Blink's paint, input)", (names) => names[0] === "(program)"],
   ["idle", (names) => names[0] === "(idle)"],
-  ["other wasm (events, accessibility, timers)", (names) => names.some((n) => !n.startsWith("js:"))],
+  ["other wasm (events, accessibility, timers)",
+   (names) => names.some((n) => !n.startsWith("js:") && !n.startsWith("("))],
   ["other JavaScript (Qt's glue, the page)", () => true],
 ];
 
