@@ -6,11 +6,21 @@
 # bench/RESULTS.md's web table; the raw figures go to build-web/bench-output.json.
 #
 #   tools/web-bench.sh [ROUNDS]     rounds of each page (default 5; the rows give medians)
+#   tools/web-bench.sh --throttled [ROUNDS]
+#                                   only the drags at CPU throttling 1, 4 and 6 (and no desktop row)
+#   tools/web-bench.sh --trace      one DevTools trace of the drag at throttling 1 and 6 each, and
+#                                   where a frame's main-thread time went (the traces are kept in
+#                                   build-web/trace-1.json and trace-6.json, for DevTools)
 set -euo pipefail
 
 # shellcheck source=tools/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 web_build=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}
+only=''
+case ${1:-} in
+  --throttled) only=throttled && shift ;;
+  --trace) only=trace && shift ;;
+esac
 rounds=${1:-5}
 
 "$repo/tools/web.sh" --bench >/dev/null
@@ -54,12 +64,15 @@ if ! cmp -s "$repo/tests/web/package-lock.json" "$modules/package-lock.json" || 
   cp "$repo/tests/web/package.json" "$repo/tests/web/package-lock.json" "$modules/"
   (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error </dev/null)
 fi
-NODE_PATH=$modules/node_modules SITE_URL=$site_url BARE_URL=$bare_url ROUNDS=$rounds BYTES_LOG=$tmp/site-bytes.log \
+ONLY=$only SYMBOLS=$web_build/program/app/exterior-angles.js.symbols TRACE_DIR=$web_build NODE_PATH=$modules/node_modules SITE_URL=$site_url BARE_URL=$bare_url ROUNDS=$rounds BYTES_LOG=$tmp/site-bytes.log \
   node "$repo/tests/web/bench.mjs" >"$web_build/bench-output.json"
 
 # The desktop program's drag move on a real X server, the same run: its CPU per move.
-"$repo/tools/bench-x.sh" --rounds 1 >"$tmp/x-row.txt" 2>"$tmp/x-rounds.txt"
-native=$(sed -nE 's/.*program ([0-9.]+) µs.*/\1/p' "$tmp/x-rounds.txt" | head -n 1)
+native=0
+if [[ -z $only ]]; then
+  "$repo/tools/bench-x.sh" --rounds 1 >"$tmp/x-row.txt" 2>"$tmp/x-rounds.txt"
+  native=$(sed -nE 's/.*program ([0-9.]+) µs.*/\1/p' "$tmp/x-rounds.txt" | head -n 1)
+fi
 
 /usr/bin/python3 - "$web_build/bench-output.json" "${native:-0}" "$web_build/site" <<'EOF'
 import json
@@ -85,35 +98,84 @@ def compressed_bytes():
 
 
 rows = []
-mb = result["bytes"] / 1e6
-rows.append(("compressed bytes fetched before the first paint", f"{mb:.2f} MB", "6 MB, a 6 Mbit/s line in 8 s",
-             mb / 6, "≤ 1.0"))
-fp = result["firstPaint"]
-rows.append(("first paint after the page opens, loopback", f"{fp['program']:.0f} ms",
-             f"{fp['bare']:.0f} ms, bare Qt wasm window page", fp["program"] / fp["bare"], "≤ 1.5"))
-for ratio in ("1", "2"):
-    move = result["move"][ratio]
-    rows.append((f"drag move in the page, main-thread CPU, ratio {ratio}", f"{move['program']:.0f} µs",
-                 f"{move['bare']:.0f} µs, bare wasm widget, full repaint", move["program"] / move["bare"], "≤ 1.2"))
-if native > 0:
-    move = result["move"]["1"]
-    rows.append(("drag move in the page, ratio 1, against the desktop program", f"{move['program']:.0f} µs",
-                 f"{native:.0f} µs, desktop program on Xvfb (bench-x.sh)", move["program"] / native, "—"))
-visit = result.get("firstVisit")
-if visit:
-    site_bytes = compressed_bytes()
-    rows.append(("bytes on the wire for a first visit, service worker included ÷ the site's compressed bytes",
-                 f"{visit['bytes'] / 1e6:.2f} MB in {visit['requests']} answers ({visit['full']} whole files)",
-                 f"{site_bytes / 1e6:.2f} MB, every file once, brotli", visit["bytes"] / site_bytes, "≤ 1.05"))
-for throttle in ("1", "4"):
-    paint = result["schoolLine"][throttle]
-    rows.append((f"first paint on a school line (10 Mbit/s, 40 ms), CPU throttling {throttle}×", f"{paint:.0f} ms",
-                 "—", 0.0, "—"))
-print("| Measurement | Subject | Floor (same run) | Ratio | Target | Met |")
-print("|---|---|---|---|---|---|")
-for what, subject, floor, ratio, target in rows:
-    met = "—" if target == "—" else ("yes" if ratio <= float(target.split()[-1]) else "NO")
-    shown = "—" if floor == "—" else f"{ratio:.3f}"
-    print(f"| {what} | {subject} | {floor} | {shown} | {target} | {met} |")
-print(f"\n{result['rounds']} rounds of each page, {result['moves']} moves a drag; medians.")
+if "bytes" in result and result["bytes"] is not None:
+    mb = result["bytes"] / 1e6
+    rows.append(("compressed bytes fetched before the first paint", f"{mb:.2f} MB", "6 MB, a 6 Mbit/s line in 8 s",
+                 mb / 6, "≤ 1.0"))
+    fp = result["firstPaint"]
+    rows.append(("first paint after the page opens, loopback", f"{fp['program']:.0f} ms",
+                 f"{fp['bare']:.0f} ms, bare Qt wasm window page", fp["program"] / fp["bare"], "≤ 1.5"))
+    for ratio in ("1", "2"):
+        move = result["move"][ratio]
+        rows.append((f"drag move in the page, main-thread CPU, ratio {ratio}", f"{move['program']:.0f} µs",
+                     f"{move['bare']:.0f} µs, bare wasm widget, full repaint", move["program"] / move["bare"], "≤ 1.2"))
+    if native > 0:
+        move = result["move"]["1"]
+        rows.append(("drag move in the page, ratio 1, against the desktop program", f"{move['program']:.0f} µs",
+                     f"{native:.0f} µs, desktop program on Xvfb (bench-x.sh)", move["program"] / native, "—"))
+    visit = result.get("firstVisit")
+    if visit:
+        site_bytes = compressed_bytes()
+        rows.append(("bytes on the wire for a first visit, service worker included ÷ the site's compressed bytes",
+                     f"{visit['bytes'] / 1e6:.2f} MB in {visit['requests']} answers ({visit['full']} whole files)",
+                     f"{site_bytes / 1e6:.2f} MB, every file once, brotli", visit["bytes"] / site_bytes, "≤ 1.05"))
+    for throttle in ("1", "4"):
+        paint = result["schoolLine"][throttle]
+        rows.append((f"first paint on a school line (10 Mbit/s, 40 ms), CPU throttling {throttle}×", f"{paint:.0f} ms",
+                     "—", 0.0, "—"))
+
+if rows:
+    print("| Measurement | Subject | Floor (same run) | Ratio | Target | Met |")
+    print("|---|---|---|---|---|---|")
+    for what, subject, floor, ratio, target in rows:
+        met = "—" if target == "—" else ("yes" if ratio <= float(target.split()[-1]) else "NO")
+        shown = "—" if floor == "—" else f"{ratio:.3f}"
+        print(f"| {what} | {subject} | {floor} | {shown} | {target} | {met} |")
+    print(f"\n{result['rounds']} rounds of each page, {result['moves']} moves a drag; medians.")
+
+
+# The throttled drags: each figure's median with its lowest and highest over the rounds.
+def spread(figure, digits=0):
+    if figure.get("median") is None or figure.get("low") is None:
+        return "—"  # no frame in the drag
+    return f"{figure['median']:.{digits}f} ({figure['low']:.{digits}f}–{figure['high']:.{digits}f})"
+
+
+throttled = result.get("throttled", {})
+if any(throttled[t]["program"] for t in throttled):
+    goals = {"1": (None, None), "4": (55, 20), "6": (40, 33)}
+    print("\n| CPU | page | frames | fps | input → frame median | p90 | max | main thread per frame | "
+          "upload per frame | main thread per move | ratio to the floor | met |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+    for t in ("1", "4", "6"):
+        for which in ("program", "bare"):
+            f = throttled[t][which]
+            if not f:
+                continue
+            ratio = f["mainPerMove"]["median"] / throttled[t]["bare"]["mainPerMove"]["median"]
+            fps_goal, p90_goal = goals[t]
+            met = "—"
+            if which == "program":
+                checks = [ratio <= 1.5]
+                if fps_goal:
+                    checks += [f["fps"]["median"] >= fps_goal, f["p90"]["median"] <= p90_goal]
+                met = "yes" if all(checks) else "NO"
+            name = "program, vertex Ａ" if which == "program" else "bare, 100 × 100 square"
+            print(f"| {t}× | {name} | {spread(f['frames'])} | {spread(f['fps'])} | {spread(f['median'])} ms | "
+                  f"{spread(f['p90'])} ms | {spread(f['max'])} ms | {spread(f['mainPerFrame'], 1)} ms | "
+                  f"{spread(f['upload'], 2)} ms | {spread(f['mainPerMove'])} µs | "
+                  f"{'—' if which == 'bare' else f'{ratio:.2f}'} | {met} |")
+    runs = len(throttled["1"]["program"] and result["raw"]["throttled"]["1"]["program"])
+    print(f"\n{runs} rounds of each page at each throttling, {result['dragMoves']} moves 16.7 ms apart; "
+          "medians (lowest–highest).")
+
+trace = result.get("trace")
+if trace:
+    names = list(trace["1"]["perFrame"])
+    print("\n| main thread per frame, traced drag | " + " | ".join(f"CPU {t}×" for t in trace) + " |")
+    print("|---|" + "---|" * len(trace))
+    for name in names:
+        print(f"| {name} | " + " | ".join(f"{trace[t]['perFrame'][name]:.2f} ms" for t in trace) + " |")
+    print("| frames in the drag (TaskDuration per frame) | " +
+          " | ".join(f"{trace[t]['frames']} ({trace[t]['mainPerFrame']:.1f} ms)" for t in trace) + " |")
 EOF

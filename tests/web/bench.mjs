@@ -12,10 +12,17 @@
 //              BYTES_LOG), up to the worker's taking over
 //   schoolLine first paint of the program's page on an emulated school line (10 Mbit/s down,
 //              40 ms), at CPU throttling 1 and 4
+//   throttled  a drag at DevTools CPU throttling 1, 4 and 6: vertex Ａ pressed, then DRAG_MOVES
+//              mouse moves sent every 16.7 ms without waiting for the page; from each event's own
+//              timestamp (its coalesced events' too) to the end of the next frame's putImageData
+//              (Qt 6.8's backing store uploads the canvas so, in an animation frame), the frames
+//              and the main thread's time, beside the bare page repainting a 100 x 100 square
+//              (BARE_URL?square) per move
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
+import { execFileSync } from "node:child_process";
 
 const require = createRequire(path.join(process.env.NODE_PATH, "/"));
 const puppeteer = require("puppeteer-core");
@@ -109,6 +116,159 @@ async function schoolLinePaint(throttle) {
   return first;
 }
 
+// Wraps the 2D context's upload and the pointer's events: each frame's end (the upload's return) and
+// each pointer event's timestamps with the time it reached the page, in the page's own clock.
+function dragHook() {
+  window.__frames = [];
+  window.__events = [];
+  const original = CanvasRenderingContext2D.prototype.putImageData;
+  // Named, so that a profile shows the upload as this function's own time.
+  CanvasRenderingContext2D.prototype.putImageData = function uploadCanvas(...args) {
+    const start = performance.now();
+    const result = original.apply(this, args);
+    window.__frames.push([start, performance.now()]);
+    return result;
+  };
+  window.addEventListener("pointermove", (event) => {
+    const coalesced = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+    const stamps = coalesced.length ? coalesced.map((e) => e.timeStamp) : [event.timeStamp];
+    window.__events.push([performance.now(), stamps]);
+  }, { capture: true });
+}
+
+const traceCategories = ["devtools.timeline", "disabled-by-default-devtools.timeline", "v8.execute",
+                         "disabled-by-default-v8.cpu_profiler"];
+
+// Where the main thread's time went in a traced drag, per frame: the CPU profile's samples, each
+// put in the first class its stack (leaf first) falls in. The wasm's functions are named from the
+// link's symbol map (SYMBOLS, exterior-angles.js.symbols), demangled by c++filt.
+const classes = [
+  ["upload (putImageData)", (names) => names[0] === "uploadCanvas"],
+  ["the program's drawing into its image",
+   (names) => names.some((n) => /^(render::|ui::Form1::(Paint|Draw|Redraw))/.test(n))],
+  ["Qt copying the drawing area's image into the backing store (drawImage)",
+   (names) => names.some((n) => n.startsWith("QPainter::drawImage")) &&
+              names.some((n) => n.startsWith("ui::DrawingArea::paintEvent"))],
+  ["Qt's other painting (repaint manager, backing store, compositor, controls)",
+   (names) => names.some((n) => /QWidgetRepaintManager|QWasmBackingStore|QWasmCompositor|QWidgetPrivate::drawWidget/.test(n))],
+  ["garbage collector", (names) => names[0] === "(garbage collector)"],
+  ["the browser itself (style, layout, Blink's paint, input)", (names) => names[0] === "(program)"],
+  ["idle", (names) => names[0] === "(idle)"],
+  ["other wasm (events, accessibility, timers)",
+   (names) => names.some((n) => !n.startsWith("js:") && !n.startsWith("("))],
+  ["other JavaScript (Qt's glue, the page)", () => true],
+];
+
+function readSymbols() {
+  const names = new Map();
+  if (!process.env.SYMBOLS || !fs.existsSync(process.env.SYMBOLS)) return names;
+  const lines = fs.readFileSync(process.env.SYMBOLS, "utf8").split("\n").filter((line) => line.includes(":"));
+  const mangled = lines.map((line) => line.slice(line.indexOf(":") + 1));
+  const demangled = execFileSync("c++filt", { input: mangled.join("\n"), maxBuffer: 1 << 28 }).toString().split("\n");
+  lines.forEach((line, i) => names.set(Number(line.slice(0, line.indexOf(":"))), demangled[i]));
+  return names;
+}
+
+function traceBreakdown(file, frames, symbols) {
+  const events = JSON.parse(fs.readFileSync(file, "utf8")).traceEvents;
+  const nodes = new Map();
+  const samples = [];
+  for (const event of events) {
+    if (event.name !== "ProfileChunk") continue;
+    const data = event.args.data;
+    for (const node of data.cpuProfile?.nodes || []) nodes.set(node.id, node);
+    const ids = data.cpuProfile?.samples || [];
+    ids.forEach((id, i) => samples.push([id, (data.timeDeltas || [])[i] || 0]));
+  }
+  const nameOf = (frame) => {
+    const wasm = /^\$?(?:func|wasm-function\[)(\d+)/.exec(frame.functionName);
+    if (wasm && symbols.has(Number(wasm[1]))) return symbols.get(Number(wasm[1]));
+    if (frame.url && !frame.url.endsWith(".wasm") && !/^\$func|^wasm-function/.test(frame.functionName)) {
+      return `js:${frame.functionName}`;
+    }
+    return frame.functionName;
+  };
+  const stackOf = (id) => {
+    const names = [];
+    for (let node = nodes.get(id); node; node = nodes.get(node.parent)) names.push(nameOf(node.callFrame));
+    return names;
+  };
+  const parents = new Map();
+  for (const node of nodes.values()) for (const child of node.children || []) parents.set(child, node.id);
+  for (const [id, node] of nodes) if (node.parent === undefined && parents.has(id)) node.parent = parents.get(id);
+  const totals = Object.fromEntries(classes.map(([name]) => [name, 0]));
+  // A sample's time is the gap to the next one.
+  for (let i = 0; i < samples.length; i++) {
+    const weight = i + 1 < samples.length ? samples[i + 1][1] : 0;
+    const names = stackOf(samples[i][0]).map((n) => (n === "js:uploadCanvas" ? "uploadCanvas" : n));
+    totals[classes.find(([, test]) => test(names))[0]] += weight / 1e3; // ms
+  }
+  return Object.fromEntries(Object.entries(totals).map(([name, ms]) => [name, ms / Math.max(1, frames)]));
+}
+
+const dragMoves = Number(process.env.DRAG_MOVES || 180);
+const percentile = (values, p) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+};
+
+async function throttledDrag(which, throttle, trace = null) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1024, height: 687, deviceScaleFactor: 1 });
+  await page.evaluateOnNewDocument(firstDrawHook);
+  await page.evaluateOnNewDocument(dragHook);
+  await page.goto(which === "program" ? sites.program : `${sites.bare}?square`, { waitUntil: "load" });
+  await page.waitForFunction(() => window.__firstDraw !== undefined && exteriorAngles.state.running,
+                             { timeout: 60000, polling: 10 });
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const session = await page.createCDPSession();
+  await session.send("Performance.enable");
+  await session.send("Emulation.setCPUThrottlingRate", { rate: throttle });
+  const task = async () => (await session.send("Performance.getMetrics")).metrics
+    .find((m) => m.name === "TaskDuration").value;
+  // Vertex Ａ of the first pentagon, at (400, 100) in the drawing area that lies at (8, 48).
+  const [x0, y0] = [408, 148];
+  await page.mouse.move(x0, y0);
+  await page.mouse.down();
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  await page.evaluate(() => { window.__frames.length = 0; window.__events.length = 0; });
+  if (trace) await page.tracing.start({ path: trace, categories: traceCategories });
+  const before = await task();
+  const started = performance.now();
+  const sent = [];
+  for (let i = 0; i < dragMoves; i++) {
+    const due = started + i * 16.7;
+    const wait = due - performance.now();
+    if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
+    const t = i / dragMoves;
+    sent.push(session.send("Input.dispatchMouseEvent", {
+      type: "mouseMoved", button: "left", buttons: 1,
+      x: x0 + 120 * Math.sin(2 * Math.PI * t), y: y0 + 60 * (1 - Math.cos(2 * Math.PI * t)) }));
+  }
+  await Promise.all(sent);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 200))));
+  const after = await task();
+  const elapsed = performance.now() - started;
+  if (trace) await page.tracing.stop();
+  const { frames, events } = await page.evaluate(() => ({ frames: window.__frames, events: window.__events }));
+  await session.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  await page.mouse.up();
+  await context.close();
+  const latencies = [];
+  for (const [reached, stamps] of events) {
+    const next = frames.find(([, end]) => end > reached);
+    if (next) for (const stamp of stamps) latencies.push(next[1] - stamp);
+  }
+  const coalesced = events.reduce((sum, [, stamps]) => sum + stamps.length, 0);
+  const span = frames.length > 1 ? frames[frames.length - 1][1] - events[0][0] : elapsed;
+  const main = (after - before) * 1e3; // ms
+  return { frames: frames.length, fps: (frames.length / span) * 1e3, events: events.length, coalesced,
+           median: percentile(latencies, 0.5), p90: percentile(latencies, 0.9), max: Math.max(...latencies),
+           mainPerFrame: main / Math.max(1, frames.length), mainPerMove: (main / dragMoves) * 1e3,
+           upload: frames.reduce((sum, [start, end]) => sum + end - start, 0) / Math.max(1, frames.length) };
+}
+
 const frame = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 
 // Main-thread CPU per move: a press on vertex Ｅ (the bare widget takes it anywhere in its area),
@@ -137,13 +297,33 @@ async function movePerformance(which, ratio) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const results = { bytes: [], firstPaint: { program: [], bare: [] }, move: { 1: { program: [], bare: [] }, 2: { program: [], bare: [] } },
-                  firstVisit: null, schoolLine: { 1: [], 4: [] } };
+                  firstVisit: null, schoolLine: { 1: [], 4: [] },
+                  throttled: Object.fromEntries([1, 4, 6].map((t) => [t, { program: [], bare: [] }])) };
+const only = process.env.ONLY || ""; // "throttled": those rows alone; "trace": the traced drags
 try {
-  if (process.env.BYTES_LOG) results.firstVisit = await firstVisit();
-  for (let round = 0; round < Math.min(rounds, 3); round++) {
+  if (only === "trace") {
+    const symbols = readSymbols();
+    results.trace = {};
+    for (const throttle of [1, 6]) {
+      const file = path.join(profile, `trace-${throttle}.json`);
+      const drag = await throttledDrag("program", throttle, file);
+      results.trace[throttle] = { frames: drag.frames, mainPerFrame: drag.mainPerFrame,
+                                  perFrame: traceBreakdown(file, drag.frames, symbols) };
+      if (process.env.TRACE_DIR) fs.copyFileSync(file, path.join(process.env.TRACE_DIR, `trace-${throttle}.json`));
+    }
+  }
+  for (let round = 0; round < (only === "trace" ? 0 : rounds); round++) {
+    for (const throttle of [1, 4, 6]) {
+      for (const which of round % 2 ? ["bare", "program"] : ["program", "bare"]) {
+        results.throttled[throttle][which].push(await throttledDrag(which, throttle));
+      }
+    }
+  }
+  if (!only && process.env.BYTES_LOG) results.firstVisit = await firstVisit();
+  for (let round = 0; round < (only ? 0 : Math.min(rounds, 3)); round++) {
     for (const throttle of [1, 4]) results.schoolLine[throttle].push(await schoolLinePaint(throttle));
   }
-  for (let round = 0; round < rounds; round++) {
+  for (let round = 0; round < (only ? 0 : rounds); round++) {
     for (const which of round % 2 ? ["bare", "program"] : ["program", "bare"]) {
       const paint = await firstPaint(which);
       results.firstPaint[which].push(paint.first);
@@ -156,11 +336,20 @@ try {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 console.log(JSON.stringify({
-  rounds, moves,
+  rounds, moves, dragMoves,
   bytes: median(results.bytes),
   firstPaint: { program: median(results.firstPaint.program), bare: median(results.firstPaint.bare) },
   move: Object.fromEntries([1, 2].map((r) => [r, { program: median(results.move[r].program), bare: median(results.move[r].bare) }])),
   firstVisit: results.firstVisit,
   schoolLine: { 1: median(results.schoolLine[1]), 4: median(results.schoolLine[4]) },
+  // Each figure's median over the rounds, and its lowest and highest: the spread of a busy machine.
+  throttled: Object.fromEntries([1, 4, 6].map((t) => [t, Object.fromEntries(["program", "bare"].map((which) => {
+    const runs = results.throttled[t][which];
+    return [which, Object.fromEntries(Object.keys(runs[0] || {}).map((key) => {
+      const values = runs.map((run) => run[key]);
+      return [key, { median: median(values), low: Math.min(...values), high: Math.max(...values) }];
+    }))];
+  }))])),
+  trace: results.trace,
   raw: results,
 }));
