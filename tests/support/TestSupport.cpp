@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "ui/access/Announcer.h"
+
 #include "geometry/WedgeGeometry.h"
 #include "ui/window/Fonts.h"
 
@@ -52,6 +54,11 @@ TestWindow::TestWindow() {
     services = fake.get();
     form = std::make_unique<ui::Form1>(std::move(fake));
     access = std::make_unique<Form1Access>(*form);
+}
+
+HeardWindow::HeardWindow() : said(access->announcer, &ui::Announcer::announced) {
+    form->show();
+    exposed = QTest::qWaitForWindowExposed(form.get());
 }
 
 bool RowShown(const Form1Access& form, int row) {

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointF>
+#include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -67,6 +68,16 @@ struct TestWindow {
     FakeServices* services = nullptr;
     std::unique_ptr<Form1Access> access;
     Form1Access* operator->() const { return access.get(); }
+};
+
+// A test window shown on the screen, with a record of every sentence it announces: the fixture of
+// the tests that watch a view and listen to it. `exposed` tells whether the window came up.
+struct HeardWindow : TestWindow {
+    HeardWindow();
+    bool exposed = false;
+    QSignalSpy said;
+    // The sentence the window announced last, empty before the first.
+    QString lastSaid() const { return said.isEmpty() ? QString() : said.last().at(0).toString(); }
 };
 
 // Answers the print path's boxes and records what it was told: the PDF offer is taken when `save`

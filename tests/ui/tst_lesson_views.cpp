@@ -6,11 +6,11 @@
 #include "tests/support/TestSupport.h"
 
 #include "geometry/InteriorAngles.h"
+#include "lesson/LessonFile.h"
 #include "render/InteriorAnglePainting.h"
 #include "render/RegularNotePainting.h"
 #include "render/TrianglePainting.h"
 #include "ui/access/Announcer.h"
-#include "lesson/LessonFile.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,6 +20,7 @@
 
 namespace {
 
+using testing::HeardWindow;
 using testing::TestWindow;
 using testing::VertexAt;
 
@@ -56,15 +57,10 @@ class LessonViewsTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        w_ = std::make_unique<TestWindow>();
-        w_->form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w_->form.get()));
-        said_ = std::make_unique<QSignalSpy>((*w_)->announcer, &ui::Announcer::announced);
+        w_ = std::make_unique<HeardWindow>();
+        QVERIFY(w_->exposed);
     }
-    void cleanup() {
-        said_.reset();
-        w_.reset();
-    }
+    void cleanup() { w_.reset(); }
 
     // Off at start; on, the arc and the readout of every vertex are drawn where they belong, on top
     // of an unchanged image; off again, the picture is the one from before, pixel for pixel.
@@ -119,7 +115,7 @@ private slots:
         testing::SetFigure(w->state(), {{400, 100}, {200, 350}, {275, 500}, {550, 500}, {420, 300}});
         w.access->ComputeExteriorAngles();
         pressInteriorKey(w);
-        const QString sentence = lastSaid();
+        const QString sentence = w_->lastSaid();
         QVERIFY2(sentence.startsWith(QStringLiteral("内角を表示。内角の和は 180 × (5 − 2) = 540度。")),
                  qPrintable(sentence));
         QVERIFY2(sentence.contains(QStringLiteral("∠Ａ 44度")), qPrintable(sentence));
@@ -130,12 +126,12 @@ private slots:
         QTest::keyClick(w->gamen, Qt::Key_2);
         QTest::keyClick(w->gamen, Qt::Key_Left);
         const geometry::InteriorReadouts readouts = geometry::ComputeInteriorReadouts(w->state(), w->readoutCaptions());
-        const QString move = lastSaid();
+        const QString move = w_->lastSaid();
         // The interior angle follows the vertex's readouts; the place in the drawing area comes last.
         QVERIFY2(move.contains(QStringLiteral("。内角 %1度。左から").arg(readouts.values[1])), qPrintable(move));
 
         pressInteriorKey(w);
-        QCOMPARE(lastSaid(), QStringLiteral("内角の表示をやめた"));
+        QCOMPARE(w_->lastSaid(), QStringLiteral("内角の表示をやめた"));
     }
 
     // Two sides cross: no arcs and no numbers, the notice in their place, shown and said.
@@ -145,7 +141,7 @@ private slots:
         w.access->ComputeExteriorAngles();
         const QImage before = w.form->drawingPicture();
         pressInteriorKey(w);
-        QCOMPARE(lastSaid(), QStringLiteral("内角を表示。辺が交わっているので、内角は決まりません"));
+        QCOMPARE(w_->lastSaid(), QStringLiteral("内角を表示。辺が交わっているので、内角は決まりません"));
         const QImage shown = w.form->drawingPicture();
         const QPointF notice = render::InteriorSumBox().topLeft() + QPointF(60, 12);
         QVERIFY(darkPixelsNear(shown, notice, 8) > darkPixelsNear(before, notice, 8));
@@ -154,7 +150,7 @@ private slots:
             QCOMPARE(darkPixelsNear(shown, readout, 6), darkPixelsNear(before, readout, 6));
         }
         testing::Drag(*w.access, VertexAt(*w.access, 3), {200, 50});  // now a simple figure again
-        const QString move = lastSaid();
+        const QString move = w_->lastSaid();
         QVERIFY2(move.contains(QStringLiteral("。内角 ")), qPrintable(move));
     }
 
@@ -201,7 +197,7 @@ private slots:
         pressTrianglesKey(w);
         QVERIFY(action->isChecked());
         QCOMPARE(
-            lastSaid(),
+            w_->lastSaid(),
             QStringLiteral("三角形に分ける。頂点Ａから対角線 2 本で、三角形 3 個。内角の和は 180 × (5 − 2) = 540度"));
         const QImage shown = w.form->drawingPicture();
         const QPointF a = VertexAt(*w.access, 0);
@@ -229,7 +225,7 @@ private slots:
         pressInteriorKey(w);
         QCOMPARE(w.form->drawingPicture(), shown);
         pressTrianglesKey(w);
-        QCOMPARE(lastSaid(), QStringLiteral("三角形に分けるのをやめた"));
+        QCOMPARE(w_->lastSaid(), QStringLiteral("三角形に分けるのをやめた"));
         QCOMPARE(w.form->drawingPicture(), before);
     }
 
@@ -240,20 +236,20 @@ private slots:
         w->gamen->setFocus();
         QTest::keyClick(w->gamen, Qt::Key_3);
         pressTrianglesKey(w);
-        QVERIFY2(lastSaid().contains(QStringLiteral("頂点Ｃから")), qPrintable(lastSaid()));
+        QVERIFY2(w_->lastSaid().contains(QStringLiteral("頂点Ｃから")), qPrintable(w_->lastSaid()));
         pressTrianglesKey(w);
 
         QTest::keyClick(w->gamen, Qt::Key_Escape);
         testing::SetFigure(w->state(), {{400, 100}, {200, 350}, {275, 500}, {550, 500}, {420, 300}});
         w.access->ComputeExteriorAngles();
         pressTrianglesKey(w);
-        QVERIFY2(lastSaid().contains(QStringLiteral("頂点Ｂから")), qPrintable(lastSaid()));
+        QVERIFY2(w_->lastSaid().contains(QStringLiteral("頂点Ｂから")), qPrintable(w_->lastSaid()));
         pressTrianglesKey(w);
 
         testing::SetFigure(w->state(), {{200, 100}, {600, 500}, {600, 100}, {200, 500}});
         w.access->ComputeExteriorAngles();
         pressTrianglesKey(w);
-        QCOMPARE(lastSaid(), QStringLiteral("三角形に分ける。一つの頂点からの対角線では三角形に分けられません"));
+        QCOMPARE(w_->lastSaid(), QStringLiteral("三角形に分ける。一つの頂点からの対角線では三角形に分けられません"));
     }
 
     // The heptagon made regular where it stands: equal sides, the readouts adding up to 360 and
@@ -267,7 +263,7 @@ private slots:
         const QPointF letterOffset = QPointF(w->Label2[3]->left(), w->Label2[3]->top()) - VertexAt(*w.access, 3);
         QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(
-            lastSaid(),
+            w_->lastSaid(),
             QStringLiteral("正多角形にした。一つの外角 = 360 ÷ 7 ≈ 51.4度。表示は整数なので、端数は最後の頂点に入る"));
         const double side =
             std::hypot(w->state().VertexX[1] - w->state().VertexX[0], w->state().VertexY[1] - w->state().VertexY[0]);
@@ -288,12 +284,12 @@ private slots:
 
         QTest::keyClick(w->Combo1, Qt::Key_Up);  // the hexagon: whole
         QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
-        QCOMPARE(lastSaid(), QStringLiteral("正多角形にした。一つの外角 = 360 ÷ 6 = 60度"));
+        QCOMPARE(w_->lastSaid(), QStringLiteral("正多角形にした。一つの外角 = 360 ÷ 6 = 60度"));
 
         testing::click(w->Command5);  // 直線
         const ui::LessonState before = w.form->captureLesson();
         QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
-        QCOMPARE(lastSaid(), QStringLiteral("メモ、直線、外角のときは正多角形にできません"));
+        QCOMPARE(w_->lastSaid(), QStringLiteral("メモ、直線、外角のときは正多角形にできません"));
         COMPARE_LESSONS(w.form->captureLesson(), before);
     }
 
@@ -317,7 +313,7 @@ private slots:
         QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         QAction* action = w.form->findChild<QAction*>(QStringLiteral("regularNoteAction"));
         QVERIFY(action != nullptr && action->isChecked());
-        QCOMPARE(lastSaid(), note);
+        QCOMPARE(w_->lastSaid(), note);
         const QImage shown = w.form->drawingPicture();
         const QPointF line = render::RegularNoteBox().topLeft() + QPointF(60, 12);
         QVERIFY(darkPixelsNear(shown, line, 8) > darkPixelsNear(before, line, 8) + 5);
@@ -329,11 +325,7 @@ private slots:
     }
 
 private:
-    // The sentence the window announced last, empty before the first.
-    QString lastSaid() const { return said_->isEmpty() ? QString() : said_->last().at(0).toString(); }
-
-    std::unique_ptr<TestWindow> w_;
-    std::unique_ptr<QSignalSpy> said_;
+    std::unique_ptr<HeardWindow> w_;
 };
 
 EXTERIOR_ANGLES_TEST_MAIN(LessonViewsTest)

@@ -22,6 +22,7 @@
 
 namespace {
 
+using testing::HeardWindow;
 using testing::TestWindow;
 
 constexpr int kF = testing::Form1Access::kProofFramesPerStep;
@@ -85,15 +86,10 @@ class ProofViewsTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        w_ = std::make_unique<TestWindow>();
-        w_->form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w_->form.get()));
-        said_ = std::make_unique<QSignalSpy>((*w_)->announcer, &ui::Announcer::announced);
+        w_ = std::make_unique<HeardWindow>();
+        QVERIFY(w_->exposed);
     }
-    void cleanup() {
-        said_.reset();
-        w_.reset();
-    }
+    void cleanup() { w_.reset(); }
 
     void switching_data() {
         QTest::addColumn<int>("key");
@@ -129,8 +125,8 @@ private slots:
 
         QTest::keyClick(w.form.get(), Qt::Key(key), Qt::ControlModifier);
         QVERIFY(own->isChecked());
-        QVERIFY2(lastSaid().startsWith(start), qPrintable(lastSaid()));
-        QVERIFY(lastSaid().contains(QStringLiteral("Ctrl+G")));
+        QVERIFY2(w_->lastSaid().startsWith(start), qPrintable(w_->lastSaid()));
+        QVERIFY(w_->lastSaid().contains(QStringLiteral("Ctrl+G")));
         QCOMPARE(w->proofFrame(), 0);
         QVERIFY(!w->proofTimer()->isActive());
         QVERIFY(w.form->drawingPicture() != before);
@@ -144,7 +140,7 @@ private slots:
         QTest::keyClick(w.form.get(), Qt::Key(key), Qt::ControlModifier);
         QTest::keyClick(w.form.get(), Qt::Key(key), Qt::ControlModifier);
         QVERIFY(!own->isChecked() && !second->isChecked());
-        QCOMPARE(lastSaid(), QStringLiteral("動きの説明をやめた"));
+        QCOMPARE(w_->lastSaid(), QStringLiteral("動きの説明をやめた"));
         QCOMPARE(w.form->drawingPicture(), before);
         COMPARE_LESSONS(w.form->captureLesson(), lessonBefore);
         QCOMPARE(w->history().stack().count(), historyBefore);
@@ -299,12 +295,12 @@ private slots:
         int gathered = 0;
         for (int side = 0; side < n; ++side) {
             QTest::keyClick(w.form.get(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
-            QCOMPARE(lastSaid(),
+            QCOMPARE(w_->lastSaid(),
                      QStringLiteral("辺%1%2を進んだ").arg(QChar(0xFF21 + side)).arg(QChar(0xFF21 + (side + 1) % n)));
             QTest::keyClick(w.form.get(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
             const int vertex = (side + 1) % n;
             gathered += readout(vertex);
-            const QString sentence = lastSaid();
+            const QString sentence = w_->lastSaid();
             const QString turn = vertex == dent ? QStringLiteral("頂点%1で反対向きに曲がった：%2度。ここまで %3度")
                                                 : QStringLiteral("頂点%1で %2度 曲がった。ここまで %3度");
             QVERIFY2(sentence.startsWith(turn.arg(QChar(0xFF21 + vertex)).arg(readout(vertex)).arg(gathered)),
@@ -314,9 +310,9 @@ private slots:
             }
         }
         QCOMPARE(gathered, 360);
-        QVERIFY2(lastSaid().endsWith(
+        QVERIFY2(w_->lastSaid().endsWith(
                      QStringLiteral("。辺ＡＢに戻って、はじめと同じ向き。曲がった角の和は 360度、ちょうど一回り")),
-                 qPrintable(lastSaid()));
+                 qPrintable(w_->lastSaid()));
         // A step from the end starts again.
         QTest::keyClick(w.form.get(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(w->proofFrame(), 0);
@@ -325,7 +321,7 @@ private slots:
         QStringList shrink;
         for (int step = 0; step < 8; ++step) {
             QTest::keyClick(w.form.get(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
-            shrink << lastSaid();
+            shrink << w_->lastSaid();
         }
         QCOMPARE(shrink, QStringList({"縮めた。大きさ 3/4", "縮めた。大きさ 2/4", "縮めた。大きさ 1/4",
                                       "一点に集まった。外角が一点のまわりを埋めて一回り、360度", "もどした。大きさ 1/4",
@@ -388,12 +384,12 @@ private slots:
         QTest::keyClick(w.form.get(), Qt::Key_K, Qt::ControlModifier);
         QSignalSpy heard(w->announcer, &ui::Announcer::announced);
         QTest::keyClick(w.form.get(), Qt::Key_G, Qt::ControlModifier);
-        QCOMPARE(lastSaid(), QStringLiteral("再生"));
+        QCOMPARE(w_->lastSaid(), QStringLiteral("再生"));
         QVERIFY(w->proofTimer()->isActive());
         QCOMPARE(w->proofTimer()->interval(), 40);
         QTRY_VERIFY(w->proofFrame() > 2);
         QTest::keyClick(w.form.get(), Qt::Key_G, Qt::ControlModifier);
-        QCOMPARE(lastSaid(), QStringLiteral("一時停止"));
+        QCOMPARE(w_->lastSaid(), QStringLiteral("一時停止"));
         const int paused = w->proofFrame();
         QTest::qWait(200);
         QCOMPARE(w->proofFrame(), paused);
@@ -401,7 +397,7 @@ private slots:
         QStringList speeds;
         for (int k = 0; k < 3; ++k) {
             QTest::keyClick(w.form.get(), Qt::Key_U, Qt::ControlModifier);
-            speeds << QStringLiteral("%1 %2").arg(lastSaid()).arg(w->proofTimer()->interval());
+            speeds << QStringLiteral("%1 %2").arg(w_->lastSaid()).arg(w->proofTimer()->interval());
         }
         QCOMPARE(speeds, QStringList({"速さ はやい 20", "速さ ゆっくり 80", "速さ ふつう 40"}));
         QTest::keyClick(w.form.get(), Qt::Key_U, Qt::ControlModifier);  // fast
@@ -423,11 +419,7 @@ private slots:
     }
 
 private:
-    // The sentence the window announced last, empty before the first.
-    QString lastSaid() const { return said_->isEmpty() ? QString() : said_->last().at(0).toString(); }
-
-    std::unique_ptr<TestWindow> w_;
-    std::unique_ptr<QSignalSpy> said_;
+    std::unique_ptr<HeardWindow> w_;
 };
 
 EXTERIOR_ANGLES_TEST_MAIN(ProofViewsTest)
