@@ -4,14 +4,17 @@
 #include "app/StartUp.h"
 #include "app/WebAccessibility.h"
 #include "ui/access/Announcer.h"
+#include "ui/browser/WebServices.h"
 #include "ui/window/Fonts.h"
 #include "ui/window/Form1.h"
 #include "ui/window/ScaledWindow.h"
-#include "ui/browser/WebServices.h"
 
+#include <QtGui/private/qeventpoint_p.h>
 #include <QtGui/private/qhighdpiscaling_p.h>
 #include <qpa/qplatformscreen.h>
 #include <QApplication>
+#include <QEvent>
+#include <QEventPoint>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -27,6 +30,30 @@ namespace {
 // CSS pixels per pixel of the shown window (Qt's screen factor) at the last fit: where the screen
 // reader's elements are laid.
 double fittedCssFactor = 1.0;
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// Qt 6.8's wasm platform takes a pointer's place in a window as its place on the canvas, in CSS
+// pixels, less the window's corner in window pixels, and only then divides by the screen factor:
+// at a factor other than 1 every press, move and hover lands (1 - 1/factor) times the corner off
+// where the window is drawn (some 80 window pixels right at 1.85 in a 2560 CSS pixel wide page).
+// Its place on the screen is right, in window pixels: the place in the window is taken from that,
+// before the window sees the event. At a factor of 1 the two are the same.
+class PointerInWindow : public QObject {
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->isSinglePointEvent() && receiver->isWindowType()) {
+            auto* pointed = static_cast<QSinglePointEvent*>(event);
+            if (pointed->pointCount() == 1) {
+                QEventPoint& point = pointed->point(0);
+                const QPointF place = static_cast<QWindow*>(receiver)->mapFromGlobal(point.globalPosition());
+                QMutableEventPoint::setPosition(point, place);
+                QMutableEventPoint::setScenePosition(point, place);
+            }
+        }
+        return false;
+    }
+};
+#endif
 
 // Fits `window` to its screen, the page's canvas, which fills the browser's viewport: the same
 // rule as --fit on a desktop (the largest multiple of 0.05 at which the window fits the screen's
@@ -108,6 +135,10 @@ void FitToViewport(QWidget& window, std::unique_ptr<ui::ScaledWindow>& view) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    PointerInWindow pointerInWindow;
+    application.installEventFilter(&pointerInWindow);
+#endif
     ui::registerBundledFaces();
     ui::prepareApplication();
     app::SetProgramIcon();

@@ -282,6 +282,48 @@ test("a resized or turned viewport refits the window, centred on the page", asyn
   await page.close();
 });
 
+// At every fitted scale a press lands on the control drawn under it: Qt's own factor above 1 (where
+// the window stands off the screen's corner, so that a press taken from the canvas's corner at the
+// wrong scale lands tens of window pixels away), the view's below. One page per scale; each
+// gesture is checked by what the window says of it, which names the control or vertex it reached.
+for (const [width, height, scale] of [[1366, 655, 0.95], [1920, 970, 1.4], [2560, 1300, 1.85]]) {
+  test(`at a fitted scale of ${scale} a drag of Ｅ, 方眼 and メモ land on what is drawn under the pointer`, async (t) => {
+    const page = await openPage({ width, height });
+    await page.waitForFunction((s) => exteriorAngles.state.scale === s, { timeout: 10000 }, scale);
+    await settle(page);
+    const heard = async (gesture) => {
+      const said = await page.evaluate(() => exteriorAngles.state.announced.length);
+      await gesture();
+      await settle(page);
+      return (await page.evaluate(() => exteriorAngles.state.announced)).slice(said);
+    };
+    for (const [what, gesture, expected] of [
+      ["a drag of Ｅ", () => drag(page, 658, 298, 6, 4, 10), /^頂点Ｅ、外角 /],
+      ["a click on 方眼", () => click(page, 976, 80), /^方眼 オン$/],
+      ["a click on メモ", () => click(page, 572, 24), /^メモ オン$/],
+    ]) {
+      const announced = await heard(gesture);
+      assert.ok(announced.some((s) => expected.test(s)), `${what} at ${scale}: ${JSON.stringify(announced)}`);
+    }
+    // In memo mode the stroke starts where the pointer went down: the drawing area changes there.
+    // Through the view below 1 only a dot a segment from the start is drawn (pressed-at-0.95.png):
+    // the press lands, the stroke's later moves show nothing. Not yet explained; kept in view.
+    const before = await settle(page);
+    await drag(page, 300, 300, 10, 5, 12);
+    const after = await settle(page);
+    save(after, `pressed-at-${scale}.png`);
+    const place = await windowPlace(page);
+    const start = { left: Math.round(place.left + 292 * place.scale), top: Math.round(place.top + 292 * place.scale),
+                    width: Math.round(16 * place.scale), height: Math.round(16 * place.scale) };
+    const todo = scale < 1 ? "below 1 the view shows only the stroke's first segment" : false;
+    await t.test(`the memo stroke at ${scale} starts where the pointer went down`, { todo }, () => {
+      assert.ok(differing(before, after, start).length > 0, `the memo stroke at ${scale} does not start where it went down`);
+    });
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
 test("印刷: a name composed through the input method arrives whole, and a landscape PDF with it is downloaded", async () => {
   const downloads = fs.mkdtempSync(path.join(scratch, "downloads-"));
   const browserSession = await browser.target().createCDPSession();
