@@ -317,7 +317,7 @@ private slots:
         QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         QAction* action = w.form->findChild<QAction*>(QStringLiteral("regularNoteAction"));
         QVERIFY(action != nullptr && action->isChecked());
-        QCOMPARE(w->announcer->lastSentence(), note);
+        QCOMPARE(lastSaid(), note);
         const QImage shown = w.form->drawingPicture();
         const QPointF line = render::RegularNoteBox().topLeft() + QPointF(60, 12);
         QVERIFY(darkPixelsNear(shown, line, 8) > darkPixelsNear(before, line, 8) + 5);

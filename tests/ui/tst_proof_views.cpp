@@ -88,8 +88,12 @@ private slots:
         w_ = std::make_unique<TestWindow>();
         w_->form->show();
         QVERIFY(QTest::qWaitForWindowExposed(w_->form.get()));
+        said_ = std::make_unique<QSignalSpy>((*w_)->announcer, &ui::Announcer::announced);
     }
-    void cleanup() { w_.reset(); }
+    void cleanup() {
+        said_.reset();
+        w_.reset();
+    }
 
     void switching_data() {
         QTest::addColumn<int>("key");
@@ -125,8 +129,8 @@ private slots:
 
         QTest::keyClick(w.form.get(), Qt::Key(key), Qt::ControlModifier);
         QVERIFY(own->isChecked());
-        QVERIFY2(w->announcer->lastSentence().startsWith(start), qPrintable(w->announcer->lastSentence()));
-        QVERIFY(w->announcer->lastSentence().contains(QStringLiteral("Ctrl+G")));
+        QVERIFY2(lastSaid().startsWith(start), qPrintable(lastSaid()));
+        QVERIFY(lastSaid().contains(QStringLiteral("Ctrl+G")));
         QCOMPARE(w->proofFrame(), 0);
         QVERIFY(!w->proofTimer()->isActive());
         QVERIFY(w.form->drawingPicture() != before);
@@ -140,7 +144,7 @@ private slots:
         QTest::keyClick(w.form.get(), Qt::Key(key), Qt::ControlModifier);
         QTest::keyClick(w.form.get(), Qt::Key(key), Qt::ControlModifier);
         QVERIFY(!own->isChecked() && !second->isChecked());
-        QCOMPARE(w->announcer->lastSentence(), QStringLiteral("動きの説明をやめた"));
+        QCOMPARE(lastSaid(), QStringLiteral("動きの説明をやめた"));
         QCOMPARE(w.form->drawingPicture(), before);
         COMPARE_LESSONS(w.form->captureLesson(), lessonBefore);
         QCOMPARE(w->history().stack().count(), historyBefore);
@@ -295,12 +299,12 @@ private slots:
         int gathered = 0;
         for (int side = 0; side < n; ++side) {
             QTest::keyClick(w.form.get(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
-            QCOMPARE(w->announcer->lastSentence(),
+            QCOMPARE(lastSaid(),
                      QStringLiteral("辺%1%2を進んだ").arg(QChar(0xFF21 + side)).arg(QChar(0xFF21 + (side + 1) % n)));
             QTest::keyClick(w.form.get(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
             const int vertex = (side + 1) % n;
             gathered += readout(vertex);
-            const QString sentence = w->announcer->lastSentence();
+            const QString sentence = lastSaid();
             const QString turn = vertex == dent ? QStringLiteral("頂点%1で反対向きに曲がった：%2度。ここまで %3度")
                                                 : QStringLiteral("頂点%1で %2度 曲がった。ここまで %3度");
             QVERIFY2(sentence.startsWith(turn.arg(QChar(0xFF21 + vertex)).arg(readout(vertex)).arg(gathered)),
@@ -310,9 +314,9 @@ private slots:
             }
         }
         QCOMPARE(gathered, 360);
-        QVERIFY2(w->announcer->lastSentence().endsWith(
+        QVERIFY2(lastSaid().endsWith(
                      QStringLiteral("。辺ＡＢに戻って、はじめと同じ向き。曲がった角の和は 360度、ちょうど一回り")),
-                 qPrintable(w->announcer->lastSentence()));
+                 qPrintable(lastSaid()));
         // A step from the end starts again.
         QTest::keyClick(w.form.get(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(w->proofFrame(), 0);
@@ -321,7 +325,7 @@ private slots:
         QStringList shrink;
         for (int step = 0; step < 8; ++step) {
             QTest::keyClick(w.form.get(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
-            shrink << w->announcer->lastSentence();
+            shrink << lastSaid();
         }
         QCOMPARE(shrink, QStringList({"縮めた。大きさ 3/4", "縮めた。大きさ 2/4", "縮めた。大きさ 1/4",
                                       "一点に集まった。外角が一点のまわりを埋めて一回り、360度", "もどした。大きさ 1/4",
@@ -336,12 +340,12 @@ private slots:
         QTest::keyClick(w.form.get(), Qt::Key_K, Qt::ControlModifier);
         QSignalSpy heard(w->announcer, &ui::Announcer::announced);
         QTest::keyClick(w.form.get(), Qt::Key_G, Qt::ControlModifier);
-        QCOMPARE(w->announcer->lastSentence(), QStringLiteral("再生"));
+        QCOMPARE(lastSaid(), QStringLiteral("再生"));
         QVERIFY(w->proofTimer()->isActive());
         QCOMPARE(w->proofTimer()->interval(), 40);
         QTRY_VERIFY(w->proofFrame() > 2);
         QTest::keyClick(w.form.get(), Qt::Key_G, Qt::ControlModifier);
-        QCOMPARE(w->announcer->lastSentence(), QStringLiteral("一時停止"));
+        QCOMPARE(lastSaid(), QStringLiteral("一時停止"));
         const int paused = w->proofFrame();
         QTest::qWait(200);
         QCOMPARE(w->proofFrame(), paused);
@@ -349,7 +353,7 @@ private slots:
         QStringList speeds;
         for (int k = 0; k < 3; ++k) {
             QTest::keyClick(w.form.get(), Qt::Key_U, Qt::ControlModifier);
-            speeds << QStringLiteral("%1 %2").arg(w->announcer->lastSentence()).arg(w->proofTimer()->interval());
+            speeds << QStringLiteral("%1 %2").arg(lastSaid()).arg(w->proofTimer()->interval());
         }
         QCOMPARE(speeds, QStringList({"速さ はやい 20", "速さ ゆっくり 80", "速さ ふつう 40"}));
         QTest::keyClick(w.form.get(), Qt::Key_U, Qt::ControlModifier);  // fast
@@ -371,7 +375,11 @@ private slots:
     }
 
 private:
+    // The sentence the window announced last, empty before the first.
+    QString lastSaid() const { return said_->isEmpty() ? QString() : said_->last().at(0).toString(); }
+
     std::unique_ptr<TestWindow> w_;
+    std::unique_ptr<QSignalSpy> said_;
 };
 
 EXTERIOR_ANGLES_TEST_MAIN(ProofViewsTest)

@@ -1,7 +1,7 @@
 // The two moving explanations of why the exterior angles make 360, switched from the lesson menu and
 // by their keys, played, paused, taken a step at a time and at three speeds, heard step by step.
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
 #include "geometry/ProofAnimations.h"
 #include "render/ProofPainting.h"
