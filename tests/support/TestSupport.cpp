@@ -23,7 +23,7 @@ void FakeServices::showDialog(QWidget* owner) const {
     QTimer::singleShot(dialogOpenMs, &dialog, &QDialog::accept);
     dialog.exec();
     QWidget* window = owner->window();
-    QTimer::singleShot(keyboardBackMs, window, [window] { window->activateWindow(); });
+    QTimer::singleShot(keyboardBackMs, Qt::PreciseTimer, window, [window] { window->activateWindow(); });
 }
 
 ui::SaveOutcome FakeServices::saveFile(QWidget* owner, const QString& /*title*/, const QString& suggestedPath,

@@ -19,6 +19,7 @@ AnnouncementWidget::AnnouncementWidget(QWidget* parent, const QString& sentence)
 
 Announcer::Announcer(QWidget* window) : QObject(window), window_(window) {
     quiet_.setSingleShot(true);
+    quiet_.setTimerType(Qt::PreciseTimer);  // not before the quiet is over
     connect(&quiet_, &QTimer::timeout, this, &Announcer::sayWhenQuiet);
     // Every change of the focused window starts the quiet again: the dialog going, the window
     // coming back.

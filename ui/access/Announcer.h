@@ -42,7 +42,7 @@ public:
     // Presents `sentence` to assistive technology, if any listens; emits announced() either way.
     void announce(const QString& sentence);
 
-    static constexpr int kQuiet = 600;     // ms without a change of the focused window
+    static constexpr int kQuiet = 1000;    // ms without a change of the focused window
     static constexpr int kLongest = 3000;  // ms from the request, at most
 
     // As announce(), once the window has the keyboard back from a dialog and the dialog's events
