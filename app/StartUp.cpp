@@ -2,8 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/FitToScreen.h"
-#include "ui/window/Fonts.h"
 #include "ui/services/PlatformServices.h"
+#include "ui/window/Fonts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

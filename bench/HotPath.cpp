@@ -4,8 +4,8 @@
 
 #include "bench/BenchSupport.h"
 
-#include "render/DrawingSurface.h"
 #include "lesson/LessonHistory.h"
+#include "render/DrawingSurface.h"
 
 #include <QAction>
 #include <QCheckBox>

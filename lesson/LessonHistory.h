@@ -14,9 +14,9 @@
 // Memory is bounded: at most kMaxSteps steps and kMaxBytes bytes of steps, the oldest dropped first.
 // A change of the device scale (the window moved to another screen) starts the history afresh.
 
+#include "lesson/LessonState.h"
 #include "render/DrawingSurface.h"
 #include "render/PictureDelta.h"
-#include "lesson/LessonState.h"
 
 #include <QImage>
 #include <QObject>

@@ -3,9 +3,9 @@
 
 #include "tests/reliability/MonkeyDriver.h"
 
+#include "lesson/LessonFile.h"
 #include "render/DrawingSurface.h"
 #include "render/WedgePainting.h"
-#include "lesson/LessonFile.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

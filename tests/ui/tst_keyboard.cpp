@@ -3,8 +3,8 @@
 // image as the mouse drag of the same distance.
 #include "tests/support/TestSupport.h"
 
-#include "ui/canvas/DrawingArea.h"
 #include "ui/access/KeyboardAccess.h"
+#include "ui/canvas/DrawingArea.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // show every text exactly as a plain QLabel of the same font, colours, alignment and size shows it,
 // follow every change of text, font, colour and size, and stay a label for assistive technology.
 #include "tests/support/TestSupport.h"
-#include "ui/window/Fonts.h"
 #include "ui/canvas/PreparedTextLabel.h"
+#include "ui/window/Fonts.h"
 
 #include <QAccessible>
 #include <QImage>

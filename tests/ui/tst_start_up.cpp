@@ -5,11 +5,11 @@
 
 #include "geometry/ExteriorAngles.h"
 #include "geometry/FigureState.h"
+#include "platform/PrintService.h"
 #include "render/DrawingSurface.h"
 #include "render/WedgePainting.h"
 #include "tests/support/TestSupport.h"
 #include "ui/window/Fonts.h"
-#include "platform/PrintService.h"
 
 #include <QApplication>
 #include <QFile>

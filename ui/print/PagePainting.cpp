@@ -1,7 +1,7 @@
 #include "ui/print/PagePainting.h"
 
-#include "ui/canvas/DrawingArea.h"
 #include "ui/access/KeyboardAccess.h"
+#include "ui/canvas/DrawingArea.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>

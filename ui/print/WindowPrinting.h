@@ -2,9 +2,9 @@
 // Printing the whole window on one landscape page of the system's default printer, and what the
 // user is told and offered when the page cannot go out.
 
+#include "platform/PrintService.h"
 #include "ui/print/PagePainting.h"
 #include "ui/services/PlatformServices.h"
-#include "platform/PrintService.h"
 
 #include <QString>
 
