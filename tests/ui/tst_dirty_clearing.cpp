@@ -2,7 +2,8 @@
 // what it changed. Both shortcuts must be invisible: over long random drags the image must equal,
 // pixel for pixel, a surface restored in full and repainted, every pixel that changed must lie in
 // the region handed to the screen, and every pixel that changed over many moves, each taken by the
-// screen, in the step area the undo history compares.
+// screen, in the step area the undo history compares. The drags go through the window's own
+// gestures (drags, the memo pen, nonClear), so this lives with the window's tests.
 
 #include "tests/support/TestSupport.h"
 
