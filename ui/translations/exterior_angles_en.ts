@@ -621,7 +621,7 @@ Install them with the command below, then start the program again.
     <name>ui::PrintService</name>
     <message>
         <source>印刷サービスのライブラリ (libcups) を開けませんでした：</source>
-        <translation>The print service's library (libcups) could not be opened: </translation>
+        <translation>The print service&apos;s library (libcups) could not be opened: </translation>
     </message>
 </context>
 <context>
