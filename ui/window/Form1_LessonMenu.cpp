@@ -223,7 +223,7 @@ void Form1::saveEncoded(bool encoded, const QByteArray& bytes, QString error, co
     if (outcome == SaveOutcome::Failed) {
         services_->showNotice(this, texts.title, texts.failed + error);
     } else if (outcome == SaveOutcome::Saved) {
-        announceAfterDialog(texts.saved);
+        announce(texts.saved);
     }
 }
 
@@ -231,10 +231,10 @@ void Form1::openLesson() {
     endGesture();
     services_->openFile(
         this, tr("授業の図を開く"), folder(QStandardPaths::DocumentsLocation), lessonFilter(),
-        [this](const QString& name, const QByteArray& contents) { openLessonContents(name, contents, true); });
+        [this](const QString& name, const QByteArray& contents) { openLessonContents(name, contents); });
 }
 
-bool Form1::openLessonContents(const QString& name, const QByteArray& contents, bool afterDialog) {
+bool Form1::openLessonContents(const QString& name, const QByteArray& contents) {
     endGesture();
     if (history_) {
         history_->record();
@@ -250,14 +250,9 @@ bool Form1::openLessonContents(const QString& name, const QByteArray& contents, 
     if (history_) {
         history_->record();
     }
-    const QString opened = tr("%1 を開いた。%2、頂点 %3 個")
-                               .arg(QFileInfo(name).completeBaseName(), polygonName(state_.VertexCount))
-                               .arg(state_.VertexCount);
-    if (afterDialog) {
-        announceAfterDialog(opened);
-    } else {
-        announce(opened);
-    }
+    announce(tr("%1 を開いた。%2、頂点 %3 個")
+                 .arg(QFileInfo(name).completeBaseName(), polygonName(state_.VertexCount))
+                 .arg(state_.VertexCount));
     return true;
 }
 
@@ -269,7 +264,7 @@ bool Form1::openLessonFile(const QString& path) {
                               tr("%1 を開けません：%2").arg(QFileInfo(path).fileName(), error));
         return false;
     }
-    return openLessonContents(path, contents, false);
+    return openLessonContents(path, contents);
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
