@@ -140,17 +140,25 @@ class WebDriverPage {
   }
 
   // The window's outer size is what WebDriver sets: the browser's own frame (which grows by a bar
-  // after a download) is measured and added, so that the page gets the viewport asked for.
+  // after a download) is measured and added, so that the page gets the viewport asked for. The
+  // window takes its new size some time after setRect returns (on a busy machine, long after), so
+  // each attempt waits for the page's size to settle before it measures the frame again.
   async setViewport({ width, height }) {
-    let inner = null;
-    for (let attempt = 0; attempt < 3; attempt++) {
+    const innerSize = () => this.evaluate(() => [innerWidth, innerHeight]);
+    let inner = await innerSize();
+    for (let attempt = 0; attempt < 5 && (inner[0] !== width || inner[1] !== height); attempt++) {
       const rect = await this.driver.manage().window().getRect();
-      inner = await this.evaluate(() => [innerWidth, innerHeight]);
-      if (inner[0] === width && inner[1] === height) break;
       await this.driver.manage().window().setRect({ width: width + rect.width - inner[0],
                                                     height: height + rect.height - inner[1] });
+      let settled = 0;
+      for (const end = Date.now() + 3000; Date.now() < end && settled < 3;) {
+        await sleep(100);
+        const now = await innerSize();
+        settled = now[0] === inner[0] && now[1] === inner[1] ? settled + 1 : 0;
+        inner = now;
+        if (inner[0] === width && inner[1] === height) break;
+      }
     }
-    inner = await this.evaluate(() => [innerWidth, innerHeight]);
     if (inner[0] !== width || inner[1] !== height) throw new Error(`the viewport is ${inner}, not ${width} x ${height}`);
     this.size = { width, height, deviceScaleFactor: 1 };
   }
