@@ -38,11 +38,13 @@ public:
                          const QByteArray& contents, QString* error) override;
     void openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter,
                   const OpenedFile& opened) override;
-    void copyImage(const QImage& image) override;
+    void copyImage(const QImage& image, std::function<void(const QString& refusal)> done) override;
 
     // The page's calls into the program (web/page.js, through the module's exported functions).
     static void faceArrived(const QByteArray& face);
     static void faceFailed();
+    // The browser's answer to copy number `copy`: whether the clipboard now holds it.
+    static void copied(int copy, bool written);
 
 private:
     void finishWhenFaceIsIn();

@@ -63,8 +63,9 @@ public:
     // the name); nothing when cancelled. `opened` may run after this returns (a browser's picker).
     virtual void openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter,
                           const OpenedFile& opened) = 0;
-    // Puts the image on the clipboard.
-    virtual void copyImage(const QImage& image) = 0;
+    // Puts the image on the clipboard, then tells `done` why it is not there: an empty text when it
+    // is. A browser may refuse the write, and answers after this returns.
+    virtual void copyImage(const QImage& image, std::function<void(const QString& refusal)> done) = 0;
 };
 
 // The services of the platform the program is built for: the desktop's (ui/desktop/DesktopServices.h)
