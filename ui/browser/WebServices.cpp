@@ -188,6 +188,10 @@ void WebServices::endProgram() {
     QCoreApplication::exit(0);
 }
 
+bool WebServices::readerMayListen() const {
+    return QAccessible::isActive() || page()["state"]["screenReader"].as<bool>();
+}
+
 void WebServices::showNotice(QWidget* owner, const QString& title, const QString& text) {
     showNoticeBox(owner, title, text);
 }

@@ -32,6 +32,10 @@ public:
     // Closes the windows, has the page say that the program has ended (with a button that starts
     // it again) and ends the application's event loop.
     void endProgram() override;
+    // The page has switched Qt's elements for screen readers on (it does at every start unless told
+    // not to). Qt's platform gives the browser those elements without ever counting its
+    // accessibility as on.
+    bool readerMayListen() const override;
     void showNotice(QWidget* owner, const QString& title, const QString& text) override;
     // A download of the file under the suggested name, the browser's picker, the page's clipboard.
     SaveOutcome saveFile(QWidget* owner, const QString& title, const QString& suggestedPath, const QString& filter,

@@ -50,6 +50,8 @@ public:
 
     // Ends the program at once.
     virtual void endProgram() = 0;
+    // Whether a screen reader may be listening: Qt's accessibility is on.
+    virtual bool readerMayListen() const;
 
     // A warning box over `owner` that returns at once: the window stays usable while it is open.
     virtual void showNotice(QWidget* owner, const QString& title, const QString& text) = 0;
