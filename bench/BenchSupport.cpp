@@ -25,7 +25,7 @@ public:
         return ui::SaveOutcome::Cancelled;
     }
     void openFile(QWidget*, const QString&, const QString&, const QString&, const ui::OpenedFile&) override {}
-    void copyImage(const QImage&) override {}
+    void copyImage(const QImage&, std::function<void(const QString&)>) override {}
 };
 
 }  // namespace

@@ -261,14 +261,33 @@ const exteriorAngles = (() => {
   }
 
   // The name box has opened (or closed): `name` is its field's accessible name. Qt's input element
-  // takes the focus from the box's window, which its showing leaves focused, and is named as the
-  // field, which a reader then reads out.
+  // is named as the field, which a reader then reads out, and handed back for the program to
+  // focus while the gesture that opened the box is still being handled (null if there is none).
   function textBox(open, name) {
     state.boxOpen = open;
     const input = qtInput();
-    if (!input) return;
+    if (!input) return null;
     setAttribute(input, "aria-label", open ? name : null);
-    if (open) requestAnimationFrame(() => input.focus());
+    return input;
+  }
+
+  // A picture for the clipboard (PNG bytes in the program's memory), written at once, inside the
+  // pupil's gesture, as some browsers require; the program hears afterwards whether the browser
+  // took it (a browser may refuse it, or have no clipboard for a page served without https).
+  function copyPicture(bytes, copy) {
+    const answer = (written) => program.exteriorAnglesCopied(copy, written);
+    const clipboard = navigator.clipboard;
+    if (!clipboard || typeof clipboard.write !== "function" || typeof ClipboardItem !== "function") {
+      Promise.resolve(false).then(answer);
+      return;
+    }
+    let written;
+    try {
+      written = clipboard.write([new ClipboardItem({ "image/png": new Blob([bytes.slice()], { type: "image/png" }) })]);
+    } catch (error) {
+      written = Promise.reject(error);
+    }
+    Promise.resolve(written).then(() => answer(true), () => answer(false));
   }
 
   // A sentence the program announces, read once by the screen reader: the region's text is
@@ -339,7 +358,7 @@ const exteriorAngles = (() => {
   // The program's memory now, in bytes: a WebAssembly memory only grows, so this is its peak.
   const memoryBytes = () => (program && program.HEAP8 ? program.HEAP8.buffer.byteLength : 0);
 
-  return { start, fitted, viewportTooSmall, textBox, announce, describeElements, fetchWholeFace, programEnded,
-           memoryBytes, state };
+  return { start, fitted, viewportTooSmall, textBox, copyPicture, announce, describeElements, fetchWholeFace,
+           programEnded, memoryBytes, state };
 })();
 window.exteriorAngles = exteriorAngles;

@@ -57,7 +57,13 @@ public:
     void openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter,
                   const ui::OpenedFile& opened) override;
     QList<QImage> copied;  // every image put on the clipboard
-    void copyImage(const QImage& image) override { copied.push_back(image); }
+    QString copyRefusal;   // optional: the clipboard refuses every copy, with this reason
+    void copyImage(const QImage& image, std::function<void(const QString&)> done) override {
+        if (copyRefusal.isEmpty()) {
+            copied.push_back(image);
+        }
+        done(copyRefusal);
+    }
 };
 
 // A main window wired to fake services; `services` stays owned by the window. The arrow reaches

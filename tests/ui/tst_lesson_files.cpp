@@ -2,6 +2,7 @@
 // clipboard read back, opening by a drop, hostile files refused with one message and nothing
 // changed, and failed writes that leave nothing behind.
 #include "tests/support/TestSupport.h"
+#include "ui/access/Announcer.h"
 #include "ui/desktop/DesktopServices.h"
 
 #include "lesson/LessonFile.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -205,6 +207,8 @@ private slots:
     void pictureSavedAndCopied();
     void theKeyboardMarkIsNotCopied();
     void clipboardReadBack();
+    void aRefusedCopyIsToldNotSaid_data();
+    void aRefusedCopyIsToldNotSaid();
     void aTypedNameGetsTheExtension_data();
     void aTypedNameGetsTheExtension();
     void hostileFiles_data();
@@ -372,8 +376,49 @@ void LessonFilesTest::clipboardReadBack() {
     TestWindow w;
     const QImage picture = w.form->drawingPicture();
     ui::DesktopServices desktop;
-    desktop.copyImage(picture);
+    QString refusal = QStringLiteral("not told");
+    desktop.copyImage(picture, [&refusal](const QString& told) { refusal = told; });
+    QCOMPARE(refusal, QString());
     QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(picture.format()), picture);
+}
+
+// A copy is said only once the clipboard holds it; one refused (as a browser may refuse it) is
+// shown as a notice and said in the clipboard's own words, and nothing else is said.
+void LessonFilesTest::aRefusedCopyIsToldNotSaid_data() {
+    QTest::addColumn<bool>("wholeWindow");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("notices");
+    const QString refused = QStringLiteral("書き込みを許可しなかった");
+    QTest::newRow("figure") << false << QString() << QStringList{"図をコピーした"} << QStringList{};
+    QTest::newRow("figure, refused") << false << refused << QStringList{refused}
+                                     << QStringList{"図をコピー: " + refused};
+    QTest::newRow("window") << true << QString() << QStringList{"窓の絵をコピーした"} << QStringList{};
+    QTest::newRow("window, refused") << true << refused << QStringList{refused}
+                                     << QStringList{"ウィンドウをコピー: " + refused};
+}
+
+void LessonFilesTest::aRefusedCopyIsToldNotSaid() {
+    QFETCH(bool, wholeWindow);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, notices);
+    TestWindow w;
+    testing::ShowActive(w.form.get());
+    w.services->copyRefusal = refusal;
+    QSignalSpy spy(w->announcer, &ui::Announcer::announced);
+    if (wholeWindow) {
+        w.form->lessonMenu()->actions().at(4)->trigger();
+    } else {
+        QTest::keyClick(w.form.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    QStringList heard;
+    for (const QList<QVariant>& arguments : spy) {
+        heard << arguments.at(0).toString();
+    }
+    QCOMPARE(heard, said);
+    QCOMPARE(w.services->notices, notices);
+    QCOMPARE(w.services->copied.size(), refusal.isEmpty() ? 1 : 0);
 }
 
 // The desktop's save dialog, with a name typed in it as a user types it.

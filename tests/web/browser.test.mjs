@@ -39,11 +39,14 @@ after(async () => {
 
 // A page of its own at the viewport and ratio given, started and fitted: in a fresh incognito
 // context, or in the browser's own profile (`ownProfile`), where downloads and installing go.
-async function openPage({ width = WINDOW.width, height = WINDOW.height, ratio = 1, url = siteUrl, ownProfile = false } = {}) {
+// `init` runs in the page before any of its own scripts.
+async function openPage({ width = WINDOW.width, height = WINDOW.height, ratio = 1, url = siteUrl, ownProfile = false,
+                          init = null } = {}) {
   const context = ownProfile ? browser.defaultBrowserContext() : await browser.createBrowserContext();
   const page = await context.newPage();
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(error.message));
+  if (init) await page.evaluateOnNewDocument(init);
   await page.setViewport({ width, height, deviceScaleFactor: ratio });
   await page.goto(url, { waitUntil: "load" });
   await waitRunning(page);
@@ -357,6 +360,183 @@ test("印刷: a name composed through the input method arrives whole, and a land
   assert.deepEqual(page.errors, []);
   await page.close();
   await browserSession.detach();
+});
+
+// iPadOS opens its on-screen keyboard only for a focus given while the tap is being handled. Every
+// focus() called on Qt's input element from the tap on is recorded with the event whose handler
+// runs then, and every focus event with that and the name the element had when it came: the name
+// box must take the focus inside the tap's own events, named as the field, and keep it while the
+// name is typed and printed. `window.event` cannot tell it: Qt's handlers listen on elements in
+// its shadow tree, for which the browser leaves `window.event` undefined, and in a focus listener
+// it is the focus event itself. So every handler of a pointer, touch, mouse or key event the page
+// adds (Qt's are objects with a handleEvent) is wrapped to record its event while it runs.
+const tapEvents = ["pointerup", "click", "touchend"];
+const recordHandledEvents = () => {
+  window.handling = null;
+  const add = EventTarget.prototype.addEventListener;
+  const remove = EventTarget.prototype.removeEventListener;
+  const wrappers = new WeakMap();
+  EventTarget.prototype.addEventListener = function (type, listener, options) {
+    const handles = typeof listener === "function" || (listener && typeof listener.handleEvent === "function");
+    if (!handles || !/^(pointer|touch|mouse|click|key)/.test(type)) return add.call(this, type, listener, options);
+    if (!wrappers.has(listener)) {
+      wrappers.set(listener, function (event) {
+        const outer = window.handling;
+        window.handling = event.type;
+        try {
+          return typeof listener === "function" ? listener.call(this, event) : listener.handleEvent(event);
+        } finally {
+          window.handling = outer;
+        }
+      });
+    }
+    return add.call(this, type, wrappers.get(listener), options);
+  };
+  EventTarget.prototype.removeEventListener = function (type, listener, options) {
+    return remove.call(this, type, wrappers.get(listener) || listener, options);
+  };
+};
+for (const [way, press] of [
+  ["a click", (page) => click(page, 976, 608)],
+  ["a finger's tap", (page) => touchDrag(page, 976, 608, 0, 0, 0)],
+]) {
+  test(`印刷 by ${way}: the name box takes the focus inside the tap, named, and the name typed is printed`, async () => {
+    const downloads = fs.mkdtempSync(path.join(scratch, "downloads-"));
+    const browserSession = await browser.target().createCDPSession();
+    await browserSession.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    const page = await openPage({ ownProfile: true, init: recordHandledEvents });
+    let focus = null;
+    const { text } = await printWithName(page, downloads, async () => {
+      focus = await page.evaluate(() => ({ ...window.nameBoxFocus, active: document.activeElement === nameBoxFocus.input,
+                                           label: nameBoxFocus.input.getAttribute("aria-label") }));
+      await page.keyboard.type("やまだ");
+    }, async () => {
+      await page.evaluate(() => {
+        const input = [...document.body.querySelectorAll("input")].find((element) => "data-qinputcontext" in element);
+        const focusIt = input.focus;
+        window.nameBoxFocus = { input, calls: [], events: [] };
+        let during = null;
+        input.focus = function (...rest) {
+          during = window.handling;
+          nameBoxFocus.calls.push(during);
+          try {
+            return focusIt.apply(this, rest);
+          } finally {
+            during = null;
+          }
+        };
+        input.addEventListener("focus", () => nameBoxFocus.events.push({ during, label: input.getAttribute("aria-label") }));
+      });
+      await press(page);
+      await page.waitForFunction(() => exteriorAngles.state.boxOpen, { timeout: 10000 });
+      await settle(page);
+    });
+    console.log(`${way}: ${JSON.stringify({ calls: focus.calls, events: focus.events })}`);
+    assert.match(focus.label || "", /^名前を入力してください。/, "the name box is not named as its field");
+    assert.ok(focus.active, "the name box does not have the browser's focus");
+    // Calls during the press (Qt focuses the element for the button under the finger) are the
+    // tap's too; none may come after it, from a timer or a frame.
+    const afterPress = focus.calls.slice(focus.calls.findIndex((during) => tapEvents.includes(during)));
+    assert.ok(afterPress.length > 0 && afterPress.every((during) => tapEvents.includes(during)),
+              `focus() called outside the tap: ${JSON.stringify(focus.calls)}`);
+    const last = focus.events[focus.events.length - 1];
+    assert.ok(last && tapEvents.includes(last.during) && last.label === focus.label,
+              `the name box's last focus: ${JSON.stringify(last)}`);
+    assert.ok(text.includes("名前：やまだ"), `the PDF's text: ${text.slice(0, 200)}`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+    await browserSession.detach();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  });
+}
+
+// 図をコピー is said only once the browser has taken the picture; a browser that refuses the write
+// (its permission denied, or the write rejected as a browser without the permission does) has the
+// page show and say so, and 図をコピーした is never said.
+const refusedCopy = "ブラウザーがクリップボードへの書き込みを許可しなかったため、コピーできませんでした。";
+for (const [how, setting, rejected, said] of [
+  ["granted", "granted", false, "図をコピーした"],
+  ["denied", "denied", false, refusedCopy],
+  ["rejected by the write", "granted", true, refusedCopy],
+]) {
+  test(`図をコピー with the clipboard ${how}: the page says ${said === refusedCopy ? "that it was refused" : "it is copied"}`, async () => {
+    const page = await openPage();
+    const origin = new URL(siteUrl).origin;
+    const session = await browser.target().createCDPSession();
+    await session.send("Browser.setPermission", { permission: { name: "clipboard-write" }, setting, origin,
+                                                   browserContextId: page.browserContext().id });
+    await page.waitForFunction(() => exteriorAngles.state.screenReader, { timeout: 10000 });
+    await page.evaluate((rejected) => {
+      window.clipboardWrites = [];
+      const write = navigator.clipboard.write.bind(navigator.clipboard);
+      navigator.clipboard.write = (items) => {
+        const entry = { types: items.flatMap((item) => [...item.types]), outcome: "pending" };
+        clipboardWrites.push(entry);
+        const written = rejected ? Promise.reject(new DOMException("Write permission denied.", "NotAllowedError"))
+                                 : write(items);
+        written.then(() => { entry.outcome = "written"; }, (error) => { entry.outcome = error.name; });
+        return written;
+      };
+    }, rejected);
+    await click(page, 500, 200);
+    await settle(page);
+    const before = await page.evaluate(() => exteriorAngles.state.announced.length);
+    await page.keyboard.down("Control");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("KeyC");
+    await page.keyboard.up("Shift");
+    await page.keyboard.up("Control");
+    await page.waitForFunction((n) => exteriorAngles.state.announced.length > n, { timeout: 10000 }, before);
+    await sleep(500);
+    const { writes, announced, errors } = await page.evaluate(() => ({
+      writes: window.clipboardWrites, announced: exteriorAngles.state.announced, errors: exteriorAngles.state.errors }));
+    assert.equal(writes.length, 1, JSON.stringify(writes));
+    assert.deepEqual(writes[0].types, ["image/png"]);
+    assert.equal(writes[0].outcome, said === refusedCopy ? "NotAllowedError" : "written");
+    assert.deepEqual(announced.slice(before), [said]);
+    // Shown as well: the notice, with the same sentence, is in the window's tree.
+    const shown = (await readerTree(page)).some((node) => node.name.includes(refusedCopy));
+    assert.equal(shown, said === refusedCopy, "the notice of the refused copy");
+    assert.deepEqual(errors, []);
+    assert.deepEqual(page.errors, []);
+    await session.detach();
+    await page.close();
+  });
+}
+
+// 終了 waits while a screen reader may be listening (Qt's accessibility on, as the page switches it
+// on): 終了します reaches the live region once, and the page ends after it, when the reader has had
+// the time to fetch it. With it off ("?screen-reader=off") the page ends at once and says nothing.
+test("終了: with the screen reader's elements on, 終了します is said once before the page ends; off, it ends at once", async () => {
+  for (const readerOn of [true, false]) {
+    const page = await openPage({ url: readerOn ? siteUrl : `${siteUrl}?screen-reader=off` });
+    if (readerOn) await page.waitForFunction(() => exteriorAngles.state.screenReader, { timeout: 10000 });
+    await settle(page);
+    assert.equal(await page.evaluate(() => exteriorAngles.state.screenReader), readerOn);
+    await page.evaluate(() => {
+      window.endWatch = { said: [], released: null, ended: null };
+      const region = document.getElementById("announcements");
+      new MutationObserver(() => endWatch.said.push({ text: region.textContent, ended: exteriorAngles.state.ended }))
+        .observe(region, { childList: true, characterData: true, subtree: true });
+      new MutationObserver(() => { if (exteriorAngles.state.ended && endWatch.ended === null) endWatch.ended = performance.now(); })
+        .observe(document.getElementById("message"), { attributes: true });
+      window.addEventListener("pointerup", () => { endWatch.released = performance.now(); }, { capture: true, once: true });
+    });
+    await click(page, 964, 656); // 終了
+    await page.waitForFunction(() => exteriorAngles.state.ended, { timeout: 10000 });
+    await sleep(800);
+    const { said, released, ended } = await page.evaluate(() => window.endWatch);
+    const wait = ended - released;
+    console.log(`終了, reader ${readerOn ? "on" : "off"}: ${JSON.stringify(said)}, ended ${wait.toFixed(0)} ms after the release`);
+    if (readerOn) {
+      assert.deepEqual(said, [{ text: "終了します", ended: false }]);
+      assert.ok(wait >= 500 && wait < 3000, `the page ended ${wait} ms after the release`);
+    } else {
+      assert.deepEqual(said, []);
+      assert.ok(wait < 200, `the page ended ${wait} ms after the release`);
+    }
+    await page.close();
+  }
 });
 
 test("終了: the page says the program has ended and starts it again on request", async () => {

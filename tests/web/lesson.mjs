@@ -253,14 +253,15 @@ export async function checkLesson(page, ratio, engine) {
 }
 
 // 印刷 through the page: a memo stroke first (the printed picture keeps it as the background), then
-// the name box, the name entered by `enterName(page)`, Return, and the PDF the browser downloads into
-// `downloads`. Gives the picture before 印刷 and the PDF's file, text, page count and page size.
-export async function printWithName(page, downloads, enterName) {
+// 印刷 pressed by `pressPrint(page)` (a click), the name box, the name entered by `enterName(page)`,
+// Return, and the PDF the browser downloads into `downloads`. Gives the picture before 印刷 and the
+// PDF's file, text, page count and page size.
+export async function printWithName(page, downloads, enterName, pressPrint = (p) => click(p, 976, 608)) {
   await click(page, 572, 24); // メモ
   await drag(page, 300, 300, 10, 5, 12);
   await click(page, 572, 24);
   const beforePrint = await settle(page);
-  await click(page, 976, 608); // 印刷
+  await pressPrint(page); // 印刷
   await page.waitForFunction(() => exteriorAngles.state.boxOpen, { timeout: 10000 });
   await enterName(page);
   await page.waitForFunction(() => exteriorAngles.state.faceLoaded, { timeout: 30000 });

@@ -90,3 +90,64 @@ test("webkit: 図をコピー puts the drawing area on the clipboard as a PNG im
     await browser.close();
   }
 });
+
+// What WebKitWebDriver allows checking of the name box's focus: it has no script that runs before
+// the page's own (so Qt's handlers cannot be wrapped, as in chromium), and `window.event` is
+// undefined in Qt's handlers, whose elements are in a shadow tree. What it can check: WebKit
+// dispatches a click's pointerup, mouseup and click in one go, so a focus given inside the
+// release's handling comes before the click event, and one deferred to a timer or a frame after
+// it. Every focus() on Qt's input element from the click on must come before the click event, and
+// the element must then have the focus, named as the field. A copy the browser refuses (its write
+// rejected) is said as refused, in the same page.
+test("webkit: 印刷's name box takes the focus inside the click, named; a refused copy is said as refused", async () => {
+  const browser = await launchWebKit("ja_JP.UTF-8", fs.mkdtempSync(path.join(process.env.SCRATCH, "webkit-focus-")),
+                                     { DISPLAY: process.env.ENGINES_DISPLAY });
+  try {
+    const page = browser.page;
+    await page.setViewport({ width: 1024, height: 687 });
+    await page.goto(process.env.SITE_URL);
+    await waitRunning(page);
+    await settle(page);
+    await page.evaluate(() => {
+      const input = [...document.body.querySelectorAll("input")].find((element) => "data-qinputcontext" in element);
+      const focusIt = input.focus;
+      window.nameBoxFocus = { input, clicked: false, calls: [] };
+      window.addEventListener("click", () => { nameBoxFocus.clicked = true; }, true);
+      input.focus = function (...rest) {
+        nameBoxFocus.calls.push(nameBoxFocus.clicked ? "after the click" : "before the click");
+        return focusIt.apply(this, rest);
+      };
+    });
+    await click(page, 976, 608); // 印刷
+    await page.waitForFunction(() => exteriorAngles.state.boxOpen, { timeout: 10000 });
+    await sleep(500);
+    const focus = await page.evaluate(() => ({ calls: nameBoxFocus.calls, clicked: nameBoxFocus.clicked,
+                                               active: document.activeElement === nameBoxFocus.input,
+                                               label: nameBoxFocus.input.getAttribute("aria-label") }));
+    console.log(`webkit, 印刷: ${JSON.stringify(focus)}`);
+    assert.ok(focus.clicked, "no click event came");
+    assert.ok(focus.calls.length > 0 && focus.calls.every((when) => when === "before the click"),
+              `focus() called after the click: ${JSON.stringify(focus.calls)}`);
+    assert.ok(focus.active, "the name box does not have the browser's focus");
+    assert.match(focus.label || "", /^名前を入力してください。/);
+    await page.keyboard.press("Escape"); // the box closed, unprinted
+    await page.waitForFunction(() => !exteriorAngles.state.boxOpen, { timeout: 10000 });
+
+    await page.evaluate(() => {
+      navigator.clipboard.write = () => Promise.reject(new DOMException("Write permission denied.", "NotAllowedError"));
+    });
+    await click(page, 500, 200);
+    await settle(page);
+    const before = await page.evaluate(() => exteriorAngles.state.announced.length);
+    for (const key of ["Control", "Shift"]) await page.keyboard.down(key);
+    await page.keyboard.press("KeyC");
+    for (const key of ["Shift", "Control"]) await page.keyboard.up(key);
+    await page.waitForFunction((n) => exteriorAngles.state.announced.length > n, { timeout: 10000 }, before);
+    await sleep(300);
+    const state = await page.evaluate(() => ({ said: exteriorAngles.state.announced, errors: exteriorAngles.state.errors }));
+    assert.deepEqual(state.said.slice(before), ["ブラウザーがクリップボードへの書き込みを許可しなかったため、コピーできませんでした。"]);
+    assert.deepEqual(state.errors, []);
+  } finally {
+    await browser.close();
+  }
+});

@@ -5,7 +5,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
-#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -17,10 +16,11 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPushButton>
-#include <QTimer>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+
+#include <map>
 
 namespace ui {
 
@@ -30,6 +30,9 @@ WebServices* gServices = nullptr;
 int gSubsetGothic = -1;  // the font database's id of the cut gothic face, until the whole one is in
 bool gWholeGothic = false;
 bool gFaceRequested = false;
+// The copies the browser has not yet answered, by number.
+std::map<int, std::function<void(const QString&)>> gCopies;
+int gLastCopy = 0;
 
 const QString kPdfName = QStringLiteral("多角形の外角.pdf");
 
@@ -95,17 +98,23 @@ void WebServices::askText(QWidget* owner, const QString& prompt, const QString& 
         finishWhenFaceIsIn();
     });
     box->open();
-    // The page hands the browser's focus to Qt's input element, named as the field.
-    QTimer::singleShot(0, box, [box] {
-        QLineEdit* field = box->findChild<QLineEdit*>();
-        if (field != nullptr) {
-            field->clearFocus();
-            field->setFocus(Qt::OtherFocusReason);
-        }
-        QAccessibleInterface* iface = field != nullptr ? QAccessible::queryAccessibleInterface(field) : nullptr;
-        const QString name = iface != nullptr ? iface->text(QAccessible::Name) : QString();
-        page().call<void>("textBox", true, name.toStdString());
-    });
+    // iPadOS opens its on-screen keyboard only for a focus given while the tap that asked for the
+    // box is being handled. Qt's wasm platform hands a tap's pointer events to the widgets at once,
+    // inside the browser's dispatch of them, so this still runs there: the field takes Qt's focus
+    // and Qt's input element, named as the field, the browser's, before this returns. Qt focused
+    // that element already as the box opened, unnamed: it takes the focus again, so that a reader
+    // says the name.
+    QLineEdit* field = box->findChild<QLineEdit*>();
+    if (field != nullptr) {
+        field->setFocus(Qt::OtherFocusReason);
+    }
+    QAccessibleInterface* iface = field != nullptr ? QAccessible::queryAccessibleInterface(field) : nullptr;
+    const QString name = iface != nullptr ? iface->text(QAccessible::Name) : QString();
+    emscripten::val input = page().call<emscripten::val>("textBox", true, name.toStdString());
+    if (!input.isNull()) {
+        input.call<void>("blur");
+        input.call<void>("focus");
+    }
 }
 
 void WebServices::finishWhenFaceIsIn() {
@@ -179,6 +188,10 @@ void WebServices::endProgram() {
     QCoreApplication::exit(0);
 }
 
+bool WebServices::readerMayListen() const {
+    return QAccessible::isActive() || page()["state"]["screenReader"].as<bool>();
+}
+
 void WebServices::showNotice(QWidget* owner, const QString& title, const QString& text) {
     showNoticeBox(owner, title, text);
 }
@@ -201,13 +214,43 @@ void WebServices::openFile(QWidget* /*owner*/, const QString& /*title*/, const Q
     });
 }
 
-void WebServices::copyImage(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }
+// Written by the page itself (Qt's own write keeps its answer to itself), as a PNG, inside the
+// gesture that asked for it, which some browsers require; the answer comes when the browser's does.
+void WebServices::copyImage(const QImage& image, std::function<void(const QString& refusal)> done) {
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    const int copy = ++gLastCopy;
+    gCopies.emplace(copy, std::move(done));
+    page().call<void>("copyPicture",
+                      emscripten::val(emscripten::typed_memory_view(
+                          png.size(), reinterpret_cast<const unsigned char*>(png.constData()))),
+                      copy);
+}
+
+void WebServices::copied(int copy, bool written) {
+    const auto waiting = gCopies.find(copy);
+    if (waiting == gCopies.end()) {
+        return;
+    }
+    const auto done = std::move(waiting->second);
+    gCopies.erase(waiting);
+    done(written ? QString()
+                 : text(QT_TRANSLATE_NOOP("ui::WebServices",
+                                          "ブラウザーがクリップボードへの書き込みを許可しなかったため、"
+                                          "コピーできませんでした。")));
+}
 
 }  // namespace ui
 
 namespace {
 
 void faceFailed() { ui::WebServices::faceFailed(); }
+
+void copied(int copy, bool written) { ui::WebServices::copied(copy, written); }
 
 // The whole face as the page fetched it: a Uint8Array, copied into the program's memory at once.
 void faceArrived(emscripten::val bytes) {
@@ -223,4 +266,5 @@ void faceArrived(emscripten::val bytes) {
 EMSCRIPTEN_BINDINGS(exterior_angles_page) {
     emscripten::function("exteriorAnglesFaceArrived", &faceArrived);
     emscripten::function("exteriorAnglesFaceFailed", &faceFailed);
+    emscripten::function("exteriorAnglesCopied", &copied);
 }

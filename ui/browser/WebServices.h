@@ -32,17 +32,23 @@ public:
     // Closes the windows, has the page say that the program has ended (with a button that starts
     // it again) and ends the application's event loop.
     void endProgram() override;
+    // The page has switched Qt's elements for screen readers on (it does at every start unless told
+    // not to). Qt's platform gives the browser those elements without ever counting its
+    // accessibility as on.
+    bool readerMayListen() const override;
     void showNotice(QWidget* owner, const QString& title, const QString& text) override;
     // A download of the file under the suggested name, the browser's picker, the page's clipboard.
     SaveOutcome saveFile(QWidget* owner, const QString& title, const QString& suggestedPath, const QString& filter,
                          const QByteArray& contents, QString* error) override;
     void openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter,
                   const OpenedFile& opened) override;
-    void copyImage(const QImage& image) override;
+    void copyImage(const QImage& image, std::function<void(const QString& refusal)> done) override;
 
     // The page's calls into the program (web/page.js, through the module's exported functions).
     static void faceArrived(const QByteArray& face);
     static void faceFailed();
+    // The browser's answer to copy number `copy`: whether the clipboard now holds it.
+    static void copied(int copy, bool written);
 
 private:
     void finishWhenFaceIsIn();

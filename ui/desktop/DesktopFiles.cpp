@@ -52,6 +52,9 @@ void DesktopServices::openFile(QWidget* owner, const QString& title, const QStri
     opened(path, contents);
 }
 
-void DesktopServices::copyImage(const QImage& image) { QApplication::clipboard()->setImage(image); }
+void DesktopServices::copyImage(const QImage& image, std::function<void(const QString& refusal)> done) {
+    QApplication::clipboard()->setImage(image);
+    done(QString());
+}
 
 }  // namespace ui

@@ -30,7 +30,7 @@ public:
     void openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter,
                   const OpenedFile& opened) override;
     // The application's clipboard.
-    void copyImage(const QImage& image) override;
+    void copyImage(const QImage& image, std::function<void(const QString& refusal)> done) override;
 
 private:
 #ifdef EXTERIOR_ANGLES_PRINT_SUPPORT

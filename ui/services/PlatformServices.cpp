@@ -1,5 +1,6 @@
 #include "ui/services/PlatformServices.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -10,6 +11,8 @@
 #include <algorithm>
 
 namespace ui {
+
+bool PlatformServices::readerMayListen() const { return QAccessible::isActive(); }
 
 void setUpInputBox(QInputDialog& dialog, const QString& prompt, const QString& title) {
     dialog.setInputMode(QInputDialog::TextInput);

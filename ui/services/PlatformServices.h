@@ -50,6 +50,8 @@ public:
 
     // Ends the program at once.
     virtual void endProgram() = 0;
+    // Whether a screen reader may be listening: Qt's accessibility is on.
+    virtual bool readerMayListen() const;
 
     // A warning box over `owner` that returns at once: the window stays usable while it is open.
     virtual void showNotice(QWidget* owner, const QString& title, const QString& text) = 0;
@@ -63,8 +65,9 @@ public:
     // the name); nothing when cancelled. `opened` may run after this returns (a browser's picker).
     virtual void openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter,
                           const OpenedFile& opened) = 0;
-    // Puts the image on the clipboard.
-    virtual void copyImage(const QImage& image) = 0;
+    // Puts the image on the clipboard, then tells `done` why it is not there: an empty text when it
+    // is. A browser may refuse the write, and answers after this returns.
+    virtual void copyImage(const QImage& image, std::function<void(const QString& refusal)> done) = 0;
 };
 
 // The services of the platform the program is built for: the desktop's (ui/desktop/DesktopServices.h)

@@ -1020,5 +1020,9 @@ The same page can be saved as a PDF file instead. Save it?</translation>
         <source>印刷するページを PDF ファイル「%1」にして、ブラウザーに渡しました。ダウンロードされたファイルを開いて印刷してください。</source>
         <translation>The page to print was handed to the browser as the PDF file “%1”. Open the downloaded file and print it.</translation>
     </message>
+    <message>
+        <source>ブラウザーがクリップボードへの書き込みを許可しなかったため、コピーできませんでした。</source>
+        <translation>Nothing was copied: the browser did not allow writing to the clipboard.</translation>
+    </message>
 </context>
 </TS>

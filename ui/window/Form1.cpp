@@ -10,7 +10,6 @@
 #include "ui/canvas/PreparedTextLabel.h"
 #include "ui/window/Fonts.h"
 
-#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -485,7 +484,7 @@ void Form1::setToolFaces(bool memo, bool line, bool exterior) {
 // first, and the window stays until the reader has had the time it takes to fetch the sentence
 // (it reads it from the window, which must still be there).
 void Form1::Command2_Click() {
-    if (!QAccessible::isActive()) {
+    if (!services_->readerMayListen()) {
         services_->endProgram();
         return;
     }

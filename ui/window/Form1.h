@@ -168,6 +168,7 @@ private:
     bool toldOfHistoryBound_ = false;
     void copyDrawingPicture();
     void copyWindowPicture();
+    void copyPicture(const QImage& picture, const QString& title, const QString& copied);
     void savePicture();
     void saveLesson();
     struct SaveTexts {

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -178,14 +179,24 @@ QImage Form1::windowPicture() {
 
 // What the lesson tools did is said to assistive technology only: the window's design has no
 // place for a status, and a sighted pupil sees the dialog close or the picture pasted.
-void Form1::copyDrawingPicture() {
-    services_->copyImage(drawingPicture());
-    announce(tr("図をコピーした"));
-}
+void Form1::copyDrawingPicture() { copyPicture(drawingPicture(), tr("図をコピー"), tr("図をコピーした")); }
 
-void Form1::copyWindowPicture() {
-    services_->copyImage(windowPicture());
-    announce(tr("窓の絵をコピーした"));
+void Form1::copyWindowPicture() { copyPicture(windowPicture(), tr("ウィンドウをコピー"), tr("窓の絵をコピーした")); }
+
+// The copy is said once the clipboard has the picture. A clipboard that refuses it (a browser's
+// may) is shown and said in its own words: the pupil would otherwise paste something else.
+void Form1::copyPicture(const QImage& picture, const QString& title, const QString& copied) {
+    services_->copyImage(picture, [window = QPointer<Form1>(this), title, copied](const QString& refusal) {
+        if (window == nullptr) {
+            return;
+        }
+        if (refusal.isEmpty()) {
+            window->announce(copied);
+            return;
+        }
+        window->services_->showNotice(window, title, refusal);
+        window->announce(refusal);
+    });
 }
 
 void Form1::savePicture() {
