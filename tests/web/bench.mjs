@@ -160,6 +160,8 @@ const traceCategories = ["devtools.timeline", "disabled-by-default-devtools.time
 // link's symbol map (SYMBOLS, exterior-angles.js.symbols), demangled by c++filt.
 const classes = [
   ["upload (putImageData)", (names) => names[0] === "uploadCanvas"],
+  ["the drawing area putting its changes in the screen's byte order (render::copyToRgbx)",
+   (names) => names.some((n) => n.startsWith("render::copyToRgbx"))],
   ["the program's drawing into its image",
    (names) => names.some((n) => /^(render::|ui::Form1::(Paint|Draw|Redraw))/.test(n))],
   ["Qt copying the drawing area's image into the backing store (drawImage)",
