@@ -5,6 +5,7 @@
 #include "app/WebAccessibility.h"
 #include "ui/access/Announcer.h"
 #include "ui/browser/WebServices.h"
+#include "ui/canvas/DrawingArea.h"
 #include "ui/window/Fonts.h"
 #include "ui/window/Form1.h"
 #include "ui/window/ScaledWindow.h"
@@ -154,6 +155,8 @@ int main(int argc, char* argv[]) {
             ui::ScaledWindow::startWith(fit.scale);
         }
     }
+    // The canvas is updated in animation frames: the drawing area paints its changes in them.
+    ui::DrawingArea::setPaintInDisplayFrames(true);
     ui::Form1 window(ui::platformServices());
     app::installWebAccessibility(window, [] { return fittedCssFactor; });
     // The page is the window's frame: no title bar of the canvas's own.

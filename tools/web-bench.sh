@@ -11,17 +11,39 @@
 #   tools/web-bench.sh --trace      one DevTools trace of the drag at throttling 1 and 6 each, and
 #                                   where a frame's main-thread time went (the traces are kept in
 #                                   build-web/trace-1.json and trace-6.json, for DevTools)
+#
+# Before those, in any order:
+#   --base FOLDER   the throttled drags also on the program's page in FOLDER (a site/ built from
+#                   another commit), in the same rounds: a change's before and after side by side
+#   --canvas        the throttled drags also on a plain 2D-canvas page drawing the drag by hand
+#                   (web/bench/canvas.html): what the browser and the harness allow any page
+#   --headful       chromium with a window, on an Xvfb of its own, instead of headless
 set -euo pipefail
 
 # shellcheck source=tools/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 web_build=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}
 only=''
+base=''
+pages=program,bare
+headful=''
+while (($#)); do
+  case $1 in
+    --base) base=$(realpath "$2") && shift 2 ;;
+    --canvas) pages+=,canvas && shift ;;
+    --headful) headful=1 && shift ;;
+    *) break ;;
+  esac
+done
 case ${1:-} in
   --throttled) only=throttled && shift ;;
   --trace) only=trace && shift ;;
 esac
 rounds=${1:-5}
+if [[ -n $base ]]; then
+  [[ -f $base/index.html ]] || { echo "web-bench.sh: no site in $base" >&2; exit 2; }
+  pages=program,base,${pages#program,}
+fi
 
 "$repo/tools/web.sh" --bench >/dev/null
 
@@ -29,7 +51,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/web-bench.XXXXXX")
 servers=()
 stop_servers() {
   local pid
-  for pid in "${servers[@]}"; do
+  for pid in "${servers[@]}" ${xvfb_pid:+"$xvfb_pid"}; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
@@ -57,6 +79,22 @@ export SERVE_BYTES_LOG=$tmp/site-bytes.log
 serve site_url "$web_build/site"
 unset SERVE_BYTES_LOG
 serve bare_url "$web_build/bare-site"
+base_url=''
+[[ -n $base ]] && serve base_url "$base"
+
+# A window of its own for a headful chromium: Xvfb picks a free display and writes its number once
+# it takes clients.
+xvfb_pid=''
+if [[ -n $headful ]]; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 </dev/null &
+  xvfb_pid=$!
+  for ((i = 0; i < 100; i++)); do
+    [[ -s $tmp/display ]] && break
+    sleep 0.1
+  done
+  [[ -s $tmp/display ]] || { echo "web-bench.sh: Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2; exit 1; }
+  export DISPLAY=:$(tr -dc '0-9' <"$tmp/display")
+fi
 
 modules=$web_build/browser-tests
 if ! cmp -s "$repo/tests/web/package-lock.json" "$modules/package-lock.json" || [[ ! -d $modules/node_modules ]]; then
@@ -64,7 +102,7 @@ if ! cmp -s "$repo/tests/web/package-lock.json" "$modules/package-lock.json" || 
   cp "$repo/tests/web/package.json" "$repo/tests/web/package-lock.json" "$modules/"
   (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error </dev/null)
 fi
-ONLY=$only SYMBOLS=$web_build/program/app/exterior-angles.js.symbols TRACE_DIR=$web_build NODE_PATH=$modules/node_modules SITE_URL=$site_url BARE_URL=$bare_url ROUNDS=$rounds BYTES_LOG=$tmp/site-bytes.log \
+HEADFUL=$headful THROTTLED_PAGES=$pages BASE_URL=$base_url ONLY=$only SYMBOLS=$web_build/program/app/exterior-angles.js.symbols TRACE_DIR=$web_build NODE_PATH=$modules/node_modules SITE_URL=$site_url BARE_URL=$bare_url ROUNDS=$rounds BYTES_LOG=$tmp/site-bytes.log \
   node "$repo/tests/web/bench.mjs" >"$web_build/bench-output.json"
 
 # The desktop program's drag move on a real X server, the same run: its CPU per move.
@@ -74,7 +112,7 @@ if [[ -z $only ]]; then
   native=$(sed -nE 's/.*program ([0-9.]+) µs.*/\1/p' "$tmp/x-rounds.txt" | head -n 1)
 fi
 
-/usr/bin/python3 - "$web_build/bench-output.json" "${native:-0}" "$web_build/site" <<'EOF'
+/usr/bin/python3 - "$web_build/bench-output.json" "${native:-0}" "$web_build/site" "${headful:-0}" <<'EOF'
 import json
 import os
 import re
@@ -83,6 +121,7 @@ import sys
 result = json.load(open(sys.argv[1]))
 native = float(sys.argv[2])
 site = sys.argv[3]
+headful = sys.argv[4] == "1"
 
 
 # Each file of the site once, as a browser that takes brotli gets it: what a first visit must move
@@ -148,23 +187,26 @@ if any(throttled[t]["program"] for t in throttled):
           "upload per frame | main thread per move | ratio to the floor | met |")
     print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     for t in ("1", "4", "6"):
-        for which in ("program", "bare"):
+        for which in throttled[t]:
             f = throttled[t][which]
             if not f:
                 continue
             ratio = f["mainPerMove"]["median"] / throttled[t]["bare"]["mainPerMove"]["median"]
             fps_goal, p90_goal = goals[t]
             met = "—"
-            if which == "program":
+            if which in ("program", "base"):
                 checks = [ratio <= 1.5]
                 if fps_goal:
                     checks += [f["fps"]["median"] >= fps_goal, f["p90"]["median"] <= p90_goal]
                 met = "yes" if all(checks) else "NO"
-            name = "program, vertex Ａ" if which == "program" else "bare, 100 × 100 square"
+            name = {"program": "program, vertex Ａ", "base": "program before the change (--base)",
+                    "bare": "bare, 100 × 100 square", "canvas": "plain 2D canvas, vertex Ａ, no Qt"}[which]
             print(f"| {t}× | {name} | {spread(f['frames'])} | {spread(f['fps'])} | {spread(f['median'])} ms | "
                   f"{spread(f['p90'])} ms | {spread(f['max'])} ms | {spread(f['mainPerFrame'], 1)} ms | "
                   f"{spread(f['upload'], 2)} ms | {spread(f['mainPerMove'])} µs | "
                   f"{'—' if which == 'bare' else f'{ratio:.2f}'} | {met} |")
+    if headful:
+        print("\nchromium with a window, on Xvfb.")
     runs = len(throttled["1"]["program"] and result["raw"]["throttled"]["1"]["program"])
     print(f"\n{runs} rounds of each page at each throttling, {result['dragMoves']} moves 16.7 ms apart; "
           "medians (lowest–highest).")

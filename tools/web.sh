@@ -15,6 +15,7 @@
 #
 #   EXTERIOR_ANGLES_WEB_BUILD_DIR   build directory (default: build-web/ in the repository)
 #   EXTERIOR_ANGLES_QT_WASM_CACHE   the cache folder (default: ${XDG_CACHE_HOME:-~/.cache}/exterior-angles)
+#   EXTERIOR_ANGLES_JOBS            parallel build jobs (default: the processors, at most 8)
 #
 # The page is built with Debian 13's Qt (6.8, whose wasm platform gives the browser's screen readers
 # and input methods the widgets) and Debian 13's emscripten. That emscripten's clang and binaryen
@@ -34,7 +35,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 web_build=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}
 home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
 cache_root=${EXTERIOR_ANGLES_QT_WASM_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/exterior-angles}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${EXTERIOR_ANGLES_JOBS:-$(nproc 2>/dev/null || echo 2)}
 ((jobs > 8)) && jobs=8
 
 say() { echo "web.sh: $*"; }
@@ -270,7 +271,7 @@ make_bare_site() {
   rm -rf "$staging"
   mkdir -p "$staging"
   cp "$program_build/web/bare-widget.js" "$program_build/web/bare-widget.wasm" "$program_build/web/qtloader.js" \
-     "$repo/web/page.js" "$repo/web/page.css" "$staging/"
+     "$repo/web/page.js" "$repo/web/page.css" "$repo/web/bench/canvas.html" "$staging/"
   fill "$repo/web/index.html.in" PROGRAM=bare-widget >"$staging/index.html"
   precompress "$staging" "$bare"
   rm -rf "$bare"
@@ -363,7 +364,8 @@ in_root() {
     exec chroot --userspec="$userspec" "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
       HOME="${CALLER_HOME:-/root}" LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
   ' in-root "$build_root" "$userspec" \
-    EXTERIOR_ANGLES_WEB_BUILD_DIR="$web_build" EXTERIOR_ANGLES_QT_WASM_CACHE="$cache_root" "$@" \
+    EXTERIOR_ANGLES_WEB_BUILD_DIR="$web_build" EXTERIOR_ANGLES_QT_WASM_CACHE="$cache_root" \
+    EXTERIOR_ANGLES_JOBS="$jobs" "$@" \
     </dev/null
 }
 export BIND_FOLDERS CALLER_HOME=$home

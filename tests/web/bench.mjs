@@ -17,7 +17,12 @@
 //              timestamp (its coalesced events' too) to the end of the next frame's putImageData
 //              (Qt 6.8's backing store uploads the canvas so, in an animation frame), the frames
 //              and the main thread's time, beside the bare page repainting a 100 x 100 square
-//              (BARE_URL?square) per move
+//              (BARE_URL?square) per move; THROTTLED_PAGES adds, in the same rounds, "canvas" (a
+//              drag drawn by hand on a plain 2D canvas, BARE_URL/canvas.html: what the browser and
+//              this harness allow any page) and "base" (the program's page built from another
+//              commit, BASE_URL: before and after a change in one run)
+//
+// HEADFUL=1 runs chromium with a window (on the X display in DISPLAY) instead of headless.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -29,7 +34,10 @@ const puppeteer = require("puppeteer-core");
 
 const rounds = Number(process.env.ROUNDS || 5);
 const moves = Number(process.env.MOVES || 200);
-const sites = { program: process.env.SITE_URL, bare: process.env.BARE_URL };
+const sites = { program: process.env.SITE_URL, bare: process.env.BARE_URL, base: process.env.BASE_URL };
+const throttledPages = (process.env.THROTTLED_PAGES || "program,bare").split(",");
+const dragAddress = { program: () => sites.program, base: () => sites.base, bare: () => `${sites.bare}?square`,
+                      canvas: () => new URL("canvas.html", sites.bare).href };
 
 // Records, in the page's own clock, when a canvas is first drawn into: through WebGL (Qt 6.4) or
 // the 2D context (Qt 6.8).
@@ -50,7 +58,7 @@ function firstDrawHook() {
 }
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "bench-chromium-"));
-const args = ["--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
+const args = [...(process.env.HEADFUL ? [] : ["--headless"]), "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
               "--disable-background-networking", "--disable-component-update", "--disable-sync",
               `--user-data-dir=${profile}`, "about:blank", "--accept-lang=ja"];
 if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
@@ -117,7 +125,8 @@ async function schoolLinePaint(throttle) {
 }
 
 // Wraps the 2D context's upload and the pointer's events: each frame's end (the upload's return) and
-// each pointer event's timestamps with the time it reached the page, in the page's own clock.
+// each pointer event's timestamps with the time it reached the page, in the page's own clock. A
+// canvas drawn onto a canvas of the page (the plain page's frame) ends a frame too.
 function dragHook() {
   window.__frames = [];
   window.__events = [];
@@ -127,6 +136,13 @@ function dragHook() {
     const start = performance.now();
     const result = original.apply(this, args);
     window.__frames.push([start, performance.now()]);
+    return result;
+  };
+  const drawImage = CanvasRenderingContext2D.prototype.drawImage;
+  CanvasRenderingContext2D.prototype.drawImage = function drawCanvas(source, ...args) {
+    const start = performance.now();
+    const result = drawImage.call(this, source, ...args);
+    if (source instanceof HTMLCanvasElement && this.canvas.isConnected) window.__frames.push([start, performance.now()]);
     return result;
   };
   window.addEventListener("pointermove", (event) => {
@@ -144,6 +160,8 @@ const traceCategories = ["devtools.timeline", "disabled-by-default-devtools.time
 // link's symbol map (SYMBOLS, exterior-angles.js.symbols), demangled by c++filt.
 const classes = [
   ["upload (putImageData)", (names) => names[0] === "uploadCanvas"],
+  ["the drawing area putting its changes in the screen's byte order (render::copyToRgbx)",
+   (names) => names.some((n) => n.startsWith("render::copyToRgbx"))],
   ["the program's drawing into its image",
    (names) => names.some((n) => /^(render::|ui::Form1::(Paint|Draw|Redraw))/.test(n))],
   ["Qt copying the drawing area's image into the backing store (drawImage)",
@@ -218,7 +236,7 @@ async function throttledDrag(which, throttle, trace = null) {
   await page.setViewport({ width: 1024, height: 687, deviceScaleFactor: 1 });
   await page.evaluateOnNewDocument(firstDrawHook);
   await page.evaluateOnNewDocument(dragHook);
-  await page.goto(which === "program" ? sites.program : `${sites.bare}?square`, { waitUntil: "load" });
+  await page.goto(dragAddress[which](), { waitUntil: "load" });
   await page.waitForFunction(() => window.__firstDraw !== undefined && exteriorAngles.state.running,
                              { timeout: 60000, polling: 10 });
   await new Promise((resolve) => setTimeout(resolve, 500));
@@ -298,7 +316,7 @@ async function movePerformance(which, ratio) {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const results = { bytes: [], firstPaint: { program: [], bare: [] }, move: { 1: { program: [], bare: [] }, 2: { program: [], bare: [] } },
                   firstVisit: null, schoolLine: { 1: [], 4: [] },
-                  throttled: Object.fromEntries([1, 4, 6].map((t) => [t, { program: [], bare: [] }])) };
+                  throttled: Object.fromEntries([1, 4, 6].map((t) => [t, Object.fromEntries(throttledPages.map((which) => [which, []]))])) };
 const only = process.env.ONLY || ""; // "throttled": those rows alone; "trace": the traced drags
 try {
   if (only === "trace") {
@@ -314,7 +332,9 @@ try {
   }
   for (let round = 0; round < (only === "trace" ? 0 : rounds); round++) {
     for (const throttle of [1, 4, 6]) {
-      for (const which of round % 2 ? ["bare", "program"] : ["program", "bare"]) {
+      // Each round in another order, so that no page always follows the same one.
+      const order = throttledPages.map((_, i) => throttledPages[(i + round) % throttledPages.length]);
+      for (const which of order) {
         results.throttled[throttle][which].push(await throttledDrag(which, throttle));
       }
     }
@@ -343,7 +363,7 @@ console.log(JSON.stringify({
   firstVisit: results.firstVisit,
   schoolLine: { 1: median(results.schoolLine[1]), 4: median(results.schoolLine[4]) },
   // Each figure's median over the rounds, and its lowest and highest: the spread of a busy machine.
-  throttled: Object.fromEntries([1, 4, 6].map((t) => [t, Object.fromEntries(["program", "bare"].map((which) => {
+  throttled: Object.fromEntries([1, 4, 6].map((t) => [t, Object.fromEntries(throttledPages.map((which) => {
     const runs = results.throttled[t][which];
     return [which, Object.fromEntries(Object.keys(runs[0] || {}).map((key) => {
       const values = runs.map((run) => run[key]);

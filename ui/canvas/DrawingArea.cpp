@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 
+#include "render/ScreenCopy.h"
 #include "render/SegmentClipping.h"
 #include "ui/access/KeyboardAccess.h"
 
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -202,7 +204,50 @@ void DrawingArea::showImageChanges() {
     }
     if (!changed.isEmpty()) {
         update(changed);
+        if (inDisplayFrames_) {
+            requestDisplayFrame();
+        }
     }
+}
+
+bool DrawingArea::requestDisplayFrame() {
+    QWindow* handle = window()->windowHandle();
+    if (handle == nullptr || !handle->isExposed()) {
+        return false;  // shown through a view, or not shown: Qt's own scheduling
+    }
+    if (frameWindow_ != handle) {
+        if (frameWindow_ != nullptr) {
+            frameWindow_->removeEventFilter(this);
+        }
+        frameWindow_ = handle;
+        handle->installEventFilter(this);
+    }
+    if (!frameRequested_) {
+        frameRequested_ = true;
+        handle->requestUpdate();
+    }
+    return true;
+}
+
+// The frame asked for above. Qt's window would answer it with a repaint of the whole window; what
+// changed is already marked dirty, so only that is painted (the widgets' own update request, sent
+// at once), inside the frame, where the platform takes the flushed region with it.
+bool DrawingArea::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == frameWindow_ && event->type() == QEvent::UpdateRequest && frameRequested_) {
+        frameRequested_ = false;
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(window(), &request);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QImage::Format DrawingArea::screenCopyFormat(const QPainter& painter) {
+    const QPaintDevice* device = painter.paintEngine() != nullptr ? painter.paintEngine()->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return QImage::Format_RGB32;
+    }
+    return render::screenCopyFormat(static_cast<const QImage*>(device)->format());
 }
 
 bool DrawingArea::coversAllOfItself(const QWidget& child) {
@@ -228,7 +273,22 @@ void DrawingArea::paintEvent(QPaintEvent* event) {
     // bounding box through a complex clip costs more than copying the pieces.
     const QImage& image = surface_.image();
     const double scale = surface_.deviceScale();
-    if (scale == 1.0) {
+    if (scale == 1.0 && screenCopyFormat(painter) == QImage::Format_RGBX8888) {
+        // A screen in RGBA byte order (the page's): Qt would convert every pixel through its
+        // general path, so the rectangles are put into that order here, in one pass, and then
+        // copied straight. Each gets a clip of its own, for only a single rectangle's clip lets Qt
+        // copy without a conversion.
+        if (screenCopy_.size() != image.size()) {
+            screenCopy_ = QImage(image.size(), QImage::Format_RGBX8888);
+        }
+        for (const QRect& area : event->region()) {
+            render::copyToRgbx(image, screenCopy_, area);
+            painter.save();
+            painter.setClipRect(area, Qt::IntersectClip);
+            painter.drawImage(area.topLeft(), screenCopy_, area);
+            painter.restore();
+        }
+    } else if (scale == 1.0) {
         for (const QRect& area : event->region()) {
             painter.drawImage(area.topLeft(), image, area);
         }

@@ -15,9 +15,11 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -73,6 +75,11 @@ public:
     // Repaints the part of the screen whose image changed since the last call, and the areas marked
     // by updateArea() and updateLine() since then.
     void showImageChanges();
+    // Where the platform hands the window to the screen in the display's own frames (the page's
+    // animation frames): the changes are painted in the next such frame, not in the event loop after
+    // it, so that each frame shows the latest pointer move, and the screen is told only their
+    // region. Off by default: Qt's own scheduling of the paint. For drawing areas made from now on.
+    static void setPaintInDisplayFrames(bool on) { paintInDisplayFrames_ = on; }
     // What showImageChanges() would repaint now, as bands of rows rather than one bounding box (so
     // that a long diagonal line does not make the whole area repaint); forgets it. Empty when none.
     QRegion takeChangedRegion();
@@ -121,6 +128,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -140,8 +148,13 @@ private:
     double deviceRatio() const { return devicePixelRatioF() * viewScale_; }
     // Whether a child widget paints every pixel of its rectangle opaque, whatever lies below it.
     static bool coversAllOfItself(const QWidget& child);
+    // The format Qt copies the image straight into the screen `painter` paints on in.
+    static QImage::Format screenCopyFormat(const QPainter& painter);
 
     render::DrawingSurface surface_;
+    // The image in the screen's byte order where that is not the image's own (the page's),
+    // current only over the rectangles of the last paint.
+    QImage screenCopy_;
     bool keyRepeating_ = false;
     static constexpr qint64 kRepeatGap = 80;  // milliseconds; a key repeats 25 to 40 times a second
     int lastKey_ = 0;
@@ -162,6 +175,13 @@ private:
     PointerHandler* handler_ = nullptr;
     double viewScale_ = startingViewScale_;
     static inline double startingViewScale_ = 1.0;
+    static inline bool paintInDisplayFrames_ = false;
+    const bool inDisplayFrames_ = paintInDisplayFrames_;
+    // Asks the window's platform for its next display frame, in which the window's dirty widgets
+    // are painted (see eventFilter); false when the window is not on a screen of its own.
+    bool requestDisplayFrame();
+    QPointer<QWindow> frameWindow_;  // the window whose frames are watched
+    bool frameRequested_ = false;
     bool flushPending_ = false;
     bool markShown_ = false;
     bool markHidden_ = false;

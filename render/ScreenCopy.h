@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+namespace render {
+
+// The format to hand the screen an opaque image in, for a screen whose own pixels are `screen`:
+// one Qt copies straight into it, with no conversion of each pixel. Format_RGB32 where the screen
+// takes that as it is (the desktops' backing stores); Format_RGBX8888 for a screen in RGBA byte
+// order (the page's canvas).
+QImage::Format screenCopyFormat(QImage::Format screen);
+
+// Copies `area` (clipped to both images) of an opaque Format_RGB32 image into the same place of
+// a Format_RGBX8888 one of the same size, as Qt's own conversion would: each pixel fully opaque,
+// its red and blue bytes swapped.
+void copyToRgbx(const QImage& source, QImage& target, const QRect& area);
+
+}  // namespace render
