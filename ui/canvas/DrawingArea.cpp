@@ -17,10 +17,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace ui {
 
 namespace {
@@ -30,33 +26,19 @@ using Mask = render::DrawingSurface::Mask;
 // Rows handed to the screen as one rectangle of takeChangedRegion().
 constexpr int kBandHeight = 16;
 
-// `count` opaque pixels with their alpha byte made full, four at a time where SSE2 is there.
-void copyWithFullAlpha(quint32* out, const quint32* in, int count) {
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000U));
-    for (; x + 4 <= count; x += 4) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(pixels, alpha));
-    }
-#endif
-    for (; x < count; ++x) {
-        out[x] = in[x] | 0xff000000U;
-    }
-}
-
 // Copies the rectangles of `region` from `image` (drawn at widget position (0, 0), one pixel for
 // one) straight into the image `painter` paints on, when that is what drawImage would do: an image
-// of the same format, or a premultiplied one under an opaque image (whose pixels then read as
-// themselves with a full alpha), at the same ratio, reached by a whole-pixel translation, no clip of
-// the painter's own, every rectangle inside the area the painter may touch. Returns false, having
-// copied nothing, otherwise. QPainter copies each rectangle through the span machinery of the paint
-// region, a complex clip, which costs several times the copy itself.
+// of the same format, or a premultiplied one under an RGB32 image (whose pixels, 0xffRRGGBB, are
+// premultiplied already; QPainter copies them as they are too), at the same ratio, reached by a
+// whole-pixel translation, no clip of the painter's own, every rectangle inside the area the
+// painter may touch. Returns false, having copied nothing, otherwise. QPainter takes each
+// rectangle through the span machinery of the paint region, a complex clip, which costs more than
+// the copy itself.
 bool copyRowsInPlace(QPainter& painter, const QImage& image, const QRegion& region) {
     QPaintEngine* engine = painter.paintEngine();
     if (engine == nullptr || engine->type() != QPaintEngine::Raster || painter.hasClipping() ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0 ||
-        image.hasAlphaChannel() || image.devicePixelRatio() != 1.0) {
+        image.hasAlphaChannel() || image.depth() % 8 != 0 || image.devicePixelRatio() != 1.0) {
         return false;
     }
     QPaintDevice* device = engine->paintDevice();
@@ -87,13 +69,8 @@ bool copyRowsInPlace(QPainter& painter, const QImage& image, const QRegion& regi
         const QRect from = area.translated(-offset);
         const auto rowBytes = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(bytesPerPixel);
         for (int y = 0; y < area.height(); ++y) {
-            uchar* to = bits + (area.top() + y) * stride + area.left() * bytesPerPixel;
-            const uchar* row = image.constScanLine(from.top() + y) + from.left() * bytesPerPixel;
-            if (sameFormat) {
-                std::memcpy(to, row, rowBytes);
-            } else {
-                copyWithFullAlpha(reinterpret_cast<quint32*>(to), reinterpret_cast<const quint32*>(row), area.width());
-            }
+            std::memcpy(bits + (area.top() + y) * stride + area.left() * bytesPerPixel,
+                        image.constScanLine(from.top() + y) + from.left() * bytesPerPixel, rowBytes);
         }
     }
     return true;
