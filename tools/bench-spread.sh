@@ -79,10 +79,13 @@ fi
     awk -F' *\\| *' -v ratio="$ratio" '$2 ~ /^[0-9]+$/ { print ratio "\t" $2 "\t" $3 "\t" $6 "\t" $7 }' "$file"
   done
   if $with_x; then
+    # One line per round of the drags, from their reports (the row that bench-x.sh prints is the
+    # rounds' median).
     for ratio in 1 2; do
-      # Both ratios' rows under one name, so that they share a line of the table.
-      sed 's/, QT_SCALE_FACTOR=2//' "$out/x-ratio-$ratio.txt" |
-        awk -F' *\\| *' -v ratio="$ratio" '$2 ~ /^[0-9]+$/ { m = $3; if ($5 ~ /Kig/) m = m " ÷ Kig"; print ratio "\t" $2 "\t" m "\t" $6 "\t" $7 }'
+      awk -v ratio="$ratio" '
+        /^bench-x: round [0-9]+: program / { print ratio "\t6\tdrag on a real X server, CPU per move, readouts shown\t" $NF "\t≤ 1.2" }
+        /^bench-x: round [0-9]+: Kig / { print ratio "\t6\tdrag on a real X server, CPU per move, readouts shown, ÷ Kig\t" $NF "\t≤ 0.4" }' \
+        "$out/x-ratio-$ratio.log"
     done
   fi
 } >"$out/rows.tsv"
