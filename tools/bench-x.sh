@@ -5,7 +5,7 @@
 # moves. Prints one row of the benchmark table (the format of tools/bench.sh); the rounds' figures go
 # to standard error.
 #
-#   tools/bench-x.sh [--moves N] [--rate R] [--rounds K] [--scale S]
+#   tools/bench-x.sh [--moves N] [--rate R] [--rounds K] [--scale S] [--kig]
 #
 #   --moves N    moves per drag (default 2000)
 #   --rate R     moves per second (default 200)
@@ -13,6 +13,9 @@
 #                median of the K ratios, each taken within one round
 #   --scale S    device pixel ratio of both windows (QT_SCALE_FACTOR, a whole number; default 1), on
 #                a screen S times as wide and as high; the moves stay two device pixels each
+#   --kig        also drag a vertex of the same pentagon in Kig, a general geometry program (Debian's
+#                kig, installed here with apt-get --no-install-recommends when missing), in each
+#                round, and print a second row: the program's CPU per move over Kig's (ratio 1 only)
 #
 #   EXTERIOR_ANGLES_BENCH_DIR   build directory, configured in Release (default: build-bench/);
 #                               the three programs are built there when missing or out of date
@@ -32,13 +35,15 @@ moves=2000
 rate=200
 rounds=3
 scale=1
+kig=false
 while [[ $# -gt 0 ]]; do
   case "$1" in
+    --kig) kig=true; shift ;;
     --moves) moves=${2:?}; shift 2 ;;
     --rate) rate=${2:?}; shift 2 ;;
     --rounds) rounds=${2:?}; shift 2 ;;
     --scale) scale=${2:?}; shift 2 ;;
-    *) echo "usage: $0 [--moves N] [--rate R] [--rounds K] [--scale S]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--moves N] [--rate R] [--rounds K] [--scale S] [--kig]" >&2; exit 2 ;;
   esac
 done
 for value in "$moves" "$rate" "$rounds" "$scale"; do
@@ -47,10 +52,19 @@ done
 
 source "$repo/tests/system/lib.sh"
 test_name=bench-x
-fail_logs=(program bare xvfb)
+fail_logs=(program bare kig xvfb)
 fail_log_lines=20
 xvfb_screen=$((1280 * scale))x$((1024 * scale))x24
 require_tools "tools/setup.sh test installs it" Xvfb xdotool import compare >&2
+if $kig; then
+  ((scale == 1)) || { echo "bench-x.sh: Kig is compared at a ratio of 1 only" >&2; exit 2; }
+  if ! command -v kig >/dev/null 2>&1; then
+    echo "bench-x: installing Debian's kig for the comparison" >&2
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends kig >&2 ||
+      { echo "bench-x: SKIPPED, kig could not be installed"; exit 77; }
+  fi
+  require_tools "tools/setup.sh test installs it" convert >&2
+fi
 
 cache=$build/CMakeCache.txt
 if [[ ! -f $cache ]] || ! grep -qxF "CMAKE_BUILD_TYPE:STRING=Release" "$cache"; then
@@ -109,10 +123,11 @@ wait_for_change() {
   return 1
 }
 
-# launch NAME BINARY: starts BINARY (output in $tmp/NAME.log, pid in app_pid, so that the cleanup
-# stops it) and waits for its visible window (window, its origin on the screen in origin_x/origin_y).
+# launch NAME BINARY [ARGUMENT...]: starts BINARY (output in $tmp/NAME.log, pid in app_pid, so that
+# the cleanup stops it) and waits for its visible window (window, its origin on the screen in
+# origin_x/origin_y).
 launch() {
-  "$2" >"$tmp/$1.log" 2>&1 </dev/null &
+  "$2" "${@:3}" >"$tmp/$1.log" 2>&1 </dev/null &
   app_pid=$!
   window=
   local second
@@ -177,15 +192,101 @@ run_bare() {
   ((seen[1] * 2 >= moves)) || fail "the bare window saw only ${seen[1]} of $moves moves"
 }
 
+# Kig's document: the program's default pentagon (its drawing-area pixels over 100, y upward), its
+# sides drawn by one polygon, the vertex dragged (the program's Ｂ) alone in red so that its place on
+# the screen can be found, the others green.
+write_kig_document() {
+  local id=0 parents= point
+  {
+    echo '<!DOCTYPE KigDocument>'
+    echo '<KigDocument axes="0" grid="0" CompatibilityVersion="0.7.0" Version="0.9.1">'
+    echo ' <CoordinateSystem>Euclidean</CoordinateSystem>'
+    echo ' <Hierarchy>'
+    for point in "4 -1" "2 -3.5" "2.75 -5" "5.5 -5" "6.5 -2.5"; do
+      echo "  <Data type=\"double\" id=\"$((id + 1))\">${point% *}</Data>"
+      echo "  <Data type=\"double\" id=\"$((id + 2))\">${point#* }</Data>"
+      echo "  <Object type=\"FixedPoint\" id=\"$((id + 3))\"><Parent id=\"$((id + 1))\"/><Parent id=\"$((id + 2))\"/></Object>"
+      parents+="<Parent id=\"$((id + 3))\"/>"
+      id=$((id + 3))
+    done
+    echo "  <Object type=\"PolygonBNP\" id=\"$((id + 1))\">$parents</Object>"
+    echo ' </Hierarchy>'
+    echo ' <View>'
+    echo "  <Draw width=\"-1\" point-style=\"Round\" namecalcer=\"none\" style=\"SolidLine\" shown=\"true\" color=\"#0000ff\" object=\"$((id + 1))\"/>"
+    for point in 3 6 9 12 15; do
+      local color='#00a000'
+      ((point == 6)) && color='#ff0000'
+      echo "  <Draw width=\"-1\" point-style=\"Round\" namecalcer=\"none\" style=\"SolidLine\" shown=\"true\" color=\"$color\" object=\"$point\"/>"
+    done
+    echo ' </View>'
+    echo '</KigDocument>'
+  } >"$1"
+}
+
+# red_point: the centre of the red vertex in Kig's window (window coordinates) in red_x, red_y;
+# returns 1 when no red pixel is shown.
+red_point() {
+  local box
+  capture "$window" "$((1024 * scale))x$((687 * scale))+0+0" "$tmp/kig.png"
+  box=$(convert "$tmp/kig.png" -fill black +opaque '#ff0000' -format '%@' info: 2>>"$tmp/import.log") || return 1
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  ((BASH_REMATCH[1] > 0 && BASH_REMATCH[1] < 30 && BASH_REMATCH[2] > 0 && BASH_REMATCH[2] < 30)) || return 1
+  red_x=$((BASH_REMATCH[3] + BASH_REMATCH[1] / 2))
+  red_y=$((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
+}
+
+# One drag in Kig: its window made the program's size, the red vertex pressed and taken round the
+# same path; checked to have ended where the path leaves the pointer.
+run_kig() {
+  mkdir -p "$tmp/kig-home/.config"
+  # No tip of the day over the document.
+  printf '[TipOfDay]\nRunOnStart=false\n' >"$tmp/kig-home/.config/kigrc"
+  [[ -f $tmp/pentagon.kig ]] || write_kig_document "$tmp/pentagon.kig"
+  launch kig env HOME="$tmp/kig-home" "$(command -v kig)" "$tmp/pentagon.kig"
+  xdotool windowsize "$window" $((1024 * scale)) $((687 * scale))
+  local attempt
+  for ((attempt = 0; attempt < 25; attempt++)); do
+    sleep 0.2
+    red_point && break
+  done
+  red_point || fail "Kig does not show the red vertex"
+  sleep 0.5
+  red_point
+  local start_x=$red_x start_y=$red_y
+  local -a words
+  result=$("$sender" "$app_pid" $((origin_x + start_x)) $((origin_y + start_y)) "$moves" "$rate" 2>>"$tmp/kig.log") ||
+    fail "the XTest drag on Kig failed"
+  echo "bench-x: kig: $result" >&2
+  read -r -a words <<<"$result"
+  kig_us=${words[7]}
+  # The path leaves the pointer at the offset of its last move (bench_xtest_drag's PathOffset).
+  local step=$(((moves - 1) % 130 + 1)) dx dy
+  if ((step <= 40)); then dx=$((-2 * step)) dy=0
+  elif ((step <= 65)); then dx=-80 dy=$((-2 * (step - 40)))
+  elif ((step <= 105)); then dx=$((-80 + 2 * (step - 65))) dy=-50
+  else dx=0 dy=$((-50 + 2 * (step - 105)))
+  fi
+  sleep 0.5
+  red_point || fail "Kig's red vertex is gone after the drag"
+  ((red_x - start_x - dx <= 3 && start_x + dx - red_x <= 3 && red_y - start_y - dy <= 3 && start_y + dy - red_y <= 3)) ||
+    fail "Kig's vertex went from ($start_x, $start_y) to ($red_x, $red_y), not by ($dx, $dy): the drag did not take it"
+  stop_process "$app_pid"
+  app_pid=
+}
+
 ratios=()
 program_all=()
 bare_all=()
+kig_all=()
+kig_ratios=()
 for ((round = 1; round <= rounds; round++)); do
   # Alternate which goes first, so that a drift of the machine's state does not favour either.
   if ((round % 2 == 1)); then
     run_program
     run_bare
+    ! $kig || run_kig
   else
+    ! $kig || run_kig
     run_bare
     run_program
   fi
@@ -194,16 +295,32 @@ for ((round = 1; round <= rounds; round++)); do
   ratios+=("$ratio")
   program_all+=("$program_us")
   bare_all+=("$bare_us")
+  if $kig; then
+    ratio=$(awk -v a="$program_us" -v b="$kig_us" 'BEGIN { printf "%.3f", a / b }')
+    echo "bench-x: round $round: Kig $kig_us µs per move, program ÷ Kig $ratio" >&2
+    kig_ratios+=("$ratio")
+    kig_all+=("$kig_us")
+  fi
 done
 
 median() {
   printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
+# range VALUE...: the smallest and the largest, as "low–high".
+range() {
+  printf '%s\n' "$@" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print lo "–" hi }'
+}
 ratio=$(median "${ratios[@]}")
-spread=$(printf '%s\n' "${ratios[@]}" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print lo "–" hi }')
-echo "bench-x: $rounds rounds of $moves moves at $rate per second: median ratio $ratio, range $spread" >&2
+echo "bench-x: $rounds rounds of $moves moves at $rate per second: median ratio $ratio, range $(range "${ratios[@]}")" >&2
 met=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.2) ? "yes" : "NO" }')
 label=
 ((scale == 1)) || label=", QT_SCALE_FACTOR=$scale"
 printf '| 6 | drag on a real X server, CPU per move, readouts shown%s | %.1f µs | %.1f µs, bare widget, full repaint | %.3f | ≤ 1.2 | %s |\n' \
   "$label" "$(median "${program_all[@]}")" "$(median "${bare_all[@]}")" "$ratio" "$met"
+if $kig; then
+  ratio=$(median "${kig_ratios[@]}")
+  echo "bench-x: program ÷ Kig: median $ratio, range $(range "${kig_ratios[@]}")" >&2
+  met=$(awk -v r="$ratio" 'BEGIN { print (r <= 0.4) ? "yes" : "NO" }')
+  printf '| 6 | drag on a real X server, CPU per move, readouts shown%s | %.1f µs | %.1f µs, Kig, a vertex of the same pentagon | %.3f | ≤ 0.4 | %s |\n' \
+    "$label" "$(median "${program_all[@]}")" "$(median "${kig_all[@]}")" "$ratio" "$met"
+fi

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ui {
 
@@ -25,6 +26,56 @@ using Mask = render::DrawingSurface::Mask;
 
 // Rows handed to the screen as one rectangle of takeChangedRegion().
 constexpr int kBandHeight = 16;
+
+// Copies the rectangles of `region` from `image` (drawn at widget position (0, 0), one pixel for
+// one) straight into the image `painter` paints on, when that is what drawImage would do: an image
+// of the same format, or a premultiplied one under an RGB32 image (whose pixels, 0xffRRGGBB, are
+// premultiplied already; QPainter copies them as they are too), at the same ratio, reached by a
+// whole-pixel translation, no clip of the painter's own, every rectangle inside the area the
+// painter may touch. Returns false, having copied nothing, otherwise. QPainter takes each
+// rectangle through the span machinery of the paint region, a complex clip, which costs more than
+// the copy itself.
+bool copyRowsInPlace(QPainter& painter, const QImage& image, const QRegion& region) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0 ||
+        image.hasAlphaChannel() || image.depth() % 8 != 0 || image.devicePixelRatio() != 1.0) {
+        return false;
+    }
+    QPaintDevice* device = engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return false;
+    }
+    const auto* target = static_cast<const QImage*>(device);
+    const QTransform transform = painter.deviceTransform();
+    const bool sameFormat = target->format() == image.format();
+    const bool opaqueOnPremultiplied =
+        image.format() == QImage::Format_RGB32 && target->format() == QImage::Format_ARGB32_Premultiplied;
+    if ((!sameFormat && !opaqueOnPremultiplied) || target->devicePixelRatio() != 1.0 ||
+        transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy())) {
+        return false;
+    }
+    const QPoint offset(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    const QRegion placed = region.intersected(image.rect()).translated(offset).intersected(target->rect());
+    const QRegion allowed = engine->systemClip();
+    if (!allowed.isEmpty() && !placed.subtracted(allowed).isEmpty()) {
+        return false;
+    }
+    // The painter took the pixels for writing when it began (constBits() does not detach them again).
+    auto* bits = const_cast<uchar*>(target->constBits());
+    const qsizetype stride = target->bytesPerLine();
+    const int bytesPerPixel = image.depth() / 8;
+    for (const QRect& area : placed) {
+        const QRect from = area.translated(-offset);
+        const auto rowBytes = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(bytesPerPixel);
+        for (int y = 0; y < area.height(); ++y) {
+            std::memcpy(bits + (area.top() + y) * stride + area.left() * bytesPerPixel,
+                        image.constScanLine(from.top() + y) + from.left() * bytesPerPixel, rowBytes);
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -289,8 +340,10 @@ void DrawingArea::paintEvent(QPaintEvent* event) {
             painter.restore();
         }
     } else if (scale == 1.0) {
-        for (const QRect& area : event->region()) {
-            painter.drawImage(area.topLeft(), image, area);
+        if (!copyRowsInPlace(painter, image, event->region())) {
+            for (const QRect& area : event->region()) {
+                painter.drawImage(area.topLeft(), image, area);
+            }
         }
     } else {
         // The device pixels that cover each rectangle, copied one to one: the image carries the
