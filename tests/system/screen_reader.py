@@ -187,23 +187,36 @@ for figure in range(3):
         step("all figures at one point", ["Return"], r"すべての外角が一点に集まり、すき間なく一回りした。外角の和は 360度")
     settle()
 
-# A lesson saved and opened again through the file dialogs, with the readouts hidden in between:
-# Orca is back in the window after each dialog, and its flat review reads the readouts shown.
-lesson = os.path.join(os.path.dirname(os.path.abspath(voice_dir)), "lesson.gaikaku")
-for what, key in (("saved", "ctrl+shift+s"), ("opened", "ctrl+o")):
-    if what == "opened":
+# The picture saved, then a lesson saved and opened again through the file dialogs, with the
+# readouts hidden in between: Orca is back in the window after each dialog and says, once, what the
+# dialog did (the window waits for the dialog's flood of events to pass); its flat review then reads
+# the readouts shown.
+here = os.path.dirname(os.path.abspath(voice_dir))
+picture, lesson = os.path.join(here, "picture.png"), os.path.join(here, "lesson.gaikaku")
+for what, key, path, done in (
+    ("picture saved", "ctrl+s", picture, r"^通知 図を画像として保存した"),
+    ("lesson saved", "ctrl+shift+s", lesson, r"^通知 授業の図を保存した"),
+    ("lesson opened", "ctrl+o", lesson, r"^通知 lesson を開いた。三角形、頂点 3 個"),
+):
+    if what == "lesson opened":
         step("the angle box again", ["shift+Tab"] * 5, r"外角を表示 \(angle\)")
         keys("space", "Tab", "space")
         settle()
     keys(key)
     settle(1.5)
     keys("ctrl+a")
-    subprocess.run(["xdotool", "type", "--delay", "30", lesson], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "30", path], check=True)
     settle()
-    step(f"the window after the lesson was {what}", ["Return"], r"^多角形と角", timeout=15)
+    start = len(spoken())
+    step(f"the window after the {what}", ["Return"], r"^多角形と角", timeout=15)
+    expect(f"the {what}, said", done, start, timeout=10)
     settle(1.5)
-if not os.path.exists(lesson):
-    failures.append(f"the lesson was not saved as {lesson}")
+    said = [line for line in spoken()[start:] if re.search(done, line)]
+    if len(said) != 1:
+        failures.append(f"the {what}: said {len(said)} times, not once: {spoken()[start:]}")
+for path in (picture, lesson):
+    if not os.path.exists(path):
+        failures.append(f"{path} was not saved")
 start = len(spoken())
 keys("KP_Subtract", "Insert+KP_Home")  # flat review from the window's top line, line by line
 for _ in range(25):
