@@ -3,6 +3,7 @@
 listen(ORCA_LOG) first; each check waits for the SPEECH OUTPUT line it expects among the lines Orca
 speaks after the keys were sent, and a miss is kept in `failures` (and printed) rather than
 stopping the test, so that one run shows every miss."""
+import os
 import re
 import subprocess
 import sys
@@ -63,6 +64,23 @@ def settle(seconds=1.0):
         now = len(spoken())
         if now != count:
             count, quiet_since = now, time.monotonic()
+
+
+def idle(seconds=1.0, timeout=30.0):
+    """Waits until Orca's log has not grown for `seconds`: Orca has worked through the events it
+    had queued (it logs each one it takes), which may lag far behind its speech while a slow
+    program answers each of its questions. Returns whether it got there within `timeout`."""
+    deadline = time.monotonic() + timeout
+    size, quiet_since = os.path.getsize(_log_path), time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(0.2)
+        now = os.path.getsize(_log_path)
+        if now != size:
+            size, quiet_since = now, time.monotonic()
+        elif time.monotonic() - quiet_since >= seconds:
+            return True
+    print(f"{_name}: Orca was still busy after {timeout:.0f} s", file=sys.stderr)
+    return False
 
 
 def finish(success):

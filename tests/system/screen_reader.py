@@ -59,6 +59,26 @@ def voiced(sentence, timeout=15.0):
     print(f"screen_reader: FAILED: {failures[-1]}", file=sys.stderr)
 
 
+def through_file_dialog(what, path, done):
+    """Answers the file dialog that is open with `path`; then Orca is back in the window and says,
+    once, the sentence `done` of what the dialog did (the window waits for the dialog's flood of
+    events to pass)."""
+    keys("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "30", path], check=True)
+    # Each typed letter is echoed at once, but its events wait in Orca's queue; a slow program (the
+    # sanitizers') leaves a backlog that outlasts the echo, and Orca drops a notification that
+    # comes while its queue is that full. The pupil presses Return once Orca is done with the name.
+    settle()
+    orca_speech.idle()
+    start = len(spoken())
+    step(f"the window after the {what}", ["Return"], r"^多角形と角", timeout=15)
+    expect(f"the {what}, said", done, start, timeout=10)
+    settle(1.5)
+    said = [line for line in spoken()[start:] if re.search(done, line)]
+    if len(said) != 1:
+        failures.append(f"the {what}: said {len(said)} times, not once: {spoken()[start:]}")
+
+
 # Orca is up and has found the window.
 expect("Orca started", r"多角形と角", 0, timeout=40)
 subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False)
@@ -204,16 +224,7 @@ for what, key, path, done in (
         settle()
     keys(key)
     settle(1.5)
-    keys("ctrl+a")
-    subprocess.run(["xdotool", "type", "--delay", "30", path], check=True)
-    settle()
-    start = len(spoken())
-    step(f"the window after the {what}", ["Return"], r"^多角形と角", timeout=15)
-    expect(f"the {what}, said", done, start, timeout=10)
-    settle(1.5)
-    said = [line for line in spoken()[start:] if re.search(done, line)]
-    if len(said) != 1:
-        failures.append(f"the {what}: said {len(said)} times, not once: {spoken()[start:]}")
+    through_file_dialog(what, path, done)
 for path in (picture, lesson):
     if not os.path.exists(path):
         failures.append(f"{path} was not saved")
@@ -243,8 +254,29 @@ settle()
 keys("Escape")
 settle()
 
+# 印刷 with no printer (the test's print scheduler has no queue): the page is offered as a PDF
+# file, saved through the file dialog, and that is said once the window is back.
+step("the print button", ["Tab"] * 2, r"^印刷")
+settle()
+step("the name box", ["Return"], r"^印刷 ダイアログ", timeout=15)
+settle()
+subprocess.run(["xdotool", "type", "--delay", "30", "Taro"], check=True)
+settle()
+step("the PDF offered", ["Return"], r"^PDF ファイルに保存 プッシュボタン", timeout=30)
+settle()
+pdf = os.path.join(here, "page.pdf")
+keys("Return")
+settle(1.5)
+through_file_dialog("page saved as a PDF file", pdf, r"^通知 PDF ファイルに保存した")
+try:
+    with open(pdf, "rb") as page:
+        if page.read(5) != b"%PDF-":
+            failures.append(f"{pdf} is no PDF file")
+except FileNotFoundError:
+    failures.append(f"{pdf} was not saved")
+
 # 終了 says so, and the program ends within the time the sentence was given.
-step("the quit button", ["Tab"] * 3, r"^終了")
+step("the quit button", ["Tab"], r"^終了")
 settle()
 step("quit", ["Return"], r"終了します")
 deadline = time.monotonic() + 3

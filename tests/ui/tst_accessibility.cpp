@@ -529,7 +529,6 @@ void AccessibilityTest::menuItemsCarryTheirShortcut() {
     QCOMPARE(bindings.join(QLatin1Char(';')), binding);
 }
 
-EXTERIOR_ANGLES_TEST_MAIN(AccessibilityTest)
 // What a file dialog did is said once the window has the keyboard back and the dialog's events are
 // over, once; where the dialogs are no windows of their own (a page's), at once.
 void AccessibilityTest::aDialogsSentenceWaitsForTheWindow_data() {
@@ -541,6 +540,8 @@ void AccessibilityTest::aDialogsSentenceWaitsForTheWindow_data() {
         QTest::addRow("lesson saved, %s", side) << "ctrl+shift+s" << windows << "^授業の図を保存した$";
         QTest::addRow("lesson opened, %s", side) << "ctrl+o" << windows << "^lesson を開いた。五角形、頂点 5 個$";
         QTest::addRow("picture saved, %s", side) << "ctrl+s" << windows << "^図を画像として保存した$";
+        // 印刷 with no printer: the page saved as a PDF file through the file dialog.
+        QTest::addRow("page saved as a PDF file, %s", side) << "print" << windows << "^PDF ファイルに保存した$";
     }
 }
 
@@ -548,6 +549,13 @@ void AccessibilityTest::aDialogsSentenceWaitsForTheWindow() {
     QFETCH(QString, tool);
     QFETCH(bool, dialogWindows);
     QFETCH(QString, expected);
+    // One clock for every moment below. The quiet counts from the last change of the focused
+    // window, which this test sees before the window's own announcer does: it is connected first.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastFocusChange = -1;
+    QObject watcher;
+    connect(qApp, &QGuiApplication::focusWindowChanged, &watcher, [&] { lastFocusChange = clock.nsecsElapsed(); });
     testing::TestWindow window;
     window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
@@ -564,24 +572,40 @@ void AccessibilityTest::aDialogsSentenceWaitsForTheWindow() {
     window.services->openAnswer = path;
     window.services->dialogWindows = dialogWindows;
     QSignalSpy spy(window->announcer, &ui::Announcer::announced);
-    // Whether the window had the keyboard when each sentence was said.
+    // Whether the window had the keyboard when each sentence was said, and when it was said.
     QList<bool> withKeyboard;
-    connect(window->announcer, &ui::Announcer::announced, this,
-            [&] { withKeyboard << (QGuiApplication::focusWindow() == window.form->windowHandle()); });
+    qint64 saidAt = -1;
+    qint64 focusChangeBefore = -1;
+    connect(window->announcer, &ui::Announcer::announced, this, [&] {
+        withKeyboard << (QGuiApplication::focusWindow() == window.form->windowHandle());
+        saidAt = clock.nsecsElapsed();
+        focusChangeBefore = lastFocusChange;
+    });
+    testing::FakeServices* services = window.services;
+    services->answers = QStringList{QStringLiteral("Taro")};
+    services->onPrint = [services](QWidget* owner) {
+        services->showDialog(owner);
+        return ui::PrintOutcome::SavedAsPdf;
+    };
     window->gamen->setFocus(Qt::TabFocusReason);
-    const QKeySequence key(tool);
-    QElapsedTimer sinceClosed;
-    QTest::keyClick(window->gamen, Qt::Key(key[0].key()), key[0].keyboardModifiers());
-    sinceClosed.start();
+    const qint64 asked = clock.nsecsElapsed();  // the sentence is asked for after this, within the key
+    lastFocusChange = -1;
+    if (tool == QLatin1String("print")) {
+        window->Command6->click();
+    } else {
+        const QKeySequence key(tool);
+        QTest::keyClick(window->gamen, Qt::Key(key[0].key()), key[0].keyboardModifiers());
+    }
     if (dialogWindows) {
         QCOMPARE(spy.size(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, ui::Announcer::kLongest + 1000);
-        // The quiet counts from the keyboard's return, and the bound was not needed.
-        const qint64 elapsed = sinceClosed.elapsed();
-        QVERIFY2(
-            elapsed >= window.services->keyboardBackMs + ui::Announcer::kQuiet && elapsed < ui::Announcer::kLongest,
-            qPrintable(QString::number(elapsed)));
         QCOMPARE(withKeyboard, QList<bool>{true});
+        // The keyboard came back, then a full quiet passed; and well within the bound.
+        QVERIFY(focusChangeBefore >= 0);
+        const qint64 quietMs = (saidAt - focusChangeBefore) / 1000000;
+        QVERIFY2(quietMs >= ui::Announcer::kQuiet, qPrintable(QStringLiteral("%1 ms").arg(quietMs)));
+        const qint64 sinceAskedMs = (saidAt - asked) / 1000000;
+        QVERIFY2(sinceAskedMs < ui::Announcer::kLongest, qPrintable(QStringLiteral("%1 ms").arg(sinceAskedMs)));
     }
     QCOMPARE(spy.size(), 1);
     QVERIFY2(QRegularExpression(expected).match(spy.first().at(0).toString()).hasMatch(),
@@ -597,7 +621,7 @@ void AccessibilityTest::aWaitingSentenceIsBounded_data() {
     QTest::addColumn<QStringList>("sentences");
     QTest::addColumn<int>("soonest");  // ms after the request
     QTest::addColumn<int>("latest");
-    QTest::newRow("a dialog left open") << true << QStringList{"授業の図を保存した"} << ui::Announcer::kLongest - 50
+    QTest::newRow("a dialog left open") << true << QStringList{"授業の図を保存した"} << ui::Announcer::kLongest
                                         << ui::Announcer::kLongest + 500;
     QTest::newRow("the window has the keyboard")
         << false << QStringList{"授業の図を保存した"} << ui::Announcer::kQuiet << ui::Announcer::kQuiet + 500;
@@ -640,4 +664,5 @@ void AccessibilityTest::aWaitingSentenceIsBounded() {
     QCOMPARE(spy.size(), sentences.size());
 }
 
+EXTERIOR_ANGLES_TEST_MAIN(AccessibilityTest)
 #include "tst_accessibility.moc"
