@@ -65,9 +65,10 @@ def through_file_dialog(what, path, done):
     events to pass)."""
     keys("ctrl+a")
     subprocess.run(["xdotool", "type", "--delay", "30", path], check=True)
-    # Each typed letter is echoed at once, but its events wait in Orca's queue; a slow program (the
-    # sanitizers') leaves a backlog that outlasts the echo, and Orca drops a notification that
-    # comes while its queue is that full. The pupil presses Return once Orca is done with the name.
+    # Each typed letter is echoed at once, but its three events wait in Orca's queue; with a slow
+    # program (the sanitizers') that backlog outlasts the echo by seconds, and Orca drops a
+    # notification that comes while more than 50 events wait. The pupil presses Return once Orca
+    # is done with the name, so that what is heard after it is the dialog's own closing.
     settle()
     orca_speech.idle()
     start = len(spoken())

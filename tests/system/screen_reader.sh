@@ -85,6 +85,6 @@ xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus -
 
 start_orca
 
-timeout 240 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/screen_reader.py" "$tmp/orca.log" "$window" "$tmp/voice" \
+timeout 480 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/screen_reader.py" "$tmp/orca.log" "$window" "$tmp/voice" \
   >"$tmp/client.log" 2>&1 || fail "the screen reader did not say what it should"
 cat "$tmp/client.log"
