@@ -7,26 +7,41 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <iterator>
 #include <tuple>
 
 namespace testing {
 
-ui::SaveOutcome FakeServices::saveFile(QWidget* /*owner*/, const QString& /*title*/, const QString& suggestedPath,
+void FakeServices::showDialog(QWidget* owner) const {
+    if (!dialogWindows) {
+        return;
+    }
+    QDialog dialog(owner);
+    QTimer::singleShot(dialogOpenMs, &dialog, &QDialog::accept);
+    dialog.exec();
+    QWidget* window = owner->window();
+    QTimer::singleShot(keyboardBackMs, Qt::PreciseTimer, window, [window] { window->activateWindow(); });
+}
+
+ui::SaveOutcome FakeServices::saveFile(QWidget* owner, const QString& /*title*/, const QString& suggestedPath,
                                        const QString& /*filter*/, const QByteArray& contents, QString* error) {
     suggestedPaths.push_back(suggestedPath);
+    showDialog(owner);
     if (saveAnswer.isEmpty()) {
         return ui::SaveOutcome::Cancelled;
     }
     return ui::writeWholeFile(saveAnswer, contents, error) ? ui::SaveOutcome::Saved : ui::SaveOutcome::Failed;
 }
 
-void FakeServices::openFile(QWidget* /*owner*/, const QString& /*title*/, const QString& /*folder*/,
+void FakeServices::openFile(QWidget* owner, const QString& /*title*/, const QString& /*folder*/,
                             const QString& /*filter*/, const ui::OpenedFile& opened) {
+    showDialog(owner);
     if (openAnswer.isEmpty()) {
         return;
     }

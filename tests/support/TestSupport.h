@@ -56,6 +56,14 @@ public:
     QString openAnswer;
     void openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter,
                   const ui::OpenedFile& opened) override;
+    // As a desktop's: the save and open dialogs are windows of their own, modal, which have the
+    // keyboard for dialogOpenMs before they close with the answer; the window manager gives the
+    // keyboard back to the owner's window keyboardBackMs after that.
+    bool dialogWindows = false;
+    int dialogOpenMs = 200;
+    int keyboardBackMs = 300;
+    bool dialogsTakeTheKeyboard() const override { return dialogWindows; }
+    void showDialog(QWidget* owner) const;
     QList<QImage> copied;  // every image put on the clipboard
     QString copyRefusal;   // optional: the clipboard refuses every copy, with this reason
     void copyImage(const QImage& image, std::function<void(const QString&)> done) override {

@@ -289,6 +289,26 @@ stop_helpers() {
   return 0
 }
 
+# start_private_cupsd DIR: a print scheduler of the test's own (private_cupsd.sh) in the empty folder
+# DIR, its output in $tmp/cupsd.log and its pid in cupsd_pid; points CUPS_SERVER at its socket,
+# drops the user's printer choice and waits at most 10 s for it to answer. The caller stops it.
+cupsd_pid=
+start_private_cupsd() {
+  local cupsd_binary i
+  cupsd_binary=$(command -v cupsd || echo /usr/sbin/cupsd)
+  PATH=$(dirname "$cupsd_binary"):$PATH bash "$(dirname "${BASH_SOURCE[0]}")/private_cupsd.sh" "$1" \
+    >"$tmp/cupsd.log" 2>&1 </dev/null &
+  cupsd_pid=$!
+  export CUPS_SERVER=$1/cups.sock
+  unset PRINTER LPDEST
+  for ((i = 0; i < 100; i++)); do
+    LC_ALL=C lpstat -r 2>/dev/null | grep -q 'is running' && return 0
+    kill -0 "$cupsd_pid" 2>/dev/null || fail "cupsd ended at once"
+    sleep 0.1
+  done
+  fail "cupsd did not answer within 10 s"
+}
+
 # start_site SITE: web/serve.py serving the folder SITE on a free loopback port, compressed (its pid
 # in server_pid, its address in url); SERVE_BYTES_LOG, when set, has it count what it sends.
 server_pid=

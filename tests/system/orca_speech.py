@@ -3,6 +3,7 @@
 listen(ORCA_LOG) first; each check waits for the SPEECH OUTPUT line it expects among the lines Orca
 speaks after the keys were sent, and a miss is kept in `failures` (and printed) rather than
 stopping the test, so that one run shows every miss."""
+import os
 import re
 import subprocess
 import sys
@@ -63,6 +64,42 @@ def settle(seconds=1.0):
         now = len(spoken())
         if now != count:
             count, quiet_since = now, time.monotonic()
+
+
+# Orca's event queue as its log tells it: each event it queues, each it takes, each it prunes.
+QUEUED = re.compile(r"EVENT MANAGER: (Queueing|Dequeued) |EVENT MANAGER: (\d+) events pruned")
+
+
+def waiting_events():
+    """How many events wait in Orca's queue, by its log."""
+    waiting = 0
+    with open(_log_path, encoding="utf-8", errors="replace") as log:
+        for m in QUEUED.finditer(log.read()):
+            if m.group(1) == "Queueing":
+                waiting += 1
+            elif m.group(1) == "Dequeued":
+                waiting -= 1
+            else:
+                waiting -= int(m.group(2))
+    return waiting
+
+
+def idle(seconds=1.0, timeout=60.0):
+    """Waits until Orca has taken every event it had queued and its log has not grown for
+    `seconds`. Its speech may be far ahead of its queue while a slow program answers each of its
+    questions, and while it waits on one answer it logs nothing. Returns whether it got there within
+    `timeout`."""
+    deadline = time.monotonic() + timeout
+    size, quiet_since = os.path.getsize(_log_path), time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(0.2)
+        now = os.path.getsize(_log_path)
+        if now != size:
+            size, quiet_since = now, time.monotonic()
+        elif time.monotonic() - quiet_since >= seconds and waiting_events() <= 0:
+            return True
+    print(f"{_name}: Orca was still busy after {timeout:.0f} s ({waiting_events()} events queued)", file=sys.stderr)
+    return False
 
 
 def finish(success):

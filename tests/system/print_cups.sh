@@ -43,8 +43,6 @@ readonly queue=exterior-angles-test
 readonly name='Yamada Taro'
 readonly page_timeout=60
 
-cupsd_pid=
-
 # The scheduler goes with its scratch folder.
 cleanup_after_stop() {
   [[ -n $cupsd_pid ]] && stop_process "$cupsd_pid"
@@ -58,17 +56,7 @@ spool=$tmp/cups
 mkdir "$spool"
 # The filters run as "lp": they must be able to pass through the scratch folder.
 chmod 755 "$tmp"
-PATH=$(dirname "$cupsd_binary"):$PATH bash "$(dirname "${BASH_SOURCE[0]}")/private_cupsd.sh" "$spool" \
-  >"$tmp/cupsd.log" 2>&1 </dev/null &
-cupsd_pid=$!
-export CUPS_SERVER=$spool/cups.sock
-unset PRINTER LPDEST
-for ((i = 0; i < 100; i++)); do
-  LC_ALL=C lpstat -r 2>/dev/null | grep -q 'is running' && break
-  kill -0 "$cupsd_pid" 2>/dev/null || fail "cupsd ended at once"
-  sleep 0.1
-done
-LC_ALL=C lpstat -r 2>/dev/null | grep -q 'is running' || fail "cupsd did not answer within 10 s"
+start_private_cupsd "$spool"
 
 lpadmin -p "$queue" -v testfile:/ -E -P "$ppd" 2>"$tmp/lpadmin.log" || fail "lpadmin could not add the queue: $(cat "$tmp/lpadmin.log")"
 lpadmin -d "$queue" || fail "lpadmin could not make $queue the default printer"

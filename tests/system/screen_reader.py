@@ -59,6 +59,27 @@ def voiced(sentence, timeout=15.0):
     print(f"screen_reader: FAILED: {failures[-1]}", file=sys.stderr)
 
 
+def through_file_dialog(what, path, done):
+    """Answers the file dialog that is open with `path`; then Orca is back in the window and says,
+    once, the sentence `done` of what the dialog did (the window waits for the dialog's flood of
+    events to pass)."""
+    keys("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "30", path], check=True)
+    # Each typed letter is echoed at once, but its three events wait in Orca's queue; with a slow
+    # program (the sanitizers') that backlog outlasts the echo by seconds, and Orca drops a
+    # notification that comes while more than 50 events wait. The pupil presses Return once Orca
+    # is done with the name, so that what is heard after it is the dialog's own closing.
+    settle()
+    orca_speech.idle()
+    start = len(spoken())
+    step(f"the window after the {what}", ["Return"], r"^多角形と角", timeout=15)
+    expect(f"the {what}, said", done, start, timeout=10)
+    settle(1.5)
+    said = [line for line in spoken()[start:] if re.search(done, line)]
+    if len(said) != 1:
+        failures.append(f"the {what}: said {len(said)} times, not once: {spoken()[start:]}")
+
+
 # Orca is up and has found the window.
 expect("Orca started", r"多角形と角", 0, timeout=40)
 subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False)
@@ -187,23 +208,27 @@ for figure in range(3):
         step("all figures at one point", ["Return"], r"すべての外角が一点に集まり、すき間なく一回りした。外角の和は 360度")
     settle()
 
-# A lesson saved and opened again through the file dialogs, with the readouts hidden in between:
-# Orca is back in the window after each dialog, and its flat review reads the readouts shown.
-lesson = os.path.join(os.path.dirname(os.path.abspath(voice_dir)), "lesson.gaikaku")
-for what, key in (("saved", "ctrl+shift+s"), ("opened", "ctrl+o")):
-    if what == "opened":
+# The picture saved, then a lesson saved and opened again through the file dialogs, with the
+# readouts hidden in between: Orca is back in the window after each dialog and says, once, what the
+# dialog did (the window waits for the dialog's flood of events to pass); its flat review then reads
+# the readouts shown.
+here = os.path.dirname(os.path.abspath(voice_dir))
+picture, lesson = os.path.join(here, "picture.png"), os.path.join(here, "lesson.gaikaku")
+for what, key, path, done in (
+    ("picture saved", "ctrl+s", picture, r"^通知 図を画像として保存した"),
+    ("lesson saved", "ctrl+shift+s", lesson, r"^通知 授業の図を保存した"),
+    ("lesson opened", "ctrl+o", lesson, r"^通知 lesson を開いた。三角形、頂点 3 個"),
+):
+    if what == "lesson opened":
         step("the angle box again", ["shift+Tab"] * 5, r"外角を表示 \(angle\)")
         keys("space", "Tab", "space")
         settle()
     keys(key)
     settle(1.5)
-    keys("ctrl+a")
-    subprocess.run(["xdotool", "type", "--delay", "30", lesson], check=True)
-    settle()
-    step(f"the window after the lesson was {what}", ["Return"], r"^多角形と角", timeout=15)
-    settle(1.5)
-if not os.path.exists(lesson):
-    failures.append(f"the lesson was not saved as {lesson}")
+    through_file_dialog(what, path, done)
+for path in (picture, lesson):
+    if not os.path.exists(path):
+        failures.append(f"{path} was not saved")
 start = len(spoken())
 keys("KP_Subtract", "Insert+KP_Home")  # flat review from the window's top line, line by line
 for _ in range(25):
@@ -230,8 +255,29 @@ settle()
 keys("Escape")
 settle()
 
+# 印刷 with no printer (the test's print scheduler has no queue): the page is offered as a PDF
+# file, saved through the file dialog, and that is said once the window is back.
+step("the print button", ["Tab"] * 2, r"^印刷")
+settle()
+step("the name box", ["Return"], r"^印刷 ダイアログ", timeout=15)
+settle()
+subprocess.run(["xdotool", "type", "--delay", "30", "Taro"], check=True)
+settle()
+step("the PDF offered", ["Return"], r"^PDF ファイルに保存 プッシュボタン", timeout=30)
+settle()
+pdf = os.path.join(here, "page.pdf")
+keys("Return")
+settle(1.5)
+through_file_dialog("page saved as a PDF file", pdf, r"^通知 PDF ファイルに保存した")
+try:
+    with open(pdf, "rb") as page:
+        if page.read(5) != b"%PDF-":
+            failures.append(f"{pdf} is no PDF file")
+except FileNotFoundError:
+    failures.append(f"{pdf} was not saved")
+
 # 終了 says so, and the program ends within the time the sentence was given.
-step("the quit button", ["Tab"] * 3, r"^終了")
+step("the quit button", ["Tab"], r"^終了")
 settle()
 step("quit", ["Return"], r"終了します")
 deadline = time.monotonic() + 3

@@ -5,8 +5,8 @@
 # session with the accessibility bus, under the users' Japanese locale. Japanese goes to Open JTalk,
 # set up by the package's own japanese-voice.sh on top of the test's speechd.conf (espeak-ng for
 # the rest), and a stand-in for open_jtalk in front of it on PATH keeps each sentence it was given
-# and the wav it made. The keys go in through the X server (xdotool); screen_reader.py asserts on
-# Orca's SPEECH OUTPUT lines and on what reached Open JTalk.
+# and the wav it made; 印刷 finds no printer. The keys go in through the X server (xdotool);
+# screen_reader.py asserts on Orca's SPEECH OUTPUT lines and on what reached Open JTalk.
 #
 #   screen_reader.sh PROGRAM
 #
@@ -35,9 +35,22 @@ fi
 take_screen_reader
 
 cleanup_before_stop() { stop_helpers; }
-cleanup_after_stop() { stop_accessibility_bus; }
+cleanup_after_stop() {
+  stop_accessibility_bus
+  [[ -n $cupsd_pid ]] && stop_process "$cupsd_pid"
+  return 0
+}
 
 begin_test
+# A print scheduler of the test's own with no printer (where CI installs one; elsewhere a socket no
+# scheduler listens on): either way 印刷 offers the page as a PDF file.
+mkdir "$tmp/cups"
+if command -v lpstat >/dev/null && [[ -x $(command -v cupsd || echo /usr/sbin/cupsd) ]]; then
+  start_private_cupsd "$tmp/cups"
+else
+  export CUPS_SERVER=$tmp/cups/cups.sock
+  unset PRINTER LPDEST
+fi
 start_xvfb
 speech_settings
 openbox >"$tmp/openbox.log" 2>&1 </dev/null &
@@ -72,6 +85,6 @@ xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus -
 
 start_orca
 
-timeout 240 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/screen_reader.py" "$tmp/orca.log" "$window" "$tmp/voice" \
+timeout 480 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/screen_reader.py" "$tmp/orca.log" "$window" "$tmp/voice" \
   >"$tmp/client.log" 2>&1 || fail "the screen reader did not say what it should"
 cat "$tmp/client.log"

@@ -4,12 +4,13 @@
 // menu items' shortcuts.
 #include "tests/support/TestSupport.h"
 
-#include "ui/access/Announcer.h"
 #include "lesson/LessonFile.h"
+#include "ui/access/Announcer.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -55,6 +56,10 @@ private slots:
     void aHeldKeyIsSaidOnce();
     void theRoundingIsExplainedOnce();
     void gatheredFiguresCloseToAFullTurn();
+    void aDialogsSentenceWaitsForTheWindow_data();
+    void aDialogsSentenceWaitsForTheWindow();
+    void aWaitingSentenceIsBounded_data();
+    void aWaitingSentenceIsBounded();
     void menuItemsCarryTheirShortcut_data();
     void menuItemsCarryTheirShortcut();
 };
@@ -522,6 +527,141 @@ void AccessibilityTest::menuItemsCarryTheirShortcut() {
     const QStringList bindings =
         iface->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(bindings.join(QLatin1Char(';')), binding);
+}
+
+// What a file dialog did is said once the window has the keyboard back and the dialog's events are
+// over, once; where the dialogs are no windows of their own (a page's), at once.
+void AccessibilityTest::aDialogsSentenceWaitsForTheWindow_data() {
+    QTest::addColumn<QString>("tool");  // the key that opens the dialog
+    QTest::addColumn<bool>("dialogWindows");
+    QTest::addColumn<QString>("expected");
+    for (const bool windows : {true, false}) {
+        const char* side = windows ? "desktop" : "page";
+        QTest::addRow("lesson saved, %s", side) << "ctrl+shift+s" << windows << "^授業の図を保存した$";
+        QTest::addRow("lesson opened, %s", side) << "ctrl+o" << windows << "^lesson を開いた。五角形、頂点 5 個$";
+        QTest::addRow("picture saved, %s", side) << "ctrl+s" << windows << "^図を画像として保存した$";
+        // 印刷 with no printer: the page saved as a PDF file through the file dialog.
+        QTest::addRow("page saved as a PDF file, %s", side) << "print" << windows << "^PDF ファイルに保存した$";
+    }
+}
+
+void AccessibilityTest::aDialogsSentenceWaitsForTheWindow() {
+    QFETCH(QString, tool);
+    QFETCH(bool, dialogWindows);
+    QFETCH(QString, expected);
+    // One clock for every moment below. The quiet counts from the last change of the focused
+    // window, which this test sees before the window's own announcer does: it is connected first.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastFocusChange = -1;
+    QObject watcher;
+    connect(qApp, &QGuiApplication::focusWindowChanged, &watcher, [&] { lastFocusChange = clock.nsecsElapsed(); });
+    testing::TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    window.form->activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), window.form->windowHandle());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(tool == QLatin1String("ctrl+s") ? QStringLiteral("picture.png")
+                                                                         : QStringLiteral("lesson.gaikaku"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(ui::encodeLessonFile(window.form->captureLesson())) > 0);
+    file.close();
+    window.services->saveAnswer = path;
+    window.services->openAnswer = path;
+    window.services->dialogWindows = dialogWindows;
+    QSignalSpy spy(window->announcer, &ui::Announcer::announced);
+    // Whether the window had the keyboard when each sentence was said, and when it was said.
+    QList<bool> withKeyboard;
+    qint64 saidAt = -1;
+    qint64 focusChangeBefore = -1;
+    connect(window->announcer, &ui::Announcer::announced, this, [&] {
+        withKeyboard << (QGuiApplication::focusWindow() == window.form->windowHandle());
+        saidAt = clock.nsecsElapsed();
+        focusChangeBefore = lastFocusChange;
+    });
+    testing::FakeServices* services = window.services;
+    services->answers = QStringList{QStringLiteral("Taro")};
+    services->onPrint = [services](QWidget* owner) {
+        services->showDialog(owner);
+        return ui::PrintOutcome::SavedAsPdf;
+    };
+    window->gamen->setFocus(Qt::TabFocusReason);
+    const qint64 asked = clock.nsecsElapsed();  // the sentence is asked for after this, within the key
+    lastFocusChange = -1;
+    if (tool == QLatin1String("print")) {
+        window->Command6->click();
+    } else {
+        const QKeySequence key(tool);
+        QTest::keyClick(window->gamen, Qt::Key(key[0].key()), key[0].keyboardModifiers());
+    }
+    if (dialogWindows) {
+        QCOMPARE(spy.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, ui::Announcer::kLongest + 1000);
+        QCOMPARE(withKeyboard, QList<bool>{true});
+        // The keyboard came back, then a full quiet passed; and well within the bound.
+        QVERIFY(focusChangeBefore >= 0);
+        const qint64 quietMs = (saidAt - focusChangeBefore) / 1000000;
+        QVERIFY2(quietMs >= ui::Announcer::kQuiet, qPrintable(QStringLiteral("%1 ms").arg(quietMs)));
+        const qint64 sinceAskedMs = (saidAt - asked) / 1000000;
+        QVERIFY2(sinceAskedMs < ui::Announcer::kLongest, qPrintable(QStringLiteral("%1 ms").arg(sinceAskedMs)));
+    }
+    QCOMPARE(spy.size(), 1);
+    QVERIFY2(QRegularExpression(expected).match(spy.first().at(0).toString()).hasMatch(),
+             qPrintable(spy.first().at(0).toString()));
+    QTest::qWait(ui::Announcer::kQuiet + 200);
+    QCOMPARE(spy.size(), 1);
+}
+
+// A sentence waiting for a window that does not get the keyboard back is said all the same, at the
+// latest kLongest after it was asked for; one still waiting is said before the next.
+void AccessibilityTest::aWaitingSentenceIsBounded_data() {
+    QTest::addColumn<bool>("dialogStaysOpen");
+    QTest::addColumn<QStringList>("sentences");
+    QTest::addColumn<int>("soonest");  // ms after the request
+    QTest::addColumn<int>("latest");
+    QTest::newRow("a dialog left open") << true << QStringList{"授業の図を保存した"} << ui::Announcer::kLongest
+                                        << ui::Announcer::kLongest + 500;
+    QTest::newRow("the window has the keyboard")
+        << false << QStringList{"授業の図を保存した"} << ui::Announcer::kQuiet << ui::Announcer::kQuiet + 500;
+    QTest::newRow("two in a row") << false << QStringList{"図を画像として保存した", "授業の図を保存した"} << 0
+                                  << ui::Announcer::kQuiet + 500;
+}
+
+void AccessibilityTest::aWaitingSentenceIsBounded() {
+    QFETCH(bool, dialogStaysOpen);
+    QFETCH(QStringList, sentences);
+    QFETCH(int, soonest);
+    QFETCH(int, latest);
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), window.windowHandle());
+    auto* announcer = new ui::Announcer(&window);
+    QDialog dialog(&window);
+    if (dialogStaysOpen) {
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    }
+    QSignalSpy spy(announcer, &ui::Announcer::announced);
+    QElapsedTimer since;
+    since.start();
+    for (const QString& sentence : sentences) {
+        announcer->announceWhenBack(sentence);
+    }
+    // The earlier one at once, as the later one comes.
+    QCOMPARE(spy.size(), sentences.size() - 1);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), sentences.size(), latest + 1000);
+    const qint64 elapsed = since.elapsed();
+    QVERIFY2(elapsed >= soonest && elapsed <= latest, qPrintable(QString::number(elapsed)));
+    for (int i = 0; i < sentences.size(); ++i) {
+        QCOMPARE(spy.at(i).at(0).toString(), sentences.at(i));
+    }
+    QTest::qWait(ui::Announcer::kQuiet + 200);
+    QCOMPARE(spy.size(), sentences.size());
 }
 
 EXTERIOR_ANGLES_TEST_MAIN(AccessibilityTest)

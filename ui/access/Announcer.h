@@ -7,9 +7,17 @@
 // A notification is never reused, so that a reader still busy with an earlier one reads that one's
 // own sentence; the oldest are deleted once kKept newer ones exist. Nothing is created while no
 // assistive technology listens.
+//
+// A sentence about what a dialog did (a file saved or opened) waits for the dialog to be gone: while
+// it closes, the screen reader gets a flood of events and may drop what comes with them, and the
+// window has the keyboard back only some time later. Such a sentence is said once the window has
+// the keyboard again and kQuiet has passed without a window's focus changing, or at kLongest at
+// the latest, whichever comes first.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <deque>
@@ -34,11 +42,25 @@ public:
     // Presents `sentence` to assistive technology, if any listens; emits announced() either way.
     void announce(const QString& sentence);
 
+    static constexpr int kQuiet = 1000;    // ms without a change of the focused window
+    static constexpr int kLongest = 3000;  // ms from the request, at most
+
+    // As announce(), once the window has the keyboard back from a dialog and the dialog's events
+    // are over. A sentence still waiting is said first.
+    void announceWhenBack(const QString& sentence);
+
 signals:
     void announced(const QString& sentence);
 
 private:
+    void sayWhenQuiet();
+    void sayWaiting();
+    bool windowHasKeyboard() const;
+
     QWidget* window_;
+    QString waiting_;
+    QTimer quiet_;
+    QElapsedTimer since_;
     std::deque<AnnouncementWidget*> shown_;
 };
 

@@ -30,6 +30,7 @@ public:
     void openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter,
                   const OpenedFile& opened) override;
     // The application's clipboard.
+    bool dialogsTakeTheKeyboard() const override { return true; }
     void copyImage(const QImage& image, std::function<void(const QString& refusal)> done) override;
 
 private:

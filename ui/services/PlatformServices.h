@@ -65,6 +65,9 @@ public:
     // the name); nothing when cancelled. `opened` may run after this returns (a browser's picker).
     virtual void openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter,
                           const OpenedFile& opened) = 0;
+    // Whether the file dialogs and the PDF file's are windows of their own, which take the keyboard
+    // from the main window while they are open (a desktop's), or the browser's own (a page's).
+    virtual bool dialogsTakeTheKeyboard() const { return false; }
     // Puts the image on the clipboard, then tells `done` why it is not there: an empty text when it
     // is. A browser may refuse the write, and answers after this returns.
     virtual void copyImage(const QImage& image, std::function<void(const QString& refusal)> done) = 0;

@@ -180,7 +180,8 @@ private:
     void saveEncoded(bool encoded, const QByteArray& bytes, QString error, const SaveTexts& texts,
                      const QString& suggested, const QString& filter);
     void openLesson();
-    bool openLessonContents(const QString& name, const QByteArray& contents);
+    // `afterDialog`: the file came from the open dialog, and the sentence waits for it to be gone.
+    bool openLessonContents(const QString& name, const QByteArray& contents, bool afterDialog);
     void showLessonMenuAtFocus();
 
     // --- the lesson's views over the figure (Form1_LessonViews.cpp) --------------------------------
@@ -374,6 +375,8 @@ private:
     void showKeyboardMark();
     void connectAnnouncements();
     void announce(const QString& sentence);
+    // What a file dialog or the PDF file's did, said when the window has the keyboard back.
+    void announceAfterDialog(const QString& sentence);
     QString rowCaption(int row) const;
     // The sentence of vertex `row` after a move that started from the readouts `before`.
     // The first time a row changes only by taking up the rounding, it says so.

@@ -198,6 +198,14 @@ void Form1::announce(const QString& sentence) {
     }
 }
 
+void Form1::announceAfterDialog(const QString& sentence) {
+    if (announcer_ != nullptr && services_->dialogsTakeTheKeyboard()) {
+        announcer_->announceWhenBack(sentence);
+    } else {
+        announce(sentence);
+    }
+}
+
 void Form1::announceMove(const QString& sentence) {
     if (gamen->keyRepeating()) {
         heldMove_ = sentence;

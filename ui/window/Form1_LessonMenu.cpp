@@ -234,7 +234,7 @@ void Form1::saveEncoded(bool encoded, const QByteArray& bytes, QString error, co
     if (outcome == SaveOutcome::Failed) {
         services_->showNotice(this, texts.title, texts.failed + error);
     } else if (outcome == SaveOutcome::Saved) {
-        announce(texts.saved);
+        announceAfterDialog(texts.saved);
     }
 }
 
@@ -242,10 +242,10 @@ void Form1::openLesson() {
     endGesture();
     services_->openFile(
         this, tr("授業の図を開く"), folder(QStandardPaths::DocumentsLocation), lessonFilter(),
-        [this](const QString& name, const QByteArray& contents) { openLessonContents(name, contents); });
+        [this](const QString& name, const QByteArray& contents) { openLessonContents(name, contents, true); });
 }
 
-bool Form1::openLessonContents(const QString& name, const QByteArray& contents) {
+bool Form1::openLessonContents(const QString& name, const QByteArray& contents, bool afterDialog) {
     endGesture();
     if (history_) {
         history_->record();
@@ -261,9 +261,14 @@ bool Form1::openLessonContents(const QString& name, const QByteArray& contents) 
     if (history_) {
         history_->record();
     }
-    announce(tr("%1 を開いた。%2、頂点 %3 個")
-                 .arg(QFileInfo(name).completeBaseName(), polygonName(state_.VertexCount))
-                 .arg(state_.VertexCount));
+    const QString opened = tr("%1 を開いた。%2、頂点 %3 個")
+                               .arg(QFileInfo(name).completeBaseName(), polygonName(state_.VertexCount))
+                               .arg(state_.VertexCount);
+    if (afterDialog) {
+        announceAfterDialog(opened);
+    } else {
+        announce(opened);
+    }
     return true;
 }
 
@@ -275,7 +280,7 @@ bool Form1::openLessonFile(const QString& path) {
                               tr("%1 を開けません：%2").arg(QFileInfo(path).fileName(), error));
         return false;
     }
-    return openLessonContents(path, contents);
+    return openLessonContents(path, contents, false);
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {

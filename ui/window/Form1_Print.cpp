@@ -25,7 +25,7 @@ void Form1::printWithName(const QString& answer) {
     // A browser takes the page as a PDF file as well: the same sentence, which a reader in the
     // page hears while the notice of the download is shown.
     if (lastPrintOutcome_ == PrintOutcome::SavedAsPdf || lastPrintOutcome_ == PrintOutcome::HandedOver) {
-        announce(tr("PDF ファイルに保存した"));
+        announceAfterDialog(tr("PDF ファイルに保存した"));
     }
 }
 
