@@ -144,10 +144,18 @@ if "bytes" in result and result["bytes"] is not None:
     fp = result["firstPaint"]
     rows.append(("first paint after the page opens, loopback", f"{fp['program']:.0f} ms",
                  f"{fp['bare']:.0f} ms, bare Qt wasm window page", fp["program"] / fp["bare"], "≤ 1.5"))
+    # On Qt 6.8 a move draws only what it changes, and the browser is handed a 2D canvas, not a
+    # WebGL compositor's frame: the floor is the bare widget repainting a square. The full repaint,
+    # the floor while Qt 6.4 redrew the whole canvas at every frame, stays beside it without a target.
     for ratio in ("1", "2"):
         move = result["move"][ratio]
-        rows.append((f"drag move in the page, main-thread CPU, ratio {ratio}", f"{move['program']:.0f} µs",
-                     f"{move['bare']:.0f} µs, bare wasm widget, full repaint", move["program"] / move["bare"], "≤ 1.2"))
+        if move.get("square"):
+            rows.append((f"drag move in the page, main-thread CPU, ratio {ratio}", f"{move['program']:.0f} µs",
+                         f"{move['square']:.0f} µs, bare wasm widget, 100 × 100 square", move["program"] / move["square"],
+                         "≤ 1.5"))
+        rows.append((f"drag move in the page, main-thread CPU, ratio {ratio}, against a full repaint",
+                     f"{move['program']:.0f} µs", f"{move['bare']:.0f} µs, bare wasm widget, full repaint",
+                     move["program"] / move["bare"], "—" if move.get("square") else "≤ 1.2"))
     if native > 0:
         move = result["move"]["1"]
         rows.append(("drag move in the page, ratio 1, against the desktop program", f"{move['program']:.0f} µs",

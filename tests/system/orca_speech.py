@@ -108,3 +108,38 @@ def finish(success):
         print(f"{_name}: FAILED:\n  " + "\n  ".join(failures), file=sys.stderr)
         sys.exit(1)
     print(f"{_name}: {success}")
+
+
+POSITION = re.compile(r"x (-?\d+)、y (-?\d+)")
+
+
+def gather_figures(count=3):
+    """Exterior-angle mode by keyboard, from the drawing area: each figure taken by its digit,
+    carried by the arrows to the point where the first was put down, put down by Return, up to
+    the sentence that they make a whole turn. The positions come from what Orca says."""
+    target = None
+    for figure in range(count):
+        letter = "ＡＢＣＤＥＦＧＨ"[figure]
+        step(f"figure {letter} taken", [str(figure + 1)], rf"頂点{letter}の外角の図")
+        settle()
+        line = step(f"figure {letter} carried", ["Right"], POSITION.pattern)
+        settle()
+        if line is None:
+            return
+        x, y = map(int, POSITION.search(line).groups())
+        if target is None:
+            target = (x + 40, y + 60)
+        dx, dy = target[0] - x, target[1] - y
+        moves = []
+        for amount, positive, negative in ((dx, "Right", "Left"), (dy, "Down", "Up")):
+            name = positive if amount > 0 else negative
+            moves += [f"shift+{name}"] * (abs(amount) // 25) + [name] * (abs(amount) % 25)
+        if moves:
+            keys(*moves)
+            expect(f"figure {letter} at the point", rf"x {target[0]}、y {target[1]}", len(spoken()) - 1, timeout=20)
+            settle()
+        if figure < count - 1:
+            step(f"figure {letter} put down", ["Return"], rf"∠{letter}の外角を x {target[0]}、y {target[1]} に置いた")
+        else:
+            step("all figures at one point", ["Return"], r"すべての外角が一点に集まり、すき間なく一回りした。外角の和は 360度")
+        settle()

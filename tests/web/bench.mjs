@@ -5,8 +5,9 @@
 //   bytes      compressed bytes fetched before the first paint (the first draw into a canvas)
 //   firstPaint milliseconds from the navigation to that draw, program and bare
 //   move       the page's main-thread CPU per pointer move with the left button held (DevTools'
-//              TaskDuration), the program dragging a vertex and the bare widget repainting its
-//              whole image, at device pixel ratios 1 and 2
+//              TaskDuration), the program dragging a vertex, the bare widget repainting its whole
+//              image (bare) and repainting only a 100 x 100 square (square: BARE_URL?square, the
+//              floor on Qt 6.8, where a move draws only what it changes), at ratios 1 and 2
 //   firstVisit bytes the server sent for a whole first visit of the program's page, the service
 //              worker's install included (the server's own count, SERVE_BYTES_LOG, read from
 //              BYTES_LOG), up to the worker's taking over
@@ -34,9 +35,10 @@ const puppeteer = require("puppeteer-core");
 
 const rounds = Number(process.env.ROUNDS || 5);
 const moves = Number(process.env.MOVES || 200);
-const sites = { program: process.env.SITE_URL, bare: process.env.BARE_URL, base: process.env.BASE_URL };
+const sites = { program: process.env.SITE_URL, bare: process.env.BARE_URL, base: process.env.BASE_URL,
+                square: `${process.env.BARE_URL}?square` };
 const throttledPages = (process.env.THROTTLED_PAGES || "program,bare").split(",");
-const dragAddress = { program: () => sites.program, base: () => sites.base, bare: () => `${sites.bare}?square`,
+const dragAddress = { program: () => sites.program, base: () => sites.base, bare: () => sites.square,
                       canvas: () => new URL("canvas.html", sites.bare).href };
 
 // Records, in the page's own clock, when a canvas is first drawn into: through WebGL (Qt 6.4) or
@@ -314,7 +316,7 @@ async function movePerformance(which, ratio) {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const results = { bytes: [], firstPaint: { program: [], bare: [] }, move: { 1: { program: [], bare: [] }, 2: { program: [], bare: [] } },
+const results = { bytes: [], firstPaint: { program: [], bare: [] }, move: { 1: { program: [], bare: [], square: [] }, 2: { program: [], bare: [], square: [] } },
                   firstVisit: null, schoolLine: { 1: [], 4: [] },
                   throttled: Object.fromEntries([1, 4, 6].map((t) => [t, Object.fromEntries(throttledPages.map((which) => [which, []]))])) };
 const only = process.env.ONLY || ""; // "throttled": those rows alone; "trace": the traced drags
@@ -350,6 +352,7 @@ try {
       if (which === "program") results.bytes.push(paint.bytes);
       for (const ratio of [1, 2]) results.move[ratio][which].push(await movePerformance(which, ratio));
     }
+    for (const ratio of [1, 2]) results.move[ratio].square.push(await movePerformance("square", ratio));
   }
 } finally {
   await browser.close();
@@ -359,7 +362,8 @@ console.log(JSON.stringify({
   rounds, moves, dragMoves,
   bytes: median(results.bytes),
   firstPaint: { program: median(results.firstPaint.program), bare: median(results.firstPaint.bare) },
-  move: Object.fromEntries([1, 2].map((r) => [r, { program: median(results.move[r].program), bare: median(results.move[r].bare) }])),
+  move: Object.fromEntries([1, 2].map((r) => [r, Object.fromEntries(["program", "bare", "square"]
+    .map((which) => [which, median(results.move[r][which])]))])),
   firstVisit: results.firstVisit,
   schoolLine: { 1: median(results.schoolLine[1]), 4: median(results.schoolLine[4]) },
   // Each figure's median over the rounds, and its lowest and highest: the spread of a busy machine.

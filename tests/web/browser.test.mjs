@@ -803,18 +803,22 @@ for (const [width, height, scale] of fittedViewports) {
 }
 
 // The list of polygons as the desktop's tree has it: named, on the accessibility bus, by the entry
-// it shows (its label, hidden, says the list's kind), which the page gives as its name and value.
+// it shows (its label, hidden, says the list's kind), with that entry selected in it, which the
+// page gives as its name and value; at the start and after the same change on both.
 test("the list of polygons is read with its entry, as on the desktop, and with each entry chosen", async () => {
   const page = await openPage();
   await page.waitForFunction(() => exteriorAngles.state.screenReader, { timeout: 10000 });
   await settle(page);
-  const desktop = JSON.parse(fs.readFileSync(path.join(process.env.DESKTOP_PICTURES, "tree.json"), "utf-8"))
-    .filter(([role]) => role === "combo box");
-  assert.equal(desktop.length, 1, "the desktop's window has one list");
-  const entry = desktop[0][1];
+  const desktopList = (file) => {
+    const lists = JSON.parse(fs.readFileSync(path.join(process.env.DESKTOP_PICTURES, file), "utf-8"))
+      .filter(([role]) => role === "combo box").map(([, name, , value]) => ({ role: "combobox", name, value }));
+    assert.equal(lists.length, 1, `the desktop's window has one list (${file})`);
+    return lists;
+  };
   const list = async () => (await readerTree(page)).filter((node) => node.role === "combobox")
-    .map(({ name, value }) => ({ name, value }));
-  assert.deepEqual(await list(), [{ name: entry, value: entry }]);
+    .map(({ role, name, value }) => ({ role, name, value }));
+  assert.deepEqual(await list(), desktopList("tree.json"));
+  assert.deepEqual(await list(), [{ role: "combobox", name: "五角形", value: "五角形" }]);
   // Another entry, chosen by the keyboard in the open list: the value follows it.
   await click(page, 944, 128);
   await sleep(300);
@@ -822,7 +826,8 @@ test("the list of polygons is read with its entry, as on the desktop, and with e
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => exteriorAngles.state.announced.includes("三角形、頂点 3 個"), { timeout: 10000 });
   await settle(page);
-  assert.deepEqual(await list(), [{ name: "三角形", value: "三角形" }]);
+  assert.deepEqual(await list(), desktopList("tree-triangle.json"));
+  assert.deepEqual(await list(), [{ role: "combobox", name: "三角形", value: "三角形" }]);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

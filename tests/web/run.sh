@@ -104,6 +104,12 @@ start_xvfb
 start_accessibility_bus
 LANG=ja_JP.UTF-8 LC_ALL='' start_program 20 || fail "the desktop program on the accessibility bus showed no window"
 timeout 60 /usr/bin/python3 "$here/desktop_tree.py" "$tmp/desktop/tree.json"
+# And after the list's entry is changed as the page's test changes it: the list opened by a click,
+# its first entry chosen by the keyboard.
+xdotool mousemove --window "$window" 944 128 click 1
+sleep 0.5
+xdotool key --window "$window" Home Return
+timeout 60 /usr/bin/python3 "$here/desktop_tree.py" "$tmp/desktop/tree-triangle.json" 三角形
 stop_xvfb_and_program
 stop_accessibility_bus
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON NO_AT_BRIDGE DBUS_SESSION_BUS_ADDRESS

@@ -19,7 +19,7 @@ test_name=web_screen_reader
 fail_logs=(orca-tail client chromium)
 fail_log_lines=60
 site=${1:?usage: screen_reader.sh SITE}
-require_tools "tools/setup.sh test and web install it" Xvfb xdotool dbus-daemon openbox orca speech-dispatcher script \
+require_tools "tools/setup.sh test and web install it" Xvfb xdotool dbus-daemon openbox orca speech-dispatcher script pdftotext \
   flock pgrep timeout chromium dbus-send /usr/libexec/at-spi-bus-launcher
 [[ -f $site/index.html ]] || fail "no site in $site (tools/web.sh builds it)"
 take_screen_reader
@@ -49,10 +49,17 @@ for property in IsEnabled ScreenReaderEnabled; do
     string:org.a11y.Status "string:$property" variant:boolean:true
 done
 
+# Downloads go to a folder of the test's without a question (the lesson file and the PDF), shown in
+# the shelf at the window's foot: the newer download bubble is a window of its own that takes the
+# keyboard.
+mkdir -p "$tmp/profile/Default" "$tmp/downloads"
+printf '{"download": {"default_directory": "%s", "prompt_for_download": false}, "savefile": {"default_directory": "%s"}}\n' \
+  "$tmp/downloads" "$tmp/downloads" >"$tmp/profile/Default/Preferences"
+
 export LANG=ja_JP.UTF-8
 unset LC_ALL LC_MESSAGES LANGUAGE
 browser_args=(--force-renderer-accessibility --test-type --no-first-run --disable-background-networking --disable-component-update
-              --disable-sync --disable-quic --accept-lang=ja --user-data-dir="$tmp/profile" --window-position=0,0
+              --disable-sync --disable-quic --accept-lang=ja --disable-features=DownloadBubble,DownloadBubbleV2 --user-data-dir="$tmp/profile" --window-position=0,0
               --window-size=1100,800 --app="$url")
 [[ $(id -u) -eq 0 ]] && browser_args+=(--no-sandbox)
 ACCESSIBILITY_ENABLED=1 chromium "${browser_args[@]}" >"$tmp/chromium.log" 2>&1 </dev/null &
@@ -62,6 +69,6 @@ window=$found_window
 
 start_orca
 
-timeout 180 /usr/bin/python3 "$here/screen_reader.py" "$tmp/orca.log" "$window" >"$tmp/client.log" 2>&1 ||
+timeout 300 /usr/bin/python3 "$here/screen_reader.py" "$tmp/orca.log" "$window" "$tmp/downloads" >"$tmp/client.log" 2>&1 ||
   fail "the screen reader did not say what it should"
 cat "$tmp/client.log"
