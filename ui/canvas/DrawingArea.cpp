@@ -201,7 +201,15 @@ void DrawingArea::showImageChanges() {
         }
     }
     if (!changed.isEmpty()) {
-        update(changed);
+        repaintPart(changed);
+    }
+}
+
+void DrawingArea::repaintPart(const QRegion& part) {
+    if (wholeRepaints_) {
+        update();
+    } else {
+        update(part);
     }
 }
 
@@ -296,7 +304,7 @@ void DrawingArea::clearKeyboardMark() {
 
 void DrawingArea::focusInEvent(QFocusEvent* event) {
     if (markShown_) {
-        update(markArea().toAlignedRect());
+        repaintPart(markArea().toAlignedRect());
     }
     QWidget::focusInEvent(event);
 }
@@ -307,7 +315,7 @@ void DrawingArea::focusOutEvent(QFocusEvent* event) {
         showImageChanges();
     }
     if (markShown_) {
-        update(markArea().toAlignedRect());
+        repaintPart(markArea().toAlignedRect());
     }
     QWidget::focusOutEvent(event);
 }
