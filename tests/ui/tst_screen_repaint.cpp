@@ -97,6 +97,8 @@ void ScreenRepaint::wholeRepaintsCoverTheArea() {
     area.setWholeRepaints(whole);
     PaintedRegion painted;
     area.installEventFilter(&painted);
+    PaintedRegion around;
+    area.parentWidget()->installEventFilter(&around);
     render::DrawingSurface& surface = window->surface();
     surface.setDrawWidth(3);
     surface.line(100, 100, 140, 110, qRgb(0xFF, 0, 0));
@@ -112,6 +114,9 @@ void ScreenRepaint::wholeRepaintsCoverTheArea() {
     }
     QCOMPARE((uncovered - painted.region).isEmpty(), whole);
     QVERIFY(covers(QRect(100, 100, 41, 11)));
+    // And, whole, the pixel wide edge around the area, in its parent.
+    const QRegion edge = QRegion(area.geometry().adjusted(-1, -1, 1, 1)) - area.geometry();
+    QCOMPARE((edge - around.region).isEmpty(), whole);
     QCOMPARE(testing::PictureDifference(testing::ScreenOf(*window.form), testing::FreshOf(*window.form)), QString());
 }
 

@@ -208,6 +208,10 @@ void DrawingArea::showImageChanges() {
 void DrawingArea::repaintPart(const QRegion& part) {
     if (wholeRepaints_) {
         update();
+        // The edge too, a pixel wide, which the screen may have cleared beyond the area's.
+        if (QWidget* parent = parentWidget()) {
+            parent->update(geometry().adjusted(-1, -1, 1, 1));
+        }
     } else {
         update(part);
     }
