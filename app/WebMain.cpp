@@ -118,6 +118,14 @@ void FitToViewport(QWidget& window, std::unique_ptr<ui::ScaledWindow>& view) {
         QCoreApplication::sendEvent(handle, &changed);
     }
     fittedCssFactor = factor;
+    // At a ratio other than 1 with a factor that is not whole (1.4 at a ratio of 1.5, 0.95 at 2), a
+    // repaint of part of the drawing area leaves lines of transparent device pixels along the
+    // part's edges: Qt's wasm backing store clears and copies a part in CSS pixels, rounded, while
+    // the window paints it in device pixels. The page's background shows through where the old
+    // sides were after a drag. A repaint of the whole area leaves none.
+    if (auto* area = window.findChild<ui::DrawingArea*>()) {
+        area->setWholeRepaints(ratio != 1.0 && std::abs(factor - std::round(factor)) > 1e-6);
+    }
     emscripten::val::global("exteriorAngles").call<void>("fitted", fit.scale, fit.factor);
     // Too small to read: the page says so in place of the window, until the viewport grows again.
     emscripten::val::global("exteriorAngles")

@@ -10,15 +10,32 @@
 #include "ui/canvas/OverlayObjects.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
+
+// The region of every paint event of the object it filters.
+class PaintedRegion : public QObject {
+public:
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            region += static_cast<QPaintEvent*>(event)->region();
+        }
+        return QObject::eventFilter(receiver, event);
+    }
+};
 
 class ScreenRepaint : public QObject {
     Q_OBJECT
 private slots:
     void uncoveredPartShowsCurrentPicture_data();
     void uncoveredPartShowsCurrentPicture();
+    void wholeRepaintsCoverTheArea_data();
+    void wholeRepaintsCoverTheArea();
 };
 
 void ScreenRepaint::uncoveredPartShowsCurrentPicture_data() {
@@ -61,6 +78,46 @@ void ScreenRepaint::uncoveredPartShowsCurrentPicture() {
     }
     const QString shown = testing::PictureDifference(testing::ScreenOf(*window.form), testing::FreshOf(*window.form));
     QVERIFY2(shown.isEmpty(), qPrintable(QStringLiteral("the screen differs from a fresh rendering: ") + shown));
+}
+
+void ScreenRepaint::wholeRepaintsCoverTheArea_data() {
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("parts") << false;
+    QTest::newRow("whole") << true;
+}
+
+// Where the screen cannot repaint a part of the area exactly, the area repaints whole; elsewhere a
+// short line repaints only the bands it crosses. Either way the screen shows the current picture.
+void ScreenRepaint::wholeRepaintsCoverTheArea() {
+    QFETCH(bool, whole);
+    testing::TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    ui::DrawingArea& area = *window->gamen;
+    area.setWholeRepaints(whole);
+    PaintedRegion painted;
+    area.installEventFilter(&painted);
+    PaintedRegion around;
+    area.parentWidget()->installEventFilter(&around);
+    render::DrawingSurface& surface = window->surface();
+    surface.setDrawWidth(3);
+    surface.line(100, 100, 140, 110, qRgb(0xFF, 0, 0));
+    area.showImageChanges();
+    QTRY_VERIFY(!painted.region.isEmpty());
+    const auto covers = [&painted](const QRect& rect) { return (QRegion(rect) - painted.region).isEmpty(); };
+    // The shown letters paint their own parts.
+    QRegion uncovered(area.rect());
+    for (const QWidget* child : area.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible()) {
+            uncovered -= child->geometry();
+        }
+    }
+    QCOMPARE((uncovered - painted.region).isEmpty(), whole);
+    QVERIFY(covers(QRect(100, 100, 41, 11)));
+    // And, whole, the pixel wide edge around the area, in its parent.
+    const QRegion edge = QRegion(area.geometry().adjusted(-1, -1, 1, 1)) - area.geometry();
+    QCOMPARE((edge - around.region).isEmpty(), whole);
+    QCOMPARE(testing::PictureDifference(testing::ScreenOf(*window.form), testing::FreshOf(*window.form)), QString());
 }
 
 EXTERIOR_ANGLES_TEST_MAIN(ScreenRepaint)

@@ -1,9 +1,11 @@
 // The lesson in the engines other than chromium's (firefox.test.mjs, webkit.test.mjs): one browser
 // start per engine and language, the same tests for each. An engine is
 //   { name, launch(language, downloads) -> browser, open(browser, viewport) -> page,
-//     touchDrag(page, x, y, dx, dy, moves), ratios, touchNote }
+//     touchDrag(page, x, y, dx, dy, moves), ratios, touchNote, coreRowsTodo }
 // where a page is puppeteer's or webdriver.mjs's, and `ratios` are the device pixel ratios it
-// can be run at. Headful, on the X server run.sh gives them (ENGINES_DISPLAY).
+// can be run at; `coreRowsTodo` (optional) names, by ratio, why the table's core rows do not pass
+// there yet: they run and report, without failing. Headful, on the X server run.sh gives them
+// (ENGINES_DISPLAY).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -13,8 +15,10 @@ import path from "node:path";
 import { WINDOW, AREA, sleep, waitRunning, settle, readPng, differing, save, windowPlace, click,
          assertDrawingAreaLikeDesktop, desktopPicture, steps, checkLesson, printWithName,
          waitStoredForOffline } from "./lesson.mjs";
+import { viewportRowFailures } from "./table.mjs";
 
 const siteUrl = process.env.SITE_URL;
+const core = JSON.parse(fs.readFileSync(process.env.VIEWPORTS, "utf-8")).core;
 const scratch = process.env.SCRATCH || os.tmpdir();
 
 // The page served by a server of the test's own, which it can stop: the school's server gone.
@@ -63,6 +67,24 @@ export function lessonTests(engine) {
       await checkLesson(page, ratio, engine.name);
       assert.deepEqual(await pageErrors(page), []);
       await page.close();
+    });
+  }
+
+  // The viewport table's core rows: a Chromebook's browser window, a portrait tablet and a wide
+  // screen, each refitted from the design size and checked whole at the start and after a drag.
+  for (const ratio of engine.ratios.filter((r) => core.ratios.includes(r))) {
+    test(`${engine.name}: at ratio ${ratio}, the table's core viewports refit the whole window as the desktop draws it`,
+         { todo: engine.coreRowsTodo?.[ratio] }, async () => {
+      const failures = [];
+      for (const [width, height] of core.viewports) {
+        const page = await open({ ratio });
+        failures.push(...await viewportRowFailures(
+          page, width, height, ratio, ["start", "drag"],
+          (p, w, h) => p.setViewport({ width: w, height: h, deviceScaleFactor: ratio }), `${engine.name}: `));
+        assert.deepEqual(await pageErrors(page), []);
+        await page.close();
+      }
+      assert.deepEqual(failures, []);
     });
   }
 

@@ -126,8 +126,9 @@ export function compareDrawingArea(web, desktop, ratio, corner = [0, 0]) {
     if (grey(p) && grey(q) && (halfTone(p) || halfTone(q))) shading.push([x, y]);
     else hard.push({ x, y, web: p, desktop: q });
   }
-  // Clusters of shading differences: pixels within 3 device pixels of each other.
-  const reach = 3 * ratio;
+  // Clusters of shading differences: pixels within 3 window pixels of each other, in whole device
+  // pixels (a reach of a fraction would join none).
+  const reach = Math.round(3 * ratio);
   const left = new Set(shading.map(([x, y]) => `${x},${y}`));
   const clusters = [];
   for (const [x0, y0] of shading) {

@@ -78,19 +78,29 @@ for factor in 0.75 0.95; do
   capture_desktop "$tmp/start-only.json" "$tmp/desktop/$factor" "$factor"
 done
 # And the table of viewports.json: the start, a drag and a memo stroke at each scale its viewports
-# and ratios are fitted to, once per scale, on a screen large enough for the largest. Only when
-# viewports.test.mjs runs: some twenty starts of the desktop program.
-if [[ " ${test_files[*]} " == *" $here/viewports.test.mjs "* ]]; then
-  /usr/bin/python3 - "$here/viewports.json" "$here/steps.json" "$tmp/table-steps.json" >"$tmp/table-scales" <<'PYTHON'
+# and ratios are fitted to, once per scale, on a screen large enough for the largest. The whole
+# table only when viewports.test.mjs runs (some twenty starts of the desktop program); its core
+# viewports at ratios 1 and 2 when firefox.test.mjs or webkit.test.mjs runs.
+table_rows=()
+[[ " ${test_files[*]} " == *" $here/viewports.test.mjs "* ]] && table_rows+=(all)
+[[ " ${test_files[*]} " == *" $here/firefox.test.mjs "* || " ${test_files[*]} " == *" $here/webkit.test.mjs "* ]] &&
+  table_rows+=(core)
+if ((${#table_rows[@]})); then
+  /usr/bin/python3 - "$here/viewports.json" "$here/steps.json" "$tmp/table-steps.json" "${table_rows[@]}" \
+    >"$tmp/table-scales" <<'PYTHON'
 import json, math, sys
 table = json.load(open(sys.argv[1]))
 steps = {step["name"]: step for step in json.load(open(sys.argv[2]))["steps"]}
 json.dump({"steps": [steps[name] for name in table["steps"]]}, open(sys.argv[3], "w"))
+rows = set()
+if "all" in sys.argv[4:]:
+    rows |= {(tuple(viewport), ratio) for viewport in table["viewports"] for ratio in table["ratios"]}
+if "core" in sys.argv[4:]:
+    rows |= {(tuple(viewport), ratio) for viewport in table["core"]["viewports"] for ratio in table["core"]["ratios"]}
 scales = set()
-for ratio in table["ratios"]:
-    for width, height in table["viewports"]:
-        fit = min(math.floor(width * ratio) * 20 // 1024, math.floor(height * ratio) * 20 // 687)
-        scales.add(fit / 20)
+for (width, height), ratio in rows:
+    fit = min(math.floor(width * ratio) * 20 // 1024, math.floor(height * ratio) * 20 // 687)
+    scales.add(fit / 20)
 print(" ".join(f"{scale:g}" for scale in sorted(scales)))
 PYTHON
   xvfb_screen=4000x2700x24

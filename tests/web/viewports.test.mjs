@@ -8,12 +8,9 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { createRequire } from "node:module";
-import { WINDOW, sleep, drag, waitRunning, settle, readPng, save, pixel, scaled, assertDrawingAreaLikeDesktop,
-         shapeDifference, steps, launchChromium } from "./lesson.mjs";
+import { WINDOW, waitRunning, launchChromium } from "./lesson.mjs";
+import { viewportRowFailures } from "./table.mjs";
 
-const require = createRequire(path.join(process.env.NODE_PATH, "/"));
-const { PNG } = require("pngjs");
 const scratch = process.env.SCRATCH || os.tmpdir();
 const table = JSON.parse(fs.readFileSync(process.env.VIEWPORTS, "utf-8"));
 
@@ -28,51 +25,10 @@ after(async () => {
   fs.rmSync(profile, { recursive: true, force: true });
 });
 
-// The scale a viewport of width x height CSS pixels at `ratio` is fitted to.
-const fittedScale = (width, height, ratio) =>
-  Math.min(Math.floor((Math.floor(width * ratio) * 20) / WINDOW.width),
-           Math.floor((Math.floor(height * ratio) * 20) / WINDOW.height)) / 20;
-
-// The window's part of the page's picture, from its top left corner in device pixels.
-function crop(image, [left, top], width, height) {
-  const out = new PNG({ width, height });
-  for (let y = 0; y < height; y++) {
-    image.data.copy(out.data, y * width * 4, ((top + y) * image.width + left) * 4, ((top + y) * image.width + left + width) * 4);
-  }
-  return out;
-}
-
-// Where the window's top left corner is in the page's picture, in device pixels: the first pixel
-// that is not the page's background, along the middle row and then down the column just inside.
-function findCorner(image) {
-  const background = (x, y) => pixel(image, x, y).join() === "51,51,51";
-  let left = 0;
-  while (left < image.width - 1 && background(left, image.height >> 1)) left++;
-  let top = 0;
-  while (top < image.height - 1 && background(left + 5, top)) top++;
-  return [left, top];
-}
-
-// The desktop is taken through a step in whole device pixels (desktop_steps.py rounds each of its
-// window pixels times the scale); the page gets the same device pixels from the window's corner,
-// in CSS pixels.
-const devicePixels = (corner, ratio, scale) => (x, y) =>
-  [(corner[0] + Math.round(x * scale)) / ratio, (corner[1] + Math.round(y * scale)) / ratio];
-
-// A step's left clicks and its drag, through `at`.
-async function performAt(page, step, at) {
-  for (const [x, y] of step.clicks || []) {
-    await page.mouse.click(...at(x, y));
-    await sleep(100);
-  }
-  if (step.drag) await drag(page, ...step.drag, at);
-}
-
 for (const ratio of table.ratios) {
   test(`at ratio ${ratio}, every viewport of the table refits the whole window as the desktop draws it`, async () => {
     const failures = [];
     for (const [width, height] of table.viewports) {
-      const scale = fittedScale(width, height, ratio);
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       const errors = [];
@@ -80,34 +36,8 @@ for (const ratio of table.ratios) {
       await page.setViewport({ width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: ratio });
       await page.goto(process.env.SITE_URL, { waitUntil: "load" });
       await waitRunning(page);
-      await page.setViewport({ width, height, deviceScaleFactor: ratio });
-      await page.waitForFunction((s) => exteriorAngles.state.scale === s, { timeout: 10000 }, scale);
-      // What was drawn at the design size is resampled by the refit; the right button draws it anew.
-      await page.mouse.click(...devicePixels(findCorner(await settle(page)), ratio, scale)(500, 200), { button: "right" });
-      const corner = findCorner(await settle(page));
-      const desktopAt = (name) => readPng(path.join(process.env.DESKTOP_PICTURES, "table", String(scale), `${name}.png`));
-      const start = desktopAt("start");
-      const size = [start.width, start.height];
-      assert.ok(corner[0] + size[0] <= Math.floor(width * ratio) + 1 && corner[1] + size[1] <= Math.floor(height * ratio) + 1,
-                `${width} x ${height} at ${ratio}: the window runs out of the viewport`);
-      const at = devicePixels(corner, ratio, scale);
-      for (const name of table.steps) {
-        const step = steps.find((s) => s.name === name);
-        await performAt(page, step, at);
-        const shot = crop(await settle(page), corner, ...size);
-        const desktop = desktopAt(name);
-        const what = `${width} x ${height} at ${ratio} (scale ${scale}), ${name}`;
-        save(shot, `table-${width}x${height}@${ratio}-${name}.png`);
-        try {
-          const known = scale === 1.1 ? [[235, 470]] : [];
-          assertDrawingAreaLikeDesktop(shot, desktop, scale, what, [0, 0], known);
-          const text = shapeDifference(shot, desktop, scaled({ left: 0, top: 0, ...WINDOW }, scale));
-          console.log(`${what}: ${text} pixels of text shapes differ in the whole window`);
-          assert.ok(text <= 40 * scale * scale, `${what}: the window's text differs (${text})`);
-        } catch (error) {
-          failures.push(error.message.split("\n")[0]);
-        }
-      }
+      failures.push(...await viewportRowFailures(page, width, height, ratio, table.steps,
+                                                 (p, w, h) => p.setViewport({ width: w, height: h, deviceScaleFactor: ratio })));
       assert.deepEqual(errors, []);
       await context.close();
     }

@@ -254,10 +254,22 @@ void DrawingArea::showImageChanges() {
         }
     }
     if (!changed.isEmpty()) {
-        update(changed);
+        repaintPart(changed);
         if (inDisplayFrames_) {
             requestDisplayFrame();
         }
+    }
+}
+
+void DrawingArea::repaintPart(const QRegion& part) {
+    if (wholeRepaints_) {
+        update();
+        // The edge too, a pixel wide, which the screen may have cleared beyond the area's.
+        if (QWidget* parent = parentWidget()) {
+            parent->update(geometry().adjusted(-1, -1, 1, 1));
+        }
+    } else {
+        update(part);
     }
 }
 
@@ -409,7 +421,7 @@ void DrawingArea::clearKeyboardMark() {
 
 void DrawingArea::focusInEvent(QFocusEvent* event) {
     if (markShown_) {
-        update(markArea().toAlignedRect());
+        repaintPart(markArea().toAlignedRect());
     }
     QWidget::focusInEvent(event);
 }
@@ -420,7 +432,7 @@ void DrawingArea::focusOutEvent(QFocusEvent* event) {
         showImageChanges();
     }
     if (markShown_) {
-        update(markArea().toAlignedRect());
+        repaintPart(markArea().toAlignedRect());
     }
     QWidget::focusOutEvent(event);
 }

@@ -66,6 +66,9 @@ public:
     // The view scale drawing areas made from now on start at: the program's, when it shows its
     // window through a view, so that the first figure is drawn at its scale rather than resampled.
     static void setStartingViewScale(double scale) { startingViewScale_ = scale; }
+    // Every repaint of the area made whole: where the screen cannot repaint part of it exactly (a
+    // browser's canvas at some scales, see app/WebMain.cpp).
+    void setWholeRepaints(bool whole) { wholeRepaints_ = whole; }
 
     // Overlay objects. Lines are drawn layer by layer, lowest first, and in creation order within a
     // layer; the grid goes in layer 0 so that it never covers the figure. The shape comes last.
@@ -183,6 +186,8 @@ private:
     QPointer<QWindow> frameWindow_;  // the window whose frames are watched
     bool frameRequested_ = false;
     bool flushPending_ = false;
+    bool wholeRepaints_ = false;
+    void repaintPart(const QRegion& part);
     bool markShown_ = false;
     bool markHidden_ = false;
     QPointF markCentre_;
