@@ -2,7 +2,7 @@
 // the design size and refitted to the row's viewport, the whole window (every control's place as
 // text shapes, the drawing area pixel for pixel) against the desktop's window at the same scale
 // (QT_SCALE_FACTOR, captured by run.sh into DESKTOP_PICTURES/table/SCALE/), at the start, after a
-// drag and after a memo stroke.
+// drag, after a memo stroke and after a refit to a larger viewport and back.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -91,11 +91,24 @@ for (const ratio of table.ratios) {
       assert.ok(corner[0] + size[0] <= Math.floor(width * ratio) + 1 && corner[1] + size[1] <= Math.floor(height * ratio) + 1,
                 `${width} x ${height} at ${ratio}: the window runs out of the viewport`);
       const at = devicePixels(corner, ratio, scale);
-      for (const name of table.steps) {
-        const step = steps.find((s) => s.name === name);
-        await performAt(page, step, at);
+      // Each step, then a refit to a viewport a tenth larger (a larger scale) and back: what the
+      // last step drew comes back as it was (a resampling to a finer grid and back gives the same
+      // pixels), the rest drawn anew.
+      const refit = async () => {
+        const [larger, taller] = [Math.round(width * 1.1), Math.round(height * 1.1)];
+        await page.setViewport({ width: larger, height: taller, deviceScaleFactor: ratio });
+        await page.waitForFunction((s) => exteriorAngles.state.scale === s, { timeout: 10000 },
+                                   fittedScale(larger, taller, ratio));
+        await settle(page);
+        await page.setViewport({ width, height, deviceScaleFactor: ratio });
+        await page.waitForFunction((s) => exteriorAngles.state.scale === s, { timeout: 10000 }, scale);
+      };
+      const checks = [...table.steps.map((name) => [name, name]), ["refit", table.steps.at(-1)]];
+      for (const [name, picture] of checks) {
+        if (name === "refit") await refit();
+        else await performAt(page, steps.find((s) => s.name === name), at);
         const shot = crop(await settle(page), corner, ...size);
-        const desktop = desktopAt(name);
+        const desktop = desktopAt(picture);
         const what = `${width} x ${height} at ${ratio} (scale ${scale}), ${name}`;
         save(shot, `table-${width}x${height}@${ratio}-${name}.png`);
         try {
