@@ -61,9 +61,11 @@ void DrawingSurface::setDeviceScale(double scale) {
 QPainter& DrawingSurface::painter() {
     if (!painter_.isActive()) {
         painter_.begin(&image_);
-        // QPainter applies an image's ratio of its own only above 1.
-        if (grid_.scale() < 1.0) {
-            painter_.scale(grid_.scale(), grid_.scale());
+        // QPainter applies the image's ratio by itself above 1 and, in Qt 6.4, only there; newer Qt
+        // applies a ratio below 1 as well, so only what it left out is added.
+        const double applied = painter_.deviceTransform().m11();
+        if (applied != grid_.scale()) {
+            painter_.scale(grid_.scale() / applied, grid_.scale() / applied);
         }
     }
     return painter_;

@@ -308,19 +308,19 @@ for (const [width, height, scale] of [[1366, 655, 0.95], [1920, 970, 1.4], [2560
       const announced = await heard(gesture);
       assert.ok(announced.some((s) => expected.test(s)), `${what} at ${scale}: ${JSON.stringify(announced)}`);
     }
-    // In memo mode the stroke starts where the pointer went down: the drawing area changes there.
-    // Through the view below 1 only a dot a segment from the start is drawn (pressed-at-0.95.png):
-    // the press lands, the stroke's later moves show nothing. Not yet explained; kept in view.
+    // In memo mode the stroke runs from where the pointer went down to where it came up: the drawing
+    // area changes at both ends, not only at the first segment.
     const before = await settle(page);
     await drag(page, 300, 300, 10, 5, 12);
     const after = await settle(page);
     save(after, `pressed-at-${scale}.png`);
     const place = await windowPlace(page);
-    const start = { left: Math.round(place.left + 292 * place.scale), top: Math.round(place.top + 292 * place.scale),
-                    width: Math.round(16 * place.scale), height: Math.round(16 * place.scale) };
-    const todo = scale < 1 ? "below 1 the view shows only the stroke's first segment" : false;
-    await t.test(`the memo stroke at ${scale} starts where the pointer went down`, { todo }, () => {
-      assert.ok(differing(before, after, start).length > 0, `the memo stroke at ${scale} does not start where it went down`);
+    const around = (x, y) => ({ left: Math.round(place.left + (x - 8) * place.scale),
+                                top: Math.round(place.top + (y - 8) * place.scale),
+                                width: Math.round(16 * place.scale), height: Math.round(16 * place.scale) });
+    await t.test(`the memo stroke at ${scale} runs from where the pointer went down to where it came up`, () => {
+      assert.ok(differing(before, after, around(300, 300)).length > 0, `the memo stroke at ${scale} does not start where it went down`);
+      assert.ok(differing(before, after, around(420, 360)).length > 0, `the memo stroke at ${scale} does not end where it came up`);
     });
     assert.deepEqual(page.errors, []);
     await page.close();

@@ -6,6 +6,7 @@ the window (ImageMagick's import) once its picture has settled after each step, 
 
 SCALE (1 when not given) multiplies the steps' window pixels, for a window at another scale."""
 import json
+import math
 import subprocess
 import sys
 import time
@@ -31,7 +32,8 @@ def capture(window, file):
 def main():
     window, steps, out = sys.argv[1], sys.argv[2], sys.argv[3]
     scale = float(sys.argv[4]) if len(sys.argv) > 4 else 1.0
-    at = lambda value: round(value * scale)
+    # Halves round up, as the page's tests round them (Python's round() would take them to even).
+    at = lambda value: math.floor(value * scale + 0.5)
     for step in json.load(open(steps, encoding="utf-8"))["steps"]:
         for x, y in step.get("clicks", []):
             xdotool("mousemove", "--window", window, at(x), at(y), "click", 1)

@@ -53,7 +53,9 @@ export async function performAt(page, step, at) {
 
 // `page`, running at the design size at `ratio`, refitted to `width` x `height` and taken through
 // the steps named in `names`: what differs from the desktop, one line per step (none when all is
-// alike). `resize(page, width, height)` changes the viewport the engine's way.
+// alike). `resize(page, width, height)` changes the viewport the engine's way. The name "refit"
+// refits to a viewport a tenth larger (a larger scale) and back: what the step before it drew comes
+// back as it was (a resampling to a finer grid and back gives the same pixels), the rest drawn anew.
 export async function viewportRowFailures(page, width, height, ratio, names, resize, prefix = "") {
   const scale = fittedScale(width, height, ratio);
   await resize(page, width, height);
@@ -67,14 +69,28 @@ export async function viewportRowFailures(page, width, height, ratio, names, res
   assert.ok(corner[0] + size[0] <= Math.floor(width * ratio) + 1 && corner[1] + size[1] <= Math.floor(height * ratio) + 1,
             `${width} x ${height} at ${ratio}: the window runs out of the viewport`);
   const at = devicePixels(corner, ratio, scale);
+  const refit = async () => {
+    const [larger, taller] = [Math.round(width * 1.1), Math.round(height * 1.1)];
+    await resize(page, larger, taller);
+    await page.waitForFunction((s) => exteriorAngles.state.scale === s, { timeout: 10000 },
+                               fittedScale(larger, taller, ratio));
+    await settle(page);
+    await resize(page, width, height);
+    await page.waitForFunction((s) => exteriorAngles.state.scale === s, { timeout: 10000 }, scale);
+  };
   const failures = [];
+  let picture = "start";
   for (const name of names) {
-    await performAt(page, steps.find((s) => s.name === name), at);
+    if (name === "refit") await refit();
+    else {
+      await performAt(page, steps.find((s) => s.name === name), at);
+      picture = name;
+    }
     const shot = crop(await settle(page), corner, ...size);
     const what = `${prefix}${width} x ${height} at ${ratio} (scale ${scale}), ${name}`;
     save(shot, `${prefix.replace(/\W/g, "")}table-${width}x${height}@${ratio}-${name}.png`);
     try {
-      const desktop = desktopAt(name);
+      const desktop = desktopAt(picture);
       const known = scale === 1.1 ? [[235, 470]] : [];
       assertDrawingAreaLikeDesktop(shot, desktop, scale, what, [0, 0], known);
       const text = shapeDifference(shot, desktop, scaled({ left: 0, top: 0, ...WINDOW }, scale));

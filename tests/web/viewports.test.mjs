@@ -2,7 +2,7 @@
 // the design size and refitted to the row's viewport, the whole window (every control's place as
 // text shapes, the drawing area pixel for pixel) against the desktop's window at the same scale
 // (QT_SCALE_FACTOR, captured by run.sh into DESKTOP_PICTURES/table/SCALE/), at the start, after a
-// drag and after a memo stroke.
+// drag, after a memo stroke and after a refit to a larger viewport and back.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -36,7 +36,7 @@ for (const ratio of table.ratios) {
       await page.setViewport({ width: WINDOW.width, height: WINDOW.height, deviceScaleFactor: ratio });
       await page.goto(process.env.SITE_URL, { waitUntil: "load" });
       await waitRunning(page);
-      failures.push(...await viewportRowFailures(page, width, height, ratio, table.steps,
+      failures.push(...await viewportRowFailures(page, width, height, ratio, [...table.steps, "refit"],
                                                  (p, w, h) => p.setViewport({ width: w, height: h, deviceScaleFactor: ratio })));
       assert.deepEqual(errors, []);
       await context.close();
