@@ -178,35 +178,8 @@ settle()
 step("back to the drawing area", ["Tab"] * 8, r"^多角形の図")
 settle()
 
-# Exterior-angle mode by keyboard: each figure taken by its digit, carried by the arrows to the
-# point where the first was put down, put down by Return. The positions come from what Orca says.
-POSITION = re.compile(r"x (-?\d+)、y (-?\d+)")
-target = None
-for figure in range(3):
-    letter = "ＡＢＣ"[figure]
-    step(f"figure {letter} taken", [str(figure + 1)], rf"頂点{letter}の外角の図")
-    settle()
-    line = step(f"figure {letter} carried", ["Right"], POSITION.pattern)
-    settle()
-    if line is None:
-        break
-    x, y = map(int, POSITION.search(line).groups())
-    if target is None:
-        target = (x + 40, y + 60)
-    dx, dy = target[0] - x, target[1] - y
-    moves = []
-    for amount, positive, negative in ((dx, "Right", "Left"), (dy, "Down", "Up")):
-        name = positive if amount > 0 else negative
-        moves += [f"shift+{name}"] * (abs(amount) // 25) + [name] * (abs(amount) % 25)
-    if moves:
-        keys(*moves)
-        expect(f"figure {letter} at the point", rf"x {target[0]}、y {target[1]}", len(spoken()) - 1, timeout=20)
-        settle()
-    if figure < 2:
-        step(f"figure {letter} put down", ["Return"], rf"∠{letter}の外角を x {target[0]}、y {target[1]} に置いた")
-    else:
-        step("all figures at one point", ["Return"], r"すべての外角が一点に集まり、すき間なく一回りした。外角の和は 360度")
-    settle()
+# Exterior-angle mode by keyboard, the three figures carried to one point and put down.
+orca_speech.gather_figures(3)
 
 # The picture saved, then a lesson saved and opened again through the file dialogs, with the
 # readouts hidden in between: Orca is back in the window after each dialog and says, once, what the
