@@ -123,7 +123,8 @@ phase_package() {
 # The program as a web page (tools/web.sh: the wasm Qt from the cache, built once per machine,
 # then the page in build-web/), its tests in the browsers against the desktop program's own window
 # (tests/web/run.sh), which is why they wait for the desktop build, and the page read by Orca in
-# chromium (tests/web/screen_reader.sh). The browsers take many cores: they wait for the desktop's
+# chromium (tests/web/screen_reader.sh), and a lesson opened through chromium's own file chooser
+# (tests/web/file_chooser.sh). The browsers take many cores: they wait for the desktop's
 # suite too, whose screen reader hears a held key's moves only when the machine keeps up.
 phase_web() {
   "${builds_aside[@]}" "$repo/tools/web.sh"
@@ -131,6 +132,7 @@ phase_web() {
   wait_for_end tests
   local site=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}/site status=0
   bash "$repo/tests/web/run.sh" "$site" "$build/app/exterior-angles"
+  bash "$repo/tests/web/file_chooser.sh" "$site"
   bash "$repo/tests/web/screen_reader.sh" "$site" || status=$?
   [[ $status -eq 77 ]] && return 0
   return "$status"
