@@ -36,6 +36,8 @@ private slots:
     void uncoveredPartShowsCurrentPicture();
     void wholeRepaintsCoverTheArea_data();
     void wholeRepaintsCoverTheArea();
+    void wholeRepaintsPaintUnderTheLetters_data();
+    void wholeRepaintsPaintUnderTheLetters();
 };
 
 void ScreenRepaint::uncoveredPartShowsCurrentPicture_data() {
@@ -118,6 +120,50 @@ void ScreenRepaint::wholeRepaintsCoverTheArea() {
     const QRegion edge = QRegion(area.geometry().adjusted(-1, -1, 1, 1)) - area.geometry();
     QCOMPARE((edge - around.region).isEmpty(), whole);
     QCOMPARE(testing::PictureDifference(testing::ScreenOf(*window.form), testing::FreshOf(*window.form)), QString());
+}
+
+void ScreenRepaint::wholeRepaintsPaintUnderTheLetters_data() {
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("backAgain");
+    QTest::newRow("parts") << false << false;
+    QTest::newRow("whole") << true << false;
+    QTest::newRow("whole, then parts again") << true << true;
+}
+
+// Repainting whole, the area paints under its letters and the name as well, which then fill their
+// own background: at a factor that is not whole, Qt's rounding of an opaque child's rectangle out of
+// its parent's paint and the child's own fill of it differ by a device pixel. Repainting parts, the
+// letters stay opaque and the area leaves them out.
+void ScreenRepaint::wholeRepaintsPaintUnderTheLetters() {
+    QFETCH(bool, whole);
+    QFETCH(bool, backAgain);
+    testing::TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    ui::DrawingArea& area = *window->gamen;
+    area.setWholeRepaints(whole);
+    if (backAgain) {
+        area.setWholeRepaints(false);
+    }
+    const bool paintsUnder = whole && !backAgain;
+    QLabel* label = window->Label2[1]->widget();
+    const QRect under = label->geometry();
+    PaintedRegion painted;
+    area.installEventFilter(&painted);
+    render::DrawingSurface& surface = window->surface();
+    surface.setDrawWidth(9);
+    surface.line(under.left() - 20, under.center().y(), under.right() + 20, under.center().y(), qRgb(0xFF, 0, 0));
+    area.showImageChanges();
+    QTRY_VERIFY(!painted.region.isEmpty());
+    QCOMPARE(painted.region.contains(under), paintsUnder);
+    QCOMPARE(painted.region.intersects(under), paintsUnder);
+    QCOMPARE(label->autoFillBackground(), !paintsUnder);
+    // The letter still shows white behind its glyph.
+    QCOMPARE(testing::PictureDifference(testing::ScreenOf(*window.form), testing::FreshOf(*window.form)), QString());
+    const QImage screen = testing::ScreenOf(*window.form);
+    const double ratio = screen.devicePixelRatio();
+    const QPoint inside = label->mapTo(window.form.get(), QPoint(1, 1)) * ratio + QPoint(1, 1);
+    QCOMPARE(QColor(screen.pixel(inside)), QColor(Qt::white));
 }
 
 EXTERIOR_ANGLES_TEST_MAIN(ScreenRepaint)

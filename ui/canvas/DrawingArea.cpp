@@ -261,6 +261,29 @@ void DrawingArea::showImageChanges() {
     }
 }
 
+void DrawingArea::setWholeRepaints(bool whole) {
+    if (whole == wholeRepaints_) {
+        return;
+    }
+    wholeRepaints_ = whole;
+    static const char* const fillsInPaint = "fillsBackgroundInPaint";
+    for (QObject* object : children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child == nullptr) {
+            continue;
+        }
+        if (whole && child->autoFillBackground() && coversAllOfItself(*child)) {
+            child->setAutoFillBackground(false);
+            child->setProperty(fillsInPaint, true);
+            child->installEventFilter(this);
+        } else if (!whole && child->property(fillsInPaint).toBool()) {
+            child->removeEventFilter(this);
+            child->setProperty(fillsInPaint, QVariant());
+            child->setAutoFillBackground(true);
+        }
+    }
+}
+
 void DrawingArea::repaintPart(const QRegion& part) {
     if (wholeRepaints_) {
         update();
@@ -296,6 +319,17 @@ bool DrawingArea::requestDisplayFrame() {
 // changed is already marked dirty, so only that is painted (the widgets' own update request, sent
 // at once), inside the frame, where the platform takes the flushed region with it.
 bool DrawingArea::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched != frameWindow_ && watched->parent() == this) {
+        // A child whose background setWholeRepaints() took over: filled as Qt's own fill would,
+        // before the child paints the rest.
+        auto* child = static_cast<QWidget*>(watched);
+        QPainter painter(child);
+        const QBrush background = child->palette().brush(child->backgroundRole());
+        for (const QRect& rect : static_cast<QPaintEvent*>(event)->region()) {
+            painter.fillRect(rect, background);
+        }
+        return false;
+    }
     if (watched == frameWindow_ && event->type() == QEvent::UpdateRequest && frameRequested_) {
         frameRequested_ = false;
         QEvent request(QEvent::UpdateRequest);

@@ -68,7 +68,11 @@ public:
     static void setStartingViewScale(double scale) { startingViewScale_ = scale; }
     // Every repaint of the area made whole: where the screen cannot repaint part of it exactly (a
     // browser's canvas at some scales, see app/WebMain.cpp).
-    void setWholeRepaints(bool whole) { wholeRepaints_ = whole; }
+    // There the children that fill their background (the vertex letters, the name) fill it in their
+    // paint instead: Qt leaves an opaque child's rectangle out of the area's paint, rounded to device
+    // pixels one way, while the child fills it rounded another, and the device pixels between stay
+    // transparent. A child that is not opaque has the area painted under it whole.
+    void setWholeRepaints(bool whole);
 
     // Overlay objects. Lines are drawn layer by layer, lowest first, and in creation order within a
     // layer; the grid goes in layer 0 so that it never covers the figure. The shape comes last.
