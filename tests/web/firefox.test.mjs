@@ -15,8 +15,8 @@ lessonTests({
   name: "firefox",
   ratios: [1, 2],
   touchNote: "a finger's drag as WebDriver's touch actions",
-  coreRowsTodo: { 2: "a grey line along the top edge of a vertex letter at scale 1.9 (1366 x 655), 32 pixels " +
-                     "at 1.6 after the drag, letter shading in clusters at 2.8: not yet explained" },
+  coreRowsTodo: { 2: "6 pixels at the start and 32 after the drag at scale 1.6 (820 x 1180), letter shading in " +
+                     "clusters at 2.8: not yet explained" },
   async launch(language, downloads) {
     const browser = await puppeteer.launch({
       browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: false, protocolTimeout: 60000,
