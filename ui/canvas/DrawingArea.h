@@ -69,9 +69,10 @@ public:
     // Every repaint of the area made whole: where the screen cannot repaint part of it exactly (a
     // browser's canvas at some scales, see app/WebMain.cpp).
     // There the children that fill their background (the vertex letters, the name) fill it in their
-    // paint instead: Qt leaves an opaque child's rectangle out of the area's paint, rounded to device
-    // pixels one way, while the child fills it rounded another, and the device pixels between stay
-    // transparent. A child that is not opaque has the area painted under it whole.
+    // paint instead: Qt leaves an opaque child's rectangle, in device pixels, out of the area's
+    // paint, and at a factor that is not whole the child does not paint all of those pixels itself
+    // (a row along a letter's top at 1.9), which then stay transparent. A child that is not opaque
+    // has the area painted under it.
     void setWholeRepaints(bool whole);
 
     // Overlay objects. Lines are drawn layer by layer, lowest first, and in creation order within a
