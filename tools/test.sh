@@ -12,9 +12,12 @@
 #
 # On a machine with EXTERIOR_ANGLES_TEST_LANES_MIN_CORES (8) cores or more the phases run in three
 # lanes at the same time: the desktop build and its suites; the page (whose build and browser tests
-# mostly wait on the build root and on the browsers); the sanitizer build and its suite, which
-# starts when the desktop's suite and the browser tests have ended (the browser tests wait for the
-# desktop's suite). The builds nothing waits on run under nice. Each phase's
+# mostly wait on the build root and on the browsers); the sanitizer build and its suite. The three
+# walks with the screen reader (the desktop's, the page's, the sanitized desktop's) are the longest
+# chain, since Orca runs once per user: in lanes each suite runs its walk beside the rest of it, and
+# the walks follow one another on the screen reader's lock (tests/system/lib.sh), while the browser
+# tests run beside the desktop's walk and the sanitized suite's other tests wait for the browsers.
+# The builds nothing waits on run under nice. Each phase's
 # output then goes to a log file in build-logs/ and is printed whole when the phase ends. With
 # fewer cores the lanes would only take cores from each other and squeeze the suites' timed waits,
 # so the phases run one after another, their output printed as it comes. Either way the run closes
@@ -36,6 +39,37 @@ run_ctest() {
   local dir=$1
   shift
   (cd "$dir" && ctest --output-on-failure --no-tests=error --parallel "$jobs" "$@")
+}
+
+# The tests that take the screen reader (a CTest name pattern): their walks take minutes and no two
+# can overlap.
+reader_tests='^system/screen_reader$'
+
+# run_suite NAME WAIT COMMAND...: runs the CTest command given (without test selection) over the
+# whole suite. In lanes the screen reader's walk runs at once beside the rest, which first runs
+# WAIT (a command, "true" for none) and leaves $logs/NAME.others-ended when it ends, passed or
+# not; each part writes its own log, printed whole, the walk's last. Fails when either part fails.
+run_suite() {
+  local name=$1 wait=$2 reader_pid status=0
+  shift 2
+  if [[ ${EXTERIOR_ANGLES_TEST_IN_LANES:-} != 1 ]]; then
+    "$@"
+    return
+  fi
+  "$@" --tests-regex "$reader_tests" >"$logs/$name.reader.log" 2>&1 &
+  reader_pid=$!
+  { $wait && "$@" --exclude-regex "$reader_tests"; } >"$logs/$name.others.log" 2>&1 || status=$?
+  touch "$logs/$name.others-ended"
+  wait "$reader_pid" || status=$?
+  cat "$logs/$name.others.log" "$logs/$name.reader.log"
+  return "$status"
+}
+
+# wait_for_others NAME: returns once the tests of phase NAME other than the screen reader's have
+# ended (or the whole phase has, or is not run or not chosen).
+wait_for_others() {
+  wanted "$1" || return 0
+  while [[ ! -f $logs/$1.others-ended && ! -f $logs/$1.status && ! -f $logs/$1.not-run ]]; do sleep 1; done
 }
 
 # The phases of this run (names as keys); wanted NAME: whether NAME is one.
@@ -82,7 +116,7 @@ phase_build() {
 }
 
 phase_tests() {
-  run_ctest "$build"
+  run_suite tests true run_ctest "$build"
 }
 
 phase_unit() {
@@ -124,33 +158,41 @@ phase_package() {
 # then the page in build-web/), its tests in the browsers against the desktop program's own window
 # (tests/web/run.sh), which is why they wait for the desktop build, and the page read by Orca in
 # chromium (tests/web/screen_reader.sh), and a lesson opened through chromium's own file chooser
-# (tests/web/file_chooser.sh). The browsers take many cores: they wait for the desktop's
-# suite too, whose screen reader hears a held key's moves only when the machine keeps up.
+# (tests/web/file_chooser.sh). The browsers take many cores: they wait for the desktop's other
+# tests, whose timed waits want the machine to themselves, and then run beside its screen reader's
+# walk. The browsers' end, passed or not, leaves $logs/web.browsers-ended, for the sanitized suite.
 phase_web() {
   "${builds_aside[@]}" "$repo/tools/web.sh"
   wait_for_phase build
-  wait_for_end tests
+  wait_for_others tests
   local site=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}/site status=0
-  bash "$repo/tests/web/run.sh" "$site" "$build/app/exterior-angles"
+  bash "$repo/tests/web/run.sh" "$site" "$build/app/exterior-angles" || status=$?
+  touch "$logs/web.browsers-ended"
+  ((status == 0)) || return "$status"
   bash "$repo/tests/web/file_chooser.sh" "$site"
   bash "$repo/tests/web/screen_reader.sh" "$site" || status=$?
   [[ $status -eq 77 ]] && return 0
   return "$status"
 }
 
+# wait_for_browsers: returns once the web phase's browser tests have ended, or the phase has.
+wait_for_browsers() {
+  wanted web || return 0
+  while [[ ! -f $logs/web.browsers-ended && ! -f $logs/web.status && ! -f $logs/web.not-run ]]; do sleep 1; done
+}
+
 # The sanitizer build (AddressSanitizer with LeakSanitizer, UndefinedBehaviorSanitizer; preset
 # "asan" of CMakePresets.json, in build-asan/) and the whole suite in it, the random-gesture driver
 # over 20,000 events on four fixed seeds included. The preset's test settings carry the sanitizer
-# options and the leak suppressions. Its suite waits for the desktop's and for the browser tests:
-# no suite halves another's cores (the screen reader under the sanitizers needs nearly all of
-# its time limit even alone).
+# options and the leak suppressions. Its suite waits for the desktop's; its tests other than the
+# screen reader's wait for the browser tests too, so that no suite halves another's cores.
 phase_sanitize() {
   (cd "$repo" && cmake --preset asan)
   "${builds_aside[@]}" cmake --build "$repo/build-asan" --parallel "$jobs"
   wait_for_end tests
-  wait_for_end web
-  (cd "$repo" && ctest --preset asan --parallel "$jobs")
+  run_suite sanitize wait_for_browsers run_sanitized
 }
+run_sanitized() { (cd "$repo" && ctest --preset asan --parallel "$jobs" "$@"); }
 
 # name | in the whole run | lane | needs | what it does. The whole run takes them in this order
 # (with one lane at a time); a lane takes its own in this order too.

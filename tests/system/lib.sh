@@ -233,12 +233,13 @@ start_program() {
 
 # ---- Orca, the real screen reader, for the tests that listen to it ----
 # Orca runs once per user: it refuses to start beside another one, and would stop it with
-# --replace. take_screen_reader waits (at most 240 s) for another test that holds it, and skips
-# the test (exit 77, never stopping it) while the user's own screen reader runs.
+# --replace. take_screen_reader waits (at most 420 s: the longest walk, under the sanitizers, takes
+# about 270) for another test that holds it, and skips the test (exit 77, never stopping it) while
+# the user's own screen reader runs.
 take_screen_reader() {
   exec 9>"${TMPDIR:-/tmp}/exterior-angles-screen-reader-$(id -u).lock"
-  if ! flock -w 240 9; then
-    echo "$test_name: SKIPPED, another run of a screen reader test held the screen reader for 240 s"
+  if ! flock -w 420 9; then
+    echo "$test_name: SKIPPED, another run of a screen reader test held the screen reader for 420 s"
     exit 77
   fi
   if pgrep -u "$(id -u)" -x orca >/dev/null 2>&1; then
