@@ -45,20 +45,20 @@ run_ctest() {
 # can overlap.
 reader_tests='^system/screen_reader$'
 
-# run_suite NAME WAIT COMMAND...: runs the CTest command given (without test selection) over the
-# whole suite. In lanes the screen reader's walk runs at once beside the rest, which first runs
-# WAIT (a command, "true" for none) and leaves $logs/NAME.others-ended when it ends, passed or
-# not; each part writes its own log, printed whole, the walk's last. Fails when either part fails.
+# run_suite NAME COMMAND...: runs the CTest command given (without test selection) over the whole
+# suite. In lanes the screen reader's walk runs beside the rest, so that it starts at once, and the
+# rest leaves $logs/NAME.others-ended when it ends, passed or not; each part writes its own log,
+# printed whole, the walk's last. Fails when either part fails.
 run_suite() {
-  local name=$1 wait=$2 reader_pid status=0
-  shift 2
+  local name=$1 reader_pid status=0
+  shift
   if [[ ${EXTERIOR_ANGLES_TEST_IN_LANES:-} != 1 ]]; then
     "$@"
     return
   fi
   "$@" --tests-regex "$reader_tests" >"$logs/$name.reader.log" 2>&1 &
   reader_pid=$!
-  { $wait && "$@" --exclude-regex "$reader_tests"; } >"$logs/$name.others.log" 2>&1 || status=$?
+  "$@" --exclude-regex "$reader_tests" >"$logs/$name.others.log" 2>&1 || status=$?
   touch "$logs/$name.others-ended"
   wait "$reader_pid" || status=$?
   cat "$logs/$name.others.log" "$logs/$name.reader.log"
@@ -116,7 +116,7 @@ phase_build() {
 }
 
 phase_tests() {
-  run_suite tests true run_ctest "$build"
+  run_suite tests run_ctest "$build"
 }
 
 phase_unit() {
@@ -160,18 +160,37 @@ phase_package() {
 # chromium (tests/web/screen_reader.sh), and a lesson opened through chromium's own file chooser
 # (tests/web/file_chooser.sh). The browsers take many cores: they wait for the desktop's other
 # tests, whose timed waits want the machine to themselves, and then run beside its screen reader's
-# walk. The browsers' end, passed or not, leaves $logs/web.browsers-ended, for the sanitized suite.
+# walk. In lanes the chooser and the page's walk run beside the browsers, the walk once the
+# desktop's has let go of the screen reader. The browsers' end, passed or not, leaves
+# $logs/web.browsers-ended, for the sanitized suite.
 phase_web() {
   "${builds_aside[@]}" "$repo/tools/web.sh"
   wait_for_phase build
   wait_for_others tests
-  local site=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}/site status=0
+  local site=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}/site status=0 page_pid=
+  if [[ ${EXTERIOR_ANGLES_TEST_IN_LANES:-} == 1 ]]; then
+    page_tests "$site" >"$logs/web.page.log" 2>&1 &
+    page_pid=$!
+  fi
   bash "$repo/tests/web/run.sh" "$site" "$build/app/exterior-angles" || status=$?
   touch "$logs/web.browsers-ended"
-  ((status == 0)) || return "$status"
-  bash "$repo/tests/web/file_chooser.sh" "$site"
-  bash "$repo/tests/web/screen_reader.sh" "$site" || status=$?
-  [[ $status -eq 77 ]] && return 0
+  if [[ -n $page_pid ]]; then
+    wait "$page_pid" || status=$?
+    cat "$logs/web.page.log"
+  else
+    ((status == 0)) || return "$status"
+    page_tests "$site" || status=$?
+  fi
+  return "$status"
+}
+
+# page_tests SITE: the lesson opened through chromium's own file chooser, then the page read by
+# Orca (skipped, not failed, where the user's own screen reader runs).
+page_tests() {
+  local status=0 heard=0
+  bash "$repo/tests/web/file_chooser.sh" "$1" || status=$?
+  bash "$repo/tests/web/screen_reader.sh" "$1" || heard=$?
+  ((heard == 0 || heard == 77)) || status=$heard
   return "$status"
 }
 
@@ -184,13 +203,15 @@ wait_for_browsers() {
 # The sanitizer build (AddressSanitizer with LeakSanitizer, UndefinedBehaviorSanitizer; preset
 # "asan" of CMakePresets.json, in build-asan/) and the whole suite in it, the random-gesture driver
 # over 20,000 events on four fixed seeds included. The preset's test settings carry the sanitizer
-# options and the leak suppressions. Its suite waits for the desktop's; its tests other than the
-# screen reader's wait for the browser tests too, so that no suite halves another's cores.
+# options and the leak suppressions. Its suite waits for the desktop's and for the browser tests,
+# so that no suite halves another's cores (the screen reader's walk under the sanitizers needs
+# the machine that much more); its walk follows the page's on the screen reader's lock.
 phase_sanitize() {
   (cd "$repo" && cmake --preset asan)
   "${builds_aside[@]}" cmake --build "$repo/build-asan" --parallel "$jobs"
   wait_for_end tests
-  run_suite sanitize wait_for_browsers run_sanitized
+  wait_for_browsers
+  run_suite sanitize run_sanitized
 }
 run_sanitized() { (cd "$repo" && ctest --preset asan --parallel "$jobs" "$@"); }
 
