@@ -39,6 +39,11 @@ double fittedCssFactor = 1.0;
 // where the window is drawn (some 80 window pixels right at 1.85 in a 2560 CSS pixel wide page).
 // Its place on the screen is right, in window pixels: the place in the window is taken from that,
 // before the window sees the event. At a factor of 1 the two are the same.
+// A mouse event's place is then rounded to a whole window pixel, as the desktop's Qt 6.4 hands it
+// to the widgets: at a factor that is not whole the browser's place falls between window pixels
+// (at 1.9, device pixel 580 is window pixel 305.26), and a memo stroke through those places lies
+// a fraction of a pixel off the desktop's, one edge pixel along it here and there. Qt 6.8's
+// widgets find their place from the scene position, so that is rounded with it.
 class PointerInWindow : public QObject {
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
@@ -47,11 +52,25 @@ protected:
             if (pointed->pointCount() == 1) {
                 QEventPoint& point = pointed->point(0);
                 const QPointF place = static_cast<QWindow*>(receiver)->mapFromGlobal(point.globalPosition());
-                QMutableEventPoint::setPosition(point, place);
-                QMutableEventPoint::setScenePosition(point, place);
+                const QPointF widgetPlace = isMouseEvent(*event) ? QPointF(place.toPoint()) : place;
+                QMutableEventPoint::setPosition(point, widgetPlace);
+                QMutableEventPoint::setScenePosition(point, widgetPlace);
             }
         }
         return false;
+    }
+
+private:
+    static bool isMouseEvent(const QEvent& event) {
+        switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            return true;
+        default:
+            return false;
+        }
     }
 };
 #endif

@@ -14,6 +14,7 @@ const { PNG } = require("pngjs");
 import { WINDOW, AREA, sleep, waitRunning, settle, readPng, pixel, differing, save, windowPlace, click, drag, scaled,
          assertDrawingAreaLikeDesktop, shapeDifference, steps, desktopPicture, perform, checkLesson, printWithName,
          waitStoredForOffline, launchChromium } from "./lesson.mjs";
+import { viewportRowFailures } from "./table.mjs";
 
 const siteUrl = process.env.SITE_URL;
 const scratch = process.env.SCRATCH || os.tmpdir();
@@ -281,6 +282,19 @@ test("a resized or turned viewport refits the window, centred on the page", asyn
     assert.ok(corner[0] + WINDOW.width * scale <= width + 1);
     assert.ok(corner[1] + WINDOW.height * scale <= height + 1);
   }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// At a scale that is not whole a device pixel falls between window pixels (at ratio 2 a Chromebook's
+// browser window fits the window at 1.9): the page takes the pointer's place as the desktop does,
+// so that a memo stroke lies on the desktop's pixels, the whole window checked as the viewport table
+// of viewports.test.mjs checks it.
+test("at ratio 2 in a Chromebook's browser window, a drag and a memo stroke land on the desktop's pixels", async () => {
+  const page = await openPage({ ratio: 2 });
+  const failures = await viewportRowFailures(page, 1366, 655, 2, ["start", "drag", "memo", "refit"],
+                                             (p, w, h) => p.setViewport({ width: w, height: h, deviceScaleFactor: 2 }));
+  assert.deepEqual(failures, []);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -80,11 +80,11 @@ done
 # And the table of viewports.json: the start, a drag and a memo stroke at each scale its viewports
 # and ratios are fitted to, once per scale, on a screen large enough for the largest. The whole
 # table only when viewports.test.mjs runs (some twenty starts of the desktop program); its core
-# viewports at ratios 1 and 2 when firefox.test.mjs or webkit.test.mjs runs.
+# viewports at ratios 1 and 2 when browser.test.mjs, firefox.test.mjs or webkit.test.mjs runs.
 table_rows=()
 [[ " ${test_files[*]} " == *" $here/viewports.test.mjs "* ]] && table_rows+=(all)
-[[ " ${test_files[*]} " == *" $here/firefox.test.mjs "* || " ${test_files[*]} " == *" $here/webkit.test.mjs "* ]] &&
-  table_rows+=(core)
+[[ " ${test_files[*]} " == *" $here/browser.test.mjs "* || " ${test_files[*]} " == *" $here/firefox.test.mjs "* ||
+   " ${test_files[*]} " == *" $here/webkit.test.mjs "* ]] && table_rows+=(core)
 if ((${#table_rows[@]})); then
   /usr/bin/python3 - "$here/viewports.json" "$here/steps.json" "$tmp/table-steps.json" "${table_rows[@]}" \
     >"$tmp/table-scales" <<'PYTHON'
