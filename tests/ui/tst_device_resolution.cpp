@@ -642,6 +642,8 @@ void DeviceResolution::sidesAreDrawnInDevicePixels() {
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
     ui::DrawingArea& area = *window->gamen;
     const double scale = expectedRatio();
+    // The image at the window's ratio itself, not at Qt 6.4's rounding of it for the widget.
+    QCOMPARE(window->surface().deviceScale(), scale);
     if (!dragBy.isNull()) {
         const Point start = window->state().vertex(1);
         const QPointF from(double{start.x}, double{start.y});
