@@ -131,6 +131,17 @@ QString compareWithSectors(const QImage& image, double scale, const std::vector<
     return problems.join(QLatin1Char('\n'));
 }
 
+// The design pixels under the area's shown children (the vertex letters, the name), a pixel round each.
+QRegion lettersOf(const QWidget& area) {
+    QRegion letters;
+    for (const QWidget* child : area.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible()) {
+            letters += child->geometry().adjusted(-1, -1, 1, 1);
+        }
+    }
+    return letters;
+}
+
 // Along the middle of the line from a to b (design pixels), in every device column (row, for a
 // steep line) away from the points `others` and from the circles (the white outline drawn over each
 // wedge's circle cuts the lines it crosses): one run of exactly k black pixels crossing the ideal centre line,
@@ -290,12 +301,7 @@ void DeviceResolution::screenShowsTheFigureAtDeviceResolution() {
     const geometry::FigureState& figure = window->state();
     const QImage screen = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(screen.size(), image.size());
-    QRegion letters;
-    for (const QWidget* child : area.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child->isVisible()) {
-            letters += child->geometry().adjusted(-1, -1, 1, 1);
-        }
-    }
+    const QRegion letters = lettersOf(area);
     int same = 0;
     for (int y = 0; y < screen.height(); ++y) {
         for (int x = 0; x < screen.width(); ++x) {
@@ -678,12 +684,7 @@ void DeviceResolution::sidesAreDrawnInDevicePixels() {
     // column may differ by one.
     const QImage screen = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(std::abs(screen.width() - expected.width()) <= 1 && std::abs(screen.height() - expected.height()) <= 1);
-    QRegion letters;
-    for (const QWidget* child : area.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child->isVisible()) {
-            letters += child->geometry().adjusted(-1, -1, 1, 1);
-        }
-    }
+    const QRegion letters = lettersOf(area);
     int differing = 0;
     QString first;
     for (int y = 0; y < std::min(screen.height(), expected.height()) - 1; ++y) {
