@@ -1,5 +1,6 @@
 #include "render/DrawingSurface.h"
 
+#include "render/DevicePixels.h"
 #include "render/ExactLineStep.h"
 #include "render/SegmentClipping.h"
 #include "render/ThinShapes.h"
@@ -62,10 +63,10 @@ QPainter& DrawingSurface::painter() {
     if (!painter_.isActive()) {
         painter_.begin(&image_);
         // QPainter applies the image's ratio by itself above 1 and, in Qt 6.4, only there; newer Qt
-        // applies a ratio below 1 as well, so only what it left out is added.
-        const double applied = painter_.deviceTransform().m11();
-        if (applied != grid_.scale()) {
-            painter_.scale(grid_.scale() / applied, grid_.scale() / applied);
+        // applies a ratio below 1 as well. Whichever it applied is taken out again: the strokes are
+        // scaled here, so that every Qt rasterizes the same device pixels (DevicePixels.h).
+        if (grid_.scale() != 1.0) {
+            useDevicePixels(painter_);
         }
     }
     return painter_;
@@ -196,8 +197,9 @@ void DrawingSurface::line(double x1, double y1, double x2, double y2, QRgb color
     }
     markSegment(segment.x1, segment.y1, segment.x2, segment.y2, reach);
     QPainter& p = painter();
-    p.setPen(makePen(color, drawWidth_));
-    p.drawLine(QLineF(segment.x1, segment.y1, segment.x2, segment.y2));
+    const double scale = grid_.scale();
+    p.setPen(scaledPen(makePen(color, drawWidth_), scale));
+    p.drawLine(scaledLine(QLineF(segment.x1, segment.y1, segment.x2, segment.y2), scale));
 }
 
 void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb color) {
@@ -218,13 +220,14 @@ void DrawingSurface::circle(double centerX, double centerY, double radius, QRgb 
     markRect(floorToInt(centerY - reach), floorToInt(centerY + reach) + 1, floorToInt(centerX - reach),
              floorToInt(centerX + reach) + 1);
     QPainter& p = painter();
-    p.setPen(makePen(color, drawWidth_));
+    const double scale = grid_.scale();
+    p.setPen(scaledPen(makePen(color, drawWidth_), scale));
     if (fillStyle_ == FillStyle::Solid) {
         p.setBrush(QColor::fromRgb(fillColor_));
     } else {
         p.setBrush(Qt::NoBrush);
     }
-    p.drawEllipse(QPointF(centerX, centerY), radius, radius);
+    p.drawEllipse(QPointF(centerX, centerY) * scale, radius * scale, radius * scale);
 }
 
 bool DrawingSurface::floodFill(int x, int y, QRgb border) {

@@ -25,12 +25,12 @@
 // device pixels and carries s as its device pixel ratio, so that the widget copies it to the screen
 // one to one. Lines and circles of the design's one pixel are then bands and rings of
 // k = max(1, round(s)) device pixels with steps of one device pixel, wide pens are drawn by QPainter
-// scaled by s, and the border fill works on device pixels from the device pixel at the centre of
-// the design seed (DeviceGrid.h holds the tables between the two grids). The masks stay in design
-// pixels: a device pixel belongs to the design pixel that holds its centre, and a clear restores
-// every device pixel of each dirty design pixel. Below 1 (a window shown smaller than its design)
-// some design pixels hold no device pixel's centre and own none. At s = 1 every operation takes
-// exactly the path it takes without a scale. Wider pens go through one QPainter that stays open
+// in device pixels, their points and widths scaled by s (DevicePixels.h), and the border fill works
+// on device pixels from the device pixel at the centre of the design seed (DeviceGrid.h holds the
+// tables between the two grids). The masks stay in design pixels: a device pixel belongs to the
+// design pixel that holds its centre, and a clear restores every device pixel of each dirty design
+// pixel. Below 1 (a window shown smaller than its design) some design pixels hold no device pixel's
+// centre and own none. At s = 1 every operation takes exactly the path it takes without a scale. Wider pens go through one QPainter that stays open
 // across consecutive strokes and is ended before anything reads or writes the pixels directly;
 // every public way to the image ends it first, so callers never see a half-finished state.
 

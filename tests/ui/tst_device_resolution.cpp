@@ -131,6 +131,17 @@ QString compareWithSectors(const QImage& image, double scale, const std::vector<
     return problems.join(QLatin1Char('\n'));
 }
 
+// The design pixels under the area's shown children (the vertex letters, the name), a pixel round each.
+QRegion lettersOf(const QWidget& area) {
+    QRegion letters;
+    for (const QWidget* child : area.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible()) {
+            letters += child->geometry().adjusted(-1, -1, 1, 1);
+        }
+    }
+    return letters;
+}
+
 // Along the middle of the line from a to b (design pixels), in every device column (row, for a
 // steep line) away from the points `others` and from the circles (the white outline drawn over each
 // wedge's circle cuts the lines it crosses): one run of exactly k black pixels crossing the ideal centre line,
@@ -234,6 +245,9 @@ private slots:
     void touchDragsAsTheLeftButton_data();
     void touchDragsAsTheLeftButton();
 
+    void sidesAreDrawnInDevicePixels_data();
+    void sidesAreDrawnInDevicePixels();
+
 private:
     std::unique_ptr<QPointingDevice> touchScreen_;  // registered with the window system while it lives
 };
@@ -287,12 +301,7 @@ void DeviceResolution::screenShowsTheFigureAtDeviceResolution() {
     const geometry::FigureState& figure = window->state();
     const QImage screen = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(screen.size(), image.size());
-    QRegion letters;
-    for (const QWidget* child : area.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child->isVisible()) {
-            letters += child->geometry().adjusted(-1, -1, 1, 1);
-        }
-    }
+    const QRegion letters = lettersOf(area);
     int same = 0;
     for (int y = 0; y < screen.height(); ++y) {
         for (int x = 0; x < screen.width(); ++x) {
@@ -621,6 +630,77 @@ void DeviceResolution::touchDragsAsTheLeftButton() {
     QCOMPARE(touched->state(), clicked->state());
     QVERIFY(touched->surface().image() == clicked->surface().image());
     QVERIFY(touched->surface().image() != render::DrawingSurface(touched->surface().deviceScale()).image());
+}
+
+void DeviceResolution::sidesAreDrawnInDevicePixels_data() {
+    QTest::addColumn<QPointF>("dragBy");  // of vertex 1 by the mouse, in design pixels
+    QTest::newRow("start") << QPointF();
+    QTest::newRow("vertex dragged to a fraction") << QPointF(23.4, -17.7);
+}
+
+// The sides are overlay lines four pixels wide. At any ratio the screen shows them as the same pens
+// drawn over the image in device pixels, scaled by hand: the way that every Qt version rasterizes
+// alike (Qt 6.4 and newer ones differ when the painter scales by a fraction).
+void DeviceResolution::sidesAreDrawnInDevicePixels() {
+    QFETCH(QPointF, dragBy);
+    testing::TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    ui::DrawingArea& area = *window->gamen;
+    const double scale = expectedRatio();
+    // The image at the window's ratio itself, not at Qt 6.4's rounding of it for the widget.
+    QCOMPARE(window->surface().deviceScale(), scale);
+    if (!dragBy.isNull()) {
+        const Point start = window->state().vertex(1);
+        const QPointF from(double{start.x}, double{start.y});
+        testing::Pointer pointer(*window.form);
+        pointer.press(from);
+        pointer.move(from + dragBy);
+        pointer.release(from + dragBy);
+        QVERIFY(window->state().vertex(1).x != start.x);
+    }
+    QCoreApplication::processEvents();
+
+    QImage expected = window->surface().image().copy();
+    expected.setDevicePixelRatio(1.0);
+    int sides = 0;
+    {
+        QPainter painter(&expected);
+        for (const ui::OverlayLine* line : window->Line1) {
+            if (line == nullptr || !line->isVisible()) {
+                continue;
+            }
+            QVERIFY(line->width() > 1);
+            QPen pen(line->color(), line->width() * scale);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter.setPen(pen);
+            painter.drawLine(QLineF(line->x1() * scale, line->y1() * scale, line->x2() * scale, line->y2() * scale));
+            ++sides;
+        }
+    }
+    QCOMPARE(sides, window->state().VertexCount);
+    // The area's grab is rounded to whole device pixels, the image rounded up: their last row and
+    // column may differ by one.
+    const QImage screen = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(std::abs(screen.width() - expected.width()) <= 1 && std::abs(screen.height() - expected.height()) <= 1);
+    const QRegion letters = lettersOf(area);
+    int differing = 0;
+    QString first;
+    for (int y = 0; y < std::min(screen.height(), expected.height()) - 1; ++y) {
+        for (int x = 0; x < std::min(screen.width(), expected.width()) - 1; ++x) {
+            if (letters.contains(QPoint(static_cast<int>(std::floor(toDesign(x, scale) + 0.5)),
+                                        static_cast<int>(std::floor(toDesign(y, scale) + 0.5)))) ||
+                screen.pixel(x, y) == expected.pixel(x, y)) {
+                continue;
+            }
+            if (differing++ == 0) {
+                first = QStringLiteral("(%1, %2)").arg(x).arg(y);
+            }
+        }
+    }
+    QVERIFY2(differing == 0,
+             qPrintable(QStringLiteral("%1 device pixels differ, the first at %2").arg(differing).arg(first)));
 }
 
 EXTERIOR_ANGLES_TEST_MAIN(DeviceResolution)

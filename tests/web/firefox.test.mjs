@@ -15,8 +15,8 @@ lessonTests({
   name: "firefox",
   ratios: [1, 2],
   touchNote: "a finger's drag as WebDriver's touch actions",
-  coreRowsTodo: { 2: "6 pixels at the start and 32 after the drag at scale 1.6 (820 x 1180), letter shading in " +
-                     "clusters at 2.8: not yet explained" },
+  coreRowsTodo: { 2: "6 single pixels of the wedges' fill at the start at scale 1.6 (820 x 1180), as in chromium; " +
+                     "at 2.8 (1920 x 970) 2 other pixels, letter shading in 13 clusters and the window's text" },
   async launch(language, downloads) {
     const browser = await puppeteer.launch({
       browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: false, protocolTimeout: 60000,

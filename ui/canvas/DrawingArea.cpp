@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 
+#include "render/DevicePixels.h"
 #include "render/ScreenCopy.h"
 #include "render/SegmentClipping.h"
 #include "ui/access/KeyboardAccess.h"
@@ -13,6 +14,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +106,20 @@ bool DrawingArea::followDevicePixelRatio() {
     screenChanges_.clear();
     update();
     return true;
+}
+
+// The widget's ratio as the window has it: Qt 6.4 hands a paint device's ratio on in whole
+// 65536ths (1.4 becomes 1.39999390), while the window keeps it as it is, as newer Qt does for both.
+// Taken from the window, the image has the same device pixels under every Qt. The widget's own is
+// the one followed whenever the two differ by more than that rounding (a window moving to another
+// screen tells its widgets first).
+double DrawingArea::deviceRatio() const {
+    double ratio = devicePixelRatioF();
+    if (const QWindow* handle = window()->windowHandle();
+        handle != nullptr && std::abs(handle->devicePixelRatio() - ratio) < 1.0 / 65536.0) {
+        ratio = handle->devicePixelRatio();
+    }
+    return ratio * viewScale_;
 }
 
 DrawingArea::~DrawingArea() = default;
@@ -393,21 +409,31 @@ void DrawingArea::paintEvent(QPaintEvent* event) {
         }
     } else {
         // The device pixels that cover each rectangle, copied one to one: the image carries the
-        // ratio, so its pixels land on the screen's own.
+        // ratio, so its pixels land on the screen's own. They are placed in device pixels, so that
+        // a painter's ratio a little off the image's (Qt 6.4's, see deviceRatio()) cannot stretch
+        // them.
         const QRect all = rescaled ? rect() : QRect();
         const auto copy = [&](const QRect& area) {
             const int left = static_cast<int>(std::floor(area.left() * scale));
             const int top = static_cast<int>(std::floor(area.top() * scale));
             const int right = std::min(static_cast<int>(std::ceil((area.right() + 1) * scale)), image.width());
             const int bottom = std::min(static_cast<int>(std::ceil((area.bottom() + 1) * scale)), image.height());
-            painter.drawImage(QPointF(left / scale, top / scale), image, QRect(left, top, right - left, bottom - top));
+            const QRect source(left, top, right - left, bottom - top);
+            if (rescaled) {
+                painter.drawImage(QPointF(left / scale, top / scale), image, source);
+            } else {
+                painter.drawImage(QRectF(source), image, QRectF(source));
+            }
         };
         if (rescaled) {
             copy(all);
         } else {
+            painter.save();
+            render::useDevicePixels(painter);
             for (const QRect& area : event->region()) {
                 copy(area);
             }
+            painter.restore();
         }
     }
     for (const LayeredLine& entry : lines_) {

@@ -153,7 +153,7 @@ private:
     // Gives the surface the area's device pixel ratio (times the view's scale); true when that
     // changed it.
     bool followDevicePixelRatio();
-    double deviceRatio() const { return devicePixelRatioF() * viewScale_; }
+    double deviceRatio() const;
     // Whether a child widget paints every pixel of its rectangle opaque, whatever lies below it.
     static bool coversAllOfItself(const QWidget& child);
     // The format Qt copies the image straight into the screen `painter` paints on in.

@@ -1,5 +1,6 @@
 #include "ui/canvas/OverlayObjects.h"
 
+#include "render/DevicePixels.h"
 #include "render/DrawingSurface.h"
 #include "render/SegmentClipping.h"
 #include "render/ThinShapes.h"
@@ -155,6 +156,10 @@ void OverlayLine::paint(QPainter& painter) const {
     pen.setWidth(width_);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
+    if (scale != 1.0 &&
+        render::drawLineInDevicePixels(painter, QLineF(segment.x1, segment.y1, segment.x2, segment.y2), pen, scale)) {
+        return;
+    }
     painter.setPen(pen);
     painter.drawLine(QLineF(segment.x1, segment.y1, segment.x2, segment.y2));
 }
