@@ -5,7 +5,6 @@
 #include "render/ScreenCopy.h"
 #include "render/SegmentClipping.h"
 #include "ui/access/KeyboardAccess.h"
-#include "ui/canvas/RasterTarget.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 namespace ui {
 
@@ -29,24 +27,50 @@ using Mask = render::DrawingSurface::Mask;
 // Rows handed to the screen as one rectangle of takeChangedRegion().
 constexpr int kBandHeight = 16;
 
-// Copies the rectangles of the target's region from `image` (drawn at widget position (0, 0), one
-// pixel for one) straight into the target, when that is what drawImage would do: an image of the
-// same format, or a premultiplied one under an RGB32 image (whose pixels, 0xffRRGGBB, are
-// premultiplied already; QPainter copies them as they are too). Returns false, having copied
-// nothing, otherwise.
-bool copyRowsInPlace(const RasterTarget& target, const QImage& image) {
-    const bool sameFormat = target.format == image.format();
-    const bool opaqueOnPremultiplied =
-        image.format() == QImage::Format_RGB32 && target.format == QImage::Format_ARGB32_Premultiplied;
-    if (image.hasAlphaChannel() || image.devicePixelRatio() != 1.0 || (!sameFormat && !opaqueOnPremultiplied)) {
+// Copies the rectangles of `region` from `image` (drawn at widget position (0, 0), one pixel for
+// one) straight into the image `painter` paints on, when that is what drawImage would do: an image
+// of the same format, or a premultiplied one under an RGB32 image (whose pixels, 0xffRRGGBB, are
+// premultiplied already; QPainter copies them as they are too), at the same ratio, reached by a
+// whole-pixel translation, no clip of the painter's own, every rectangle inside the area the
+// painter may touch. Returns false, having copied nothing, otherwise. QPainter takes each
+// rectangle through the span machinery of the paint region, a complex clip, which costs more than
+// the copy itself.
+bool copyRowsInPlace(QPainter& painter, const QImage& image, const QRegion& region) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0 ||
+        image.hasAlphaChannel() || image.depth() % 8 != 0 || image.devicePixelRatio() != 1.0) {
         return false;
     }
+    QPaintDevice* device = engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return false;
+    }
+    const auto* target = static_cast<const QImage*>(device);
+    const QTransform transform = painter.deviceTransform();
+    const bool sameFormat = target->format() == image.format();
+    const bool opaqueOnPremultiplied =
+        image.format() == QImage::Format_RGB32 && target->format() == QImage::Format_ARGB32_Premultiplied;
+    if ((!sameFormat && !opaqueOnPremultiplied) || target->devicePixelRatio() != 1.0 ||
+        transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy())) {
+        return false;
+    }
+    const QPoint offset(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    const QRegion placed = region.intersected(image.rect()).translated(offset).intersected(target->rect());
+    const QRegion allowed = engine->systemClip();
+    if (!allowed.isEmpty() && !placed.subtracted(allowed).isEmpty()) {
+        return false;
+    }
+    // The painter took the pixels for writing when it began (constBits() does not detach them again).
+    auto* bits = const_cast<uchar*>(target->constBits());
+    const qsizetype stride = target->bytesPerLine();
     const int bytesPerPixel = image.depth() / 8;
-    for (const QRect& area : target.region) {
-        const QRect from = area.translated(-target.offset);
+    for (const QRect& area : placed) {
+        const QRect from = area.translated(-offset);
         const auto rowBytes = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(bytesPerPixel);
         for (int y = 0; y < area.height(); ++y) {
-            std::memcpy(target.bits + (area.top() + y) * target.stride + area.left() * bytesPerPixel,
+            std::memcpy(bits + (area.top() + y) * stride + area.left() * bytesPerPixel,
                         image.constScanLine(from.top() + y) + from.left() * bytesPerPixel, rowBytes);
         }
     }
@@ -346,7 +370,6 @@ void DrawingArea::paintEvent(QPaintEvent* event) {
     // bounding box through a complex clip costs more than copying the pieces.
     const QImage& image = surface_.image();
     const double scale = surface_.deviceScale();
-    std::optional<RasterTarget> target;
     if (scale == 1.0 && screenCopyFormat(painter) == QImage::Format_RGBX8888) {
         // A screen in RGBA byte order (the page's): Qt would convert every pixel through its
         // general path, so the rectangles are put into that order here, in one pass, and then
@@ -363,11 +386,7 @@ void DrawingArea::paintEvent(QPaintEvent* event) {
             painter.restore();
         }
     } else if (scale == 1.0) {
-        // Copied straight into the screen's image where that gives what QPainter's copy gives:
-        // QPainter takes each rectangle through the span machinery of the paint region, a complex
-        // clip, which costs more than the copy itself.
-        target = openRasterTarget(painter, event->region().intersected(image.rect()));
-        if (!target || !copyRowsInPlace(*target, image)) {
+        if (!copyRowsInPlace(painter, image, event->region())) {
             for (const QRect& area : event->region()) {
                 painter.drawImage(area.topLeft(), image, area);
             }
@@ -392,7 +411,7 @@ void DrawingArea::paintEvent(QPaintEvent* event) {
         }
     }
     for (const LayeredLine& entry : lines_) {
-        entry.line->paint(painter, target ? &*target : nullptr);
+        entry.line->paint(painter);
     }
     for (const auto& shape : shapes_) {
         shape->paint(painter);

@@ -3,12 +3,10 @@
 #include "render/DrawingSurface.h"
 #include "render/SegmentClipping.h"
 #include "render/ThinShapes.h"
-#include "ui/canvas/RasterTarget.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPen>
-#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -126,119 +124,7 @@ void OverlayLine::setVisible(bool visible) {
     repaintScreen();
 }
 
-void OverlayLine::stroke(QPainter& painter, double x1, double y1, double x2, double y2) const {
-    QPen pen(color_);
-    pen.setWidth(width_);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.drawLine(QLineF(x1, y1, x2, y2));
-}
-
-// A side of the figure is a round-capped stroke four pixels wide, and Qt builds and fills its
-// outline (the caps as curves) at every paint, whatever part of it the paint region holds: a move's
-// repaint strokes every side again, though only the two beside the held vertex changed, for the
-// few rows the region holds of the others. So a stroke painted again unchanged is recorded, the
-// pixels Qt fills for it taken by letting Qt stroke it into an empty image under the same
-// translation (which gives the same pixels, as it gives them whatever the clip), and from then on
-// written from the record while the stroke and the translation stay the same. A stroke that changes
-// at every paint is left to Qt: recording it would cost more than the stroke. Only wide strokes: a
-// one-pixel line takes Qt's cosmetic path, which clips the line itself before stepping along it.
-bool OverlayLine::paintRecorded(const RasterTarget& target, double x1, double y1, double x2, double y2) const {
-    if (width_ < 2 || color_.alpha() != 255 ||
-        (target.format != QImage::Format_RGB32 && target.format != QImage::Format_ARGB32_Premultiplied)) {
-        return false;
-    }
-    Record& record = record_;
-    if (!record.valid || record.x1 != x1 || record.y1 != y1 || record.x2 != x2 || record.y2 != y2 ||
-        record.width != width_ || record.color != color_.rgba() || record.offset != target.offset ||
-        record.size != target.size) {
-        std::vector<Run> runs = std::move(record.runs);  // its room, for a later recording
-        record = Record{true,          x1,          y1,    x2,    y2, width_,         color_.rgba(),
-                        target.offset, target.size, false, false, 0,  std::move(runs)};
-        return false;
-    }
-    if (!record.recorded) {
-        recordStroke(target, x1, y1, x2, y2);
-    }
-    if (!record.usable) {
-        return false;
-    }
-    const std::vector<Run>& runs = record.runs;
-    for (const QRect& area : target.region) {
-        auto run =
-            std::lower_bound(runs.begin(), runs.end(), area.top(), [](const Run& entry, int y) { return entry.y < y; });
-        for (; run != runs.end() && run->y <= area.bottom(); ++run) {
-            const int left = std::max(run->left, area.left());
-            const int right = std::min(run->right, area.right());
-            if (left <= right) {
-                auto* row = reinterpret_cast<quint32*>(target.bits + run->y * target.stride);
-                std::fill(row + left, row + right + 1, record.pixel);
-            }
-        }
-    }
-    return true;
-}
-
-void OverlayLine::recordStroke(const RasterTarget& target, double x1, double y1, double x2, double y2) const {
-    // Transparent everywhere between recordings: each clears what it found.
-    static QImage scratch;
-    if (scratch.size() != target.size) {
-        scratch = QImage(target.size, QImage::Format_ARGB32_Premultiplied);
-        scratch.fill(Qt::transparent);
-    }
-    {
-        QPainter painter(&scratch);
-        painter.setTransform(QTransform::fromTranslate(target.offset.x(), target.offset.y()));
-        stroke(painter, x1, y1, x2, y2);
-    }
-    Record& record = record_;
-    record.recorded = true;
-    record.usable = true;
-    record.runs.clear();
-    // Every filled pixel lies within half the width of the segment, and a pixel's centre half a
-    // diagonal from its edge: each row is searched over the part of the segment that comes within
-    // `reach` of it, widened by `reach`.
-    const double reach = width_ / 2.0 + 3.0;
-    const double ax = x1 + target.offset.x();
-    const double ay = y1 + target.offset.y();
-    const double bx = x2 + target.offset.x();
-    const double by = y2 + target.offset.y();
-    const int top = std::max(0, static_cast<int>(std::floor(std::min(ay, by) - reach)));
-    const int bottom = std::min(scratch.height() - 1, static_cast<int>(std::ceil(std::max(ay, by) + reach)));
-    bool found = false;
-    for (int y = top; y <= bottom; ++y) {
-        double from = std::min(ax, bx);
-        double to = std::max(ax, bx);
-        if (by != ay) {
-            const double t0 = std::clamp((y - reach - ay) / (by - ay), 0.0, 1.0);
-            const double t1 = std::clamp((y + 1.0 + reach - ay) / (by - ay), 0.0, 1.0);
-            from = std::min(ax + (bx - ax) * t0, ax + (bx - ax) * t1);
-            to = std::max(ax + (bx - ax) * t0, ax + (bx - ax) * t1);
-        }
-        const int left = std::max(0, static_cast<int>(std::floor(from - reach)));
-        const int right = std::min(scratch.width() - 1, static_cast<int>(std::ceil(to + reach)));
-        auto* row = reinterpret_cast<quint32*>(scratch.scanLine(y));
-        for (int x = left; x <= right; ++x) {
-            if (row[x] == 0U) {
-                continue;
-            }
-            if (!found) {
-                record.pixel = row[x];
-                found = true;
-            }
-            record.usable = record.usable && row[x] == record.pixel;
-            if (!record.runs.empty() && record.runs.back().y == y && record.runs.back().right == x - 1) {
-                record.runs.back().right = x;
-            } else {
-                record.runs.push_back(Run{y, x, x});
-            }
-            row[x] = 0U;
-        }
-    }
-}
-
-void OverlayLine::paint(QPainter& painter, const RasterTarget* target) const {
+void OverlayLine::paint(QPainter& painter) const {
     if (!visible_) {
         return;
     }
@@ -265,10 +151,12 @@ void OverlayLine::paint(QPainter& painter, const RasterTarget* target) const {
                                 });
         return;
     }
-    if (target != nullptr && scale == 1.0 && paintRecorded(*target, segment.x1, segment.y1, segment.x2, segment.y2)) {
-        return;
-    }
-    stroke(painter, segment.x1, segment.y1, segment.x2, segment.y2);
+    QPen pen(color_);
+    pen.setWidth(width_);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.drawLine(QLineF(segment.x1, segment.y1, segment.x2, segment.y2));
 }
 
 OverlayShape::OverlayShape(OverlayHost* area, QColor color, double left, double top, double width, double height)

@@ -4,12 +4,9 @@
 // asks the drawing area to repaint just the part of the screen the object left and entered.
 
 #include <QColor>
-#include <QPoint>
 #include <QRectF>
 #include <QSize>
 #include <QString>
-
-#include <vector>
 
 class QLabel;
 class QPainter;
@@ -19,8 +16,6 @@ class DrawingSurface;
 }
 
 namespace ui {
-
-struct RasterTarget;
 
 // What an overlay object asks of the drawing area it lies on (DrawingArea): its size, the surface
 // whose device pixels it is drawn to match, and a repaint of the part of the screen it left or entered.
@@ -59,45 +54,12 @@ public:
     void show() { setVisible(true); }
     void hide() { setVisible(false); }
 
-    // With a target open on the painter's image (RasterTarget.h), a line painted again unchanged
-    // has the pixels Qt fills for it written into the target directly, from a record of them.
-    void paint(QPainter& painter, const RasterTarget* target = nullptr) const;
+    void paint(QPainter& painter) const;
 
 private:
     // Asks the drawing area to repaint what the line covers now.
     void repaintScreen() const;
     void change(double x1, double y1, double x2, double y2);
-    // Qt's own stroke of the segment (x1, y1)-(x2, y2), the part of the line that can be seen.
-    void stroke(QPainter& painter, double x1, double y1, double x2, double y2) const;
-    // Writes the recorded pixels of the segment into the target; false, having written nothing,
-    // when the segment was not painted unchanged just before (it is remembered for the next
-    // paint), or the pixels cannot be written (a colour that is not opaque, an image that is
-    // neither RGB32 nor premultiplied ARGB32).
-    bool paintRecorded(const RasterTarget& target, double x1, double y1, double x2, double y2) const;
-    // Has Qt stroke the segment into an empty image and records the pixels it filled.
-    void recordStroke(const RasterTarget& target, double x1, double y1, double x2, double y2) const;
-
-    // The pixels Qt fills for one stroke, in the target image's pixels, as runs of a row.
-    struct Run {
-        int y;
-        int left;
-        int right;
-    };
-    struct Record {
-        bool valid = false;
-        double x1 = 0;
-        double y1 = 0;
-        double x2 = 0;
-        double y2 = 0;
-        int width = 0;
-        QRgb color = 0;
-        QPoint offset;
-        QSize size;             // of the target image
-        bool recorded = false;  // the runs are those of the stroke above
-        bool usable = false;    // every filled pixel took one value
-        quint32 pixel = 0;      // the value every filled pixel takes
-        std::vector<Run> runs;  // top to bottom, left to right
-    };
 
     OverlayHost* area_;
     double x1_ = 0;
@@ -107,7 +69,6 @@ private:
     QColor color_;
     int width_;
     bool visible_ = true;
-    mutable Record record_;
 };
 
 // A circle outline drawn in a box, with the diameter of the box's smaller side, centred in it.
