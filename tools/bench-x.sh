@@ -5,7 +5,7 @@
 # moves. Prints one row of the benchmark table (the format of tools/bench.sh); the rounds' figures go
 # to standard error.
 #
-#   tools/bench-x.sh [--moves N] [--rate R] [--rounds K] [--scale S] [--kig]
+#   tools/bench-x.sh [--moves N] [--rate R] [--rounds K] [--scale S] [--kig] [--perf DIR]
 #
 #   --moves N    moves per drag (default 2000)
 #   --rate R     moves per second (default 200)
@@ -16,6 +16,10 @@
 #   --kig        also drag a vertex of the same pentagon in Kig, a general geometry program (Debian's
 #                kig, installed here with apt-get --no-install-recommends when missing), in each
 #                round, and print a second row: the program's CPU per move over Kig's (ratio 1 only)
+#   --perf DIR   also sample every thread of the program (and of Kig) with perf during each drag, into
+#                DIR/NAME-round-N.data, and write beside each its report by thread and function
+#                (NAME-round-N.txt); the sampling's own cost is in the CPU times, so a run with it
+#                is for reading the profile, not the ratios
 #
 #   EXTERIOR_ANGLES_BENCH_DIR   build directory, configured in Release (default: build-bench/);
 #                               the three programs are built there when missing or out of date
@@ -36,14 +40,16 @@ rate=200
 rounds=3
 scale=1
 kig=false
+perf_dir=
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --kig) kig=true; shift ;;
+    --perf) perf_dir=${2:?}; shift 2 ;;
     --moves) moves=${2:?}; shift 2 ;;
     --rate) rate=${2:?}; shift 2 ;;
     --rounds) rounds=${2:?}; shift 2 ;;
     --scale) scale=${2:?}; shift 2 ;;
-    *) echo "usage: $0 [--moves N] [--rate R] [--rounds K] [--scale S] [--kig]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--moves N] [--rate R] [--rounds K] [--scale S] [--kig] [--perf DIR]" >&2; exit 2 ;;
   esac
 done
 for value in "$moves" "$rate" "$rounds" "$scale"; do
@@ -64,6 +70,12 @@ if $kig; then
       { echo "bench-x: SKIPPED, kig could not be installed"; exit 77; }
   fi
   require_tools "tools/setup.sh test installs it" convert >&2
+fi
+
+if [[ -n $perf_dir ]]; then
+  require_tools "Debian's linux-perf" perf >&2
+  mkdir -p "$perf_dir"
+  perf_dir=$(cd "$perf_dir" && pwd)
 fi
 
 cache=$build/CMakeCache.txt
@@ -142,11 +154,28 @@ launch() {
   origin_y=$Y
 }
 
+# send NAME X Y: the benchmark's drag from (X, Y) (root coordinates) on app_pid, its result line in
+# result; under --perf sampled into $perf_dir/NAME-round-N.data, with its report beside it.
+send() {
+  local perf_pid=
+  if [[ -n $perf_dir ]]; then
+    perf record -q -F 2000 -p "$app_pid" -o "$perf_dir/$1-round-$round.data" >>"$tmp/perf.log" 2>&1 &
+    perf_pid=$!
+    sleep 0.5
+  fi
+  result=$("$sender" "$app_pid" "$2" "$3" "$moves" "$rate" 2>>"$tmp/$1.log") || fail "the XTest drag on $1 failed"
+  if [[ -n $perf_pid ]]; then
+    kill -INT "$perf_pid"
+    wait "$perf_pid" || true
+    perf report -q -i "$perf_dir/$1-round-$round.data" --sort comm,dso,sym --percent-limit 0.3 --stdio \
+      >"$perf_dir/$1-round-$round.txt" 2>>"$tmp/perf.log" || true
+  fi
+}
+
 # drag NAME: the drag of the benchmark on the window of app_pid; sets cpu_us to its CPU time per move.
 drag() {
   local result
-  result=$("$sender" "$app_pid" $((origin_x + area_left + vertex_x)) $((origin_y + area_top + vertex_y)) \
-           "$moves" "$rate" 2>>"$tmp/$1.log") || fail "the XTest drag on $1 failed"
+  send "$1" $((origin_x + area_left + vertex_x)) $((origin_y + area_top + vertex_y))
   echo "bench-x: $1: $result" >&2
   read -r -a words <<<"$result"
   cpu_us=${words[7]}
@@ -254,8 +283,7 @@ run_kig() {
   red_point
   local start_x=$red_x start_y=$red_y
   local -a words
-  result=$("$sender" "$app_pid" $((origin_x + start_x)) $((origin_y + start_y)) "$moves" "$rate" 2>>"$tmp/kig.log") ||
-    fail "the XTest drag on Kig failed"
+  send kig $((origin_x + start_x)) $((origin_y + start_y))
   echo "bench-x: kig: $result" >&2
   read -r -a words <<<"$result"
   kig_us=${words[7]}
