@@ -4,13 +4,16 @@
 // copies the whole of its 846 x 630 image to the screen at every pointer move with the left button
 // held. No fonts, no controls. Opened with ?square in its address it repaints instead only a
 // 100 x 100 square about the pointer at each such move: the floor of a drag that draws only what a
-// move changes.
+// move changes. With ?square&frames it paints that square in the browser's display frames, as the
+// program's drawing area does in the page (ui::DrawingArea::setPaintInDisplayFrames): the window's
+// next update asked for at the move, and answered by painting only its dirty widgets.
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -21,7 +24,8 @@ namespace {
 
 class FullRepaintArea : public QWidget {
 public:
-    FullRepaintArea(QWidget* parent, bool square) : QWidget(parent), square_(square) {
+    FullRepaintArea(QWidget* parent, bool square, bool inFrames)
+        : QWidget(parent), square_(square), inFrames_(inFrames) {
         setFixedSize(846, 630);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -58,10 +62,41 @@ protected:
         hue_ = (hue_ + 7) % 360;
         QPainter(&image_).fillRect(square, QColor::fromHsv(hue_, 160, 220));
         update(square);
+        if (inFrames_) {
+            requestDisplayFrame();
+        }
+    }
+    // The frame asked for below: Qt's window would repaint itself whole; only what is dirty is.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == frameWindow_ && event->type() == QEvent::UpdateRequest && frameRequested_) {
+            frameRequested_ = false;
+            QEvent request(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(window(), &request);
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
     }
 
 private:
+    void requestDisplayFrame() {
+        QWindow* handle = window()->windowHandle();
+        if (handle == nullptr) {
+            return;
+        }
+        if (frameWindow_ != handle) {
+            frameWindow_ = handle;
+            handle->installEventFilter(this);
+        }
+        if (!frameRequested_) {
+            frameRequested_ = true;
+            handle->requestUpdate();
+        }
+    }
+
     const bool square_;
+    const bool inFrames_;
+    QWindow* frameWindow_ = nullptr;
+    bool frameRequested_ = false;
     int hue_ = 0;
     QImage image_;
 };
@@ -84,9 +119,9 @@ int main(int argc, char* argv[]) {
     palette.setColor(QPalette::Window, QColor(0xc0, 0xff, 0xc0));
     window.setPalette(palette);
     window.setAutoFillBackground(true);
-    const bool square =
-        emscripten::val::global("location")["search"].as<std::string>().find("square") != std::string::npos;
-    auto* area = new FullRepaintArea(&window, square);
+    const auto search = emscripten::val::global("location")["search"].as<std::string>();
+    const bool square = search.find("square") != std::string::npos;
+    auto* area = new FullRepaintArea(&window, square, square && search.find("frames") != std::string::npos);
     area->move(8, 48);
     window.show();
     // What the page waits for before it measures: the window is up, at the design scale.
