@@ -156,13 +156,8 @@ private:
     double deviceRatio() const { return devicePixelRatioF() * viewScale_; }
     // Whether a child widget paints every pixel of its rectangle opaque, whatever lies below it.
     static bool coversAllOfItself(const QWidget& child);
-    // The format Qt copies the image straight into the screen `painter` paints on in.
-    static QImage::Format screenCopyFormat(const QPainter& painter);
 
     render::DrawingSurface surface_;
-    // The image in the screen's byte order where that is not the image's own (the page's),
-    // current only over the rectangles of the last paint.
-    QImage screenCopy_;
     bool keyRepeating_ = false;
     static constexpr qint64 kRepeatGap = 80;  // milliseconds; a key repeats 25 to 40 times a second
     int lastKey_ = 0;
