@@ -264,7 +264,10 @@ void DrawingArea::showImageChanges() {
     if (!changed.isEmpty()) {
         repaintPart(changed);
         if (inDisplayFrames_) {
-            requestDisplayFrame();
+            if (displayFrames_ == nullptr) {
+                displayFrames_ = new DisplayFrames(this);
+            }
+            displayFrames_->request();
         }
     }
 }
@@ -304,30 +307,8 @@ void DrawingArea::repaintPart(const QRegion& part) {
     }
 }
 
-bool DrawingArea::requestDisplayFrame() {
-    QWindow* handle = window()->windowHandle();
-    if (handle == nullptr || !handle->isExposed()) {
-        return false;  // shown through a view, or not shown: Qt's own scheduling
-    }
-    if (frameWindow_ != handle) {
-        if (frameWindow_ != nullptr) {
-            frameWindow_->removeEventFilter(this);
-        }
-        frameWindow_ = handle;
-        handle->installEventFilter(this);
-    }
-    if (!frameRequested_) {
-        frameRequested_ = true;
-        handle->requestUpdate();
-    }
-    return true;
-}
-
-// The frame asked for above. Qt's window would answer it with a repaint of the whole window; what
-// changed is already marked dirty, so only that is painted (the widgets' own update request, sent
-// at once), inside the frame, where the platform takes the flushed region with it.
 bool DrawingArea::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && watched != frameWindow_ && watched->parent() == this) {
+    if (event->type() == QEvent::Paint && watched->parent() == this) {
         // A child whose background setWholeRepaints() took over: filled as Qt's own fill would,
         // before the child paints the rest.
         auto* child = static_cast<QWidget*>(watched);
@@ -337,12 +318,6 @@ bool DrawingArea::eventFilter(QObject* watched, QEvent* event) {
             painter.fillRect(rect, background);
         }
         return false;
-    }
-    if (watched == frameWindow_ && event->type() == QEvent::UpdateRequest && frameRequested_) {
-        frameRequested_ = false;
-        QEvent request(QEvent::UpdateRequest);
-        QCoreApplication::sendEvent(window(), &request);
-        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@
 // It takes the keyboard focus by Tab only, so that a click on it leaves the focus where it was.
 
 #include "render/DrawingSurface.h"
+#include "ui/canvas/DisplayFrames.h"
 #include "ui/canvas/OverlayObjects.h"
 
 #include <QElapsedTimer>
@@ -180,11 +181,7 @@ private:
     static inline double startingViewScale_ = 1.0;
     static inline bool paintInDisplayFrames_ = false;
     const bool inDisplayFrames_ = paintInDisplayFrames_;
-    // Asks the window's platform for its next display frame, in which the window's dirty widgets
-    // are painted (see eventFilter); false when the window is not on a screen of its own.
-    bool requestDisplayFrame();
-    QPointer<QWindow> frameWindow_;  // the window whose frames are watched
-    bool frameRequested_ = false;
+    DisplayFrames* displayFrames_ = nullptr;  // where the area paints in the display's frames
     bool flushPending_ = false;
     bool wholeRepaints_ = false;
     void repaintPart(const QRegion& part);

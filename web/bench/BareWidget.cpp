@@ -4,16 +4,17 @@
 // copies the whole of its 846 x 630 image to the screen at every pointer move with the left button
 // held. No fonts, no controls. Opened with ?square in its address it repaints instead only a
 // 100 x 100 square about the pointer at each such move: the floor of a drag that draws only what a
-// move changes. With ?square&frames it paints that square in the browser's display frames, as the
-// program's drawing area does in the page (ui::DrawingArea::setPaintInDisplayFrames): the window's
-// next update asked for at the move, and answered by painting only its dirty widgets.
+// move changes. With ?square&frames it paints that square in the browser's display frames, through
+// the same piece as the program's drawing area in the page (ui/canvas/DisplayFrames.h, plain Qt):
+// the window's next update asked for at the move, and answered by painting only its dirty widgets.
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
-#include <QWindow>
+
+#include "ui/canvas/DisplayFrames.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -63,40 +64,14 @@ protected:
         QPainter(&image_).fillRect(square, QColor::fromHsv(hue_, 160, 220));
         update(square);
         if (inFrames_) {
-            requestDisplayFrame();
+            frames_.request();
         }
-    }
-    // The frame asked for below: Qt's window would repaint itself whole; only what is dirty is.
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == frameWindow_ && event->type() == QEvent::UpdateRequest && frameRequested_) {
-            frameRequested_ = false;
-            QEvent request(QEvent::UpdateRequest);
-            QCoreApplication::sendEvent(window(), &request);
-            return true;
-        }
-        return QWidget::eventFilter(watched, event);
     }
 
 private:
-    void requestDisplayFrame() {
-        QWindow* handle = window()->windowHandle();
-        if (handle == nullptr) {
-            return;
-        }
-        if (frameWindow_ != handle) {
-            frameWindow_ = handle;
-            handle->installEventFilter(this);
-        }
-        if (!frameRequested_) {
-            frameRequested_ = true;
-            handle->requestUpdate();
-        }
-    }
-
     const bool square_;
     const bool inFrames_;
-    QWindow* frameWindow_ = nullptr;
-    bool frameRequested_ = false;
+    ui::DisplayFrames frames_{this};
     int hue_ = 0;
     QImage image_;
 };
