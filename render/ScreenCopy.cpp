@@ -17,6 +17,15 @@ QImage::Format screenCopyFormat(QImage::Format screen) {
     }
 }
 
+void copyRowToRgbx(const uchar* from, uchar* to, std::size_t count) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(from);
+    auto* rgbx = reinterpret_cast<quint32*>(to);
+    for (std::size_t x = 0; x < count; ++x) {
+        // Bytes R, G, B, 0xFF in memory, whatever the order of the processor's words.
+        rgbx[x] = qToBigEndian((pixels[x] << 8) | 0xFFU);
+    }
+}
+
 void copyToRgbx(const QImage& source, QImage& target, const QRect& area) {
     Q_ASSERT(source.format() == QImage::Format_RGB32 && target.format() == QImage::Format_RGBX8888);
     const QRect part = area & source.rect() & target.rect();
@@ -25,14 +34,7 @@ void copyToRgbx(const QImage& source, QImage& target, const QRect& area) {
     }
     const auto width = static_cast<std::size_t>(part.width());
     for (int y = part.top(); y <= part.bottom(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y)) + part.left();
-        auto* to = reinterpret_cast<quint32*>(target.scanLine(y)) + part.left();
-        for (std::size_t x = 0; x < width; ++x) {
-            const QRgb pixel = from[x];
-            // Bytes R, G, B, 0xFF in memory, whatever the order of the processor's words.
-            const quint32 rgba = (pixel << 8) | 0xFFU;
-            to[x] = qToBigEndian(rgba);
-        }
+        copyRowToRgbx(source.constScanLine(y) + 4 * part.left(), target.scanLine(y) + 4 * part.left(), width);
     }
 }
 

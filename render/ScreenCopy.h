@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <cstddef>
+
 namespace render {
 
 // The format to hand the screen an opaque image in, for a screen whose own pixels are `screen`:
@@ -10,6 +12,10 @@ namespace render {
 // takes that as it is (the desktops' backing stores); Format_RGBX8888 for a screen in RGBA byte
 // order (the page's canvas).
 QImage::Format screenCopyFormat(QImage::Format screen);
+
+// Puts `count` pixels of a row of an opaque Format_RGB32 image into a row of a screen in RGBA byte
+// order, as Qt's own conversion would: each pixel fully opaque, its red and blue bytes swapped.
+void copyRowToRgbx(const uchar* from, uchar* to, std::size_t count);
 
 // Copies `area` (clipped to both images) of an opaque Format_RGB32 image into the same place of
 // a Format_RGBX8888 one of the same size, as Qt's own conversion would: each pixel fully opaque,

@@ -8,9 +8,10 @@
 #   tools/web-bench.sh [ROUNDS]     rounds of each page (default 5; the rows give medians)
 #   tools/web-bench.sh --throttled [ROUNDS]
 #                                   only the drags at CPU throttling 1, 4 and 6 (and no desktop row)
-#   tools/web-bench.sh --trace      one DevTools trace of the drag at throttling 1 and 6 each, and
+#   tools/web-bench.sh --trace      one DevTools trace of the drag at throttling 1, 4 and 6 each, of
+#                                   the program and of the floor painting in display frames, and
 #                                   where a frame's main-thread time went (the traces are kept in
-#                                   build-web/trace-1.json and trace-6.json, for DevTools)
+#                                   build-web/trace-*.json, for DevTools)
 #
 # Before those, in any order:
 #   --base FOLDER   the throttled drags also on the program's page in FOLDER (a site/ built from
@@ -25,7 +26,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 web_build=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}
 only=''
 base=''
-pages=program,bare
+pages=program,bare,frames
 headful=''
 while (($#)); do
   case $1 in
@@ -191,15 +192,21 @@ def spread(figure, digits=0):
 throttled = result.get("throttled", {})
 if any(throttled[t]["program"] for t in throttled):
     goals = {"1": (None, None), "4": (55, 20), "6": (40, 33)}
-    print("\n| CPU | page | frames | fps | input → frame median | p90 | max | main thread per frame | "
-          "upload per frame | main thread per move | ratio to the floor | met |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+    # The floor the ratios are taken against: the bare square painted in the display's frames, as
+    # the program paints in the page, where this run has it; else the square on Qt's own scheduling.
+    floor_page = "frames" if throttled["1"].get("frames") else "bare"
+    print("\n| CPU | page | frames | fps | input → frame median | p90 | max | the slow tenth: to the handler + "
+          "to the frame | frames with no new event | main thread per frame | upload per frame | "
+          "main thread per move | ratio to the floor per move | per frame | met |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for t in ("1", "4", "6"):
         for which in throttled[t]:
             f = throttled[t][which]
             if not f:
                 continue
-            ratio = f["mainPerMove"]["median"] / throttled[t]["bare"]["mainPerMove"]["median"]
+            floor = throttled[t][floor_page]
+            ratio = f["mainPerMove"]["median"] / floor["mainPerMove"]["median"]
+            per_frame = f["mainPerFrame"]["median"] / floor["mainPerFrame"]["median"]
             fps_goal, p90_goal = goals[t]
             met = "—"
             if which in ("program", "base"):
@@ -208,24 +215,38 @@ if any(throttled[t]["program"] for t in throttled):
                     checks += [f["fps"]["median"] >= fps_goal, f["p90"]["median"] <= p90_goal]
                 met = "yes" if all(checks) else "NO"
             name = {"program": "program, vertex Ａ", "base": "program before the change (--base)",
-                    "bare": "bare, 100 × 100 square", "canvas": "plain 2D canvas, vertex Ａ, no Qt"}[which]
+                    "bare": "bare, 100 × 100 square, Qt's scheduling",
+                    "frames": "bare, 100 × 100 square, in display frames",
+                    "canvas": "plain 2D canvas, vertex Ａ, no Qt"}[which]
+            slow = (f"{f['slowQueue']['median']:.0f} + {f['slowToFrame']['median']:.0f} ms"
+                    if "slowQueue" in f else "—")
+            idle = spread(f["idleFrames"]) if "idleFrames" in f else "—"
+            shown = "—" if which == floor_page else f"{ratio:.2f}"
+            shown_frame = "—" if which == floor_page else f"{per_frame:.2f}"
             print(f"| {t}× | {name} | {spread(f['frames'])} | {spread(f['fps'])} | {spread(f['median'])} ms | "
-                  f"{spread(f['p90'])} ms | {spread(f['max'])} ms | {spread(f['mainPerFrame'], 1)} ms | "
-                  f"{spread(f['upload'], 2)} ms | {spread(f['mainPerMove'])} µs | "
-                  f"{'—' if which == 'bare' else f'{ratio:.2f}'} | {met} |")
+                  f"{spread(f['p90'])} ms | {spread(f['max'])} ms | {slow} | {idle} | "
+                  f"{spread(f['mainPerFrame'], 1)} ms | "
+                  f"{spread(f['upload'], 2)} ms | {spread(f['mainPerMove'])} µs | {shown} | {shown_frame} | {met} |")
     if headful:
         print("\nchromium with a window, on Xvfb.")
     runs = len(throttled["1"]["program"] and result["raw"]["throttled"]["1"]["program"])
     print(f"\n{runs} rounds of each page at each throttling, {result['dragMoves']} moves 16.7 ms apart; "
-          "medians (lowest–highest).")
+          "medians (lowest–highest). The ratios are to the "
+          + ("square painted in display frames." if floor_page == "frames" else "square on Qt's scheduling."))
 
 trace = result.get("trace")
 if trace:
-    names = list(trace["1"]["perFrame"])
-    print("\n| main thread per frame, traced drag | " + " | ".join(f"CPU {t}×" for t in trace) + " |")
+    names = list(next(iter(trace.values()))["perFrame"])
+    heads = [f"floor, CPU {t[6:]}×" if t.startswith("floor-") else f"program, CPU {t}×" for t in trace]
+    print("\n| main thread per frame, traced drag | " + " | ".join(heads) + " |")
     print("|---|" + "---|" * len(trace))
     for name in names:
         print(f"| {name} | " + " | ".join(f"{trace[t]['perFrame'][name]:.2f} ms" for t in trace) + " |")
     print("| frames in the drag (TaskDuration per frame) | " +
           " | ".join(f"{trace[t]['frames']} ({trace[t]['mainPerFrame']:.1f} ms)" for t in trace) + " |")
+    if all("p90" in trace[t] for t in trace):
+        print("| p90 input → frame; the slow tenth: to the handler + to the frame | " +
+              " | ".join(f"{trace[t]['p90']:.0f}; {trace[t]['slowQueue']:.0f} + {trace[t]['slowToFrame']:.0f} ms"
+                         for t in trace) + " |")
+        print("| frames with no new event | " + " | ".join(f"{trace[t]['idleFrames']}" for t in trace) + " |")
 EOF

@@ -1,6 +1,7 @@
 // What the drawing area paints into an image. At a ratio of 1 it copies its picture's rows straight
 // into the image it is painted on where that gives what QPainter's copy gives (an image of the same
-// format, or a premultiplied one); every other image goes through QPainter. Painted into images of
+// format, a premultiplied one, or one in RGBA byte order, the page's); every other image goes
+// through QPainter. Painted into images of
 // each kind, at an offset, over part of itself and through a painter with a clip of its own, the
 // pixels must be those of an image the direct copy never takes (RGB888), and every pixel outside
 // the part painted must stay as it was.
@@ -65,6 +66,12 @@ void AreaPaint::sameAsQPaintersCopy_data() {
     QTest::newRow("RGB32, painter clipped across bands")
         << QImage::Format_RGB32 << QPoint(0, 0) << bands << QRect(120, 100, 50, 500);
     QTest::newRow("ARGB32, bands") << QImage::Format_ARGB32 << QPoint(5, 5) << bands << QRect();
+    QTest::newRow("RGBA8888, bands, offset") << QImage::Format_RGBA8888 << QPoint(31, 17) << bands << QRect();
+    QTest::newRow("RGBA8888 premultiplied, partly outside the image")
+        << QImage::Format_RGBA8888_Premultiplied << QPoint(-200, -150) << bands << QRect();
+    QTest::newRow("RGBX8888, whole") << QImage::Format_RGBX8888 << QPoint(0, 0) << whole << QRect();
+    QTest::newRow("RGBA8888, painter clipped across bands")
+        << QImage::Format_RGBA8888 << QPoint(0, 0) << bands << QRect(120, 100, 50, 500);
 }
 
 void AreaPaint::sameAsQPaintersCopy() {

@@ -1,7 +1,8 @@
 // The drawing area on a screen like the page's: a backing store in RGBA byte order, handed to the
-// display in its own frames. The area copies its image there in that byte order (so that Qt copies
-// straight, without its general conversion) and must show the same pixels as on a desktop's screen;
-// painting in the display's frames must repaint what changed and nothing more of the window.
+// display in its own frames. The area writes its image there in that byte order itself (Qt's own
+// copy would convert every pixel through its general path) and must show the same pixels as on a
+// desktop's screen; painting in the display's frames must repaint what changed and nothing more of
+// the window.
 
 #include "tests/support/TestSupport.h"
 

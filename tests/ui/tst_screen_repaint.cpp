@@ -15,6 +15,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <cmath>
+
 // The region of every paint event of the object it filters.
 class PaintedRegion : public QObject {
 public:
@@ -38,6 +40,8 @@ private slots:
     void wholeRepaintsCoverTheArea();
     void wholeRepaintsPaintUnderTheLetters_data();
     void wholeRepaintsPaintUnderTheLetters();
+    void aRepaintShowsEveryLineReachingIt_data();
+    void aRepaintShowsEveryLineReachingIt();
 };
 
 void ScreenRepaint::uncoveredPartShowsCurrentPicture_data() {
@@ -164,6 +168,48 @@ void ScreenRepaint::wholeRepaintsPaintUnderTheLetters() {
     const double ratio = screen.devicePixelRatio();
     const QPoint inside = label->mapTo(window.form.get(), QPoint(1, 1)) * ratio + QPoint(1, 1);
     QCOMPARE(QColor(screen.pixel(inside)), QColor(Qt::white));
+}
+
+void ScreenRepaint::aRepaintShowsEveryLineReachingIt_data() {
+    QTest::addColumn<QLineF>("line");
+    QTest::addColumn<QRect>("part");
+    // A line 9 pixels wide reaches 4.5 pixels beside itself, and its round caps as far past its ends:
+    // each part lies in the stroke but off the line's own box, where only the stroke's width takes it.
+    QTest::newRow("beside a level line") << QLineF(100, 300, 400, 300) << QRect(200, 302, 30, 2);
+    QTest::newRow("past an end, in its cap") << QLineF(100, 300, 400, 300) << QRect(401, 298, 3, 4);
+    QTest::newRow("beside a diagonal, past its box") << QLineF(100, 100, 400, 400) << QRect(401, 396, 2, 2);
+}
+
+void ScreenRepaint::aRepaintShowsEveryLineReachingIt() {
+    QFETCH(QLineF, line);
+    QFETCH(QRect, part);
+    testing::TestWindow window;
+    ui::DrawingArea& area = *window->gamen;
+    area.createLine(Qt::red, 9, 2)->setPoints(line.x1(), line.y1(), line.x2(), line.y2());
+    const double ratio = area.devicePixelRatioF();
+    const auto rendered = [&area, ratio](const QRegion& region) {
+        QImage image((QSizeF(area.size()) * ratio).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(QColor(0x12, 0x34, 0x56));
+        // Placed where it lies in the area: render() puts the region's top left at the offset.
+        area.render(&image, region.boundingRect().topLeft(), region, QWidget::DrawWindowBackground);
+        return image;
+    };
+    const QImage whole = rendered(QRegion(area.rect()));
+    const QImage repainted = rendered(QRegion(part));
+    // The device pixels wholly inside the part.
+    const QRect inside(
+        QPoint(static_cast<int>(std::ceil(part.left() * ratio)), static_cast<int>(std::ceil(part.top() * ratio))),
+        QPoint(static_cast<int>(std::floor((part.right() + 1) * ratio)) - 1,
+               static_cast<int>(std::floor((part.bottom() + 1) * ratio)) - 1));
+    int red = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            QCOMPARE(QColor(repainted.pixel(x, y)), QColor(whole.pixel(x, y)));
+            red += whole.pixel(x, y) == qRgb(0xFF, 0, 0) ? 1 : 0;
+        }
+    }
+    QVERIFY2(red > 0, "the part lies in the line's stroke");
 }
 
 EXTERIOR_ANGLES_TEST_MAIN(ScreenRepaint)

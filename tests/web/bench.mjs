@@ -18,7 +18,8 @@
 //              timestamp (its coalesced events' too) to the end of the next frame's putImageData
 //              (Qt 6.8's backing store uploads the canvas so, in an animation frame), the frames
 //              and the main thread's time, beside the bare page repainting a 100 x 100 square
-//              (BARE_URL?square) per move; THROTTLED_PAGES adds, in the same rounds, "canvas" (a
+//              (BARE_URL?square) per move and beside the same page painting its square in the
+//              display's frames as the program does (BARE_URL?square&frames); THROTTLED_PAGES adds, in the same rounds, "canvas" (a
 //              drag drawn by hand on a plain 2D canvas, BARE_URL/canvas.html: what the browser and
 //              this harness allow any page) and "base" (the program's page built from another
 //              commit, BASE_URL: before and after a change in one run)
@@ -37,8 +38,9 @@ const rounds = Number(process.env.ROUNDS || 5);
 const moves = Number(process.env.MOVES || 200);
 const sites = { program: process.env.SITE_URL, bare: process.env.BARE_URL, base: process.env.BASE_URL,
                 square: `${process.env.BARE_URL}?square` };
-const throttledPages = (process.env.THROTTLED_PAGES || "program,bare").split(",");
+const throttledPages = (process.env.THROTTLED_PAGES || "program,bare,frames").split(",");
 const dragAddress = { program: () => sites.program, base: () => sites.base, bare: () => sites.square,
+                      frames: () => `${sites.bare}?square&frames`,
                       canvas: () => new URL("canvas.html", sites.bare).href };
 
 // Records, in the page's own clock, when a canvas is first drawn into: through WebGL (Qt 6.4) or
@@ -162,8 +164,8 @@ const traceCategories = ["devtools.timeline", "disabled-by-default-devtools.time
 // link's symbol map (SYMBOLS, exterior-angles.js.symbols), demangled by c++filt.
 const classes = [
   ["upload (putImageData)", (names) => names[0] === "uploadCanvas"],
-  ["the drawing area putting its changes in the screen's byte order (render::copyToRgbx)",
-   (names) => names.some((n) => n.startsWith("render::copyToRgbx"))],
+  ["the drawing area putting its changes in the screen's byte order (render::copyRowToRgbx)",
+   (names) => names.some((n) => /^render::copy(Row)?ToRgbx/.test(n))],
   ["the program's drawing into its image",
    (names) => names.some((n) => /^(render::|ui::Form1::(Paint|Draw|Redraw))/.test(n))],
   ["Qt copying the drawing area's image into the backing store (drawImage)",
@@ -275,16 +277,37 @@ async function throttledDrag(which, throttle, trace = null) {
   await session.send("Emulation.setCPUThrottlingRate", { rate: 1 });
   await page.mouse.up();
   await context.close();
+  // Each latency in two parts: from the event's timestamp until the page's handler saw it (the main
+  // thread busy elsewhere, or the browser holding the event for its frame), and from there to the
+  // end of the frame that showed it. The slow tenth's parts say where a p90 comes from.
   const latencies = [];
+  const parts = [];
   for (const [reached, stamps] of events) {
     const next = frames.find(([, end]) => end > reached);
-    if (next) for (const stamp of stamps) latencies.push(next[1] - stamp);
+    if (!next) continue;
+    for (const stamp of stamps) {
+      latencies.push(next[1] - stamp);
+      parts.push([next[1] - stamp, reached - stamp, next[1] - reached]);
+    }
+  }
+  const p90 = percentile(latencies, 0.9);
+  const slow = parts.filter(([total]) => total >= p90);
+  const mean = (values) => values.reduce((sum, v) => sum + v, 0) / Math.max(1, values.length);
+  // Frames that showed no event that came since the one before (a paint the pointer did not ask
+  // for), and events that reached the page while a frame's upload was under way.
+  let idleFrames = 0;
+  for (let i = 0, e = 0; i < frames.length; i++) {
+    const start = i ? frames[i - 1][1] : -Infinity;
+    while (e < events.length && events[e][0] <= start) e++;
+    if (e >= events.length || events[e][0] > frames[i][1]) idleFrames++;
   }
   const coalesced = events.reduce((sum, [, stamps]) => sum + stamps.length, 0);
   const span = frames.length > 1 ? frames[frames.length - 1][1] - events[0][0] : elapsed;
   const main = (after - before) * 1e3; // ms
   return { frames: frames.length, fps: (frames.length / span) * 1e3, events: events.length, coalesced,
-           median: percentile(latencies, 0.5), p90: percentile(latencies, 0.9), max: Math.max(...latencies),
+           median: percentile(latencies, 0.5), p90, max: Math.max(...latencies),
+           slowQueue: mean(slow.map(([, queue]) => queue)), slowToFrame: mean(slow.map(([, , toFrame]) => toFrame)),
+           idleFrames,
            mainPerFrame: main / Math.max(1, frames.length), mainPerMove: (main / dragMoves) * 1e3,
            upload: frames.reduce((sum, [start, end]) => sum + end - start, 0) / Math.max(1, frames.length) };
 }
@@ -324,12 +347,18 @@ try {
   if (only === "trace") {
     const symbols = readSymbols();
     results.trace = {};
-    for (const throttle of [1, 6]) {
-      const file = path.join(profile, `trace-${throttle}.json`);
-      const drag = await throttledDrag("program", throttle, file);
-      results.trace[throttle] = { frames: drag.frames, mainPerFrame: drag.mainPerFrame,
-                                  perFrame: traceBreakdown(file, drag.frames, symbols) };
-      if (process.env.TRACE_DIR) fs.copyFileSync(file, path.join(process.env.TRACE_DIR, `trace-${throttle}.json`));
+    // The program and the floor that paints in the display's frames, at each throttling.
+    for (const throttle of (process.env.TRACE_THROTTLES || "1,4,6").split(",").map(Number)) {
+      for (const which of ["program", "frames"]) {
+        const name = `trace-${which === "program" ? "" : "floor-"}${throttle}`;
+        const file = path.join(profile, `${name}.json`);
+        const drag = await throttledDrag(which, throttle, file);
+        results.trace[name.slice(6)] = { frames: drag.frames, mainPerFrame: drag.mainPerFrame, p90: drag.p90,
+                                         slowQueue: drag.slowQueue, slowToFrame: drag.slowToFrame,
+                                         idleFrames: drag.idleFrames,
+                                         perFrame: traceBreakdown(file, drag.frames, symbols) };
+        if (process.env.TRACE_DIR) fs.copyFileSync(file, path.join(process.env.TRACE_DIR, `${name}.json`));
+      }
     }
   }
   for (let round = 0; round < (only === "trace" ? 0 : rounds); round++) {

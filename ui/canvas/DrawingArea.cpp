@@ -32,11 +32,12 @@ constexpr int kBandHeight = 16;
 // Copies the rectangles of `region` from `image` (drawn at widget position (0, 0), one pixel for
 // one) straight into the image `painter` paints on, when that is what drawImage would do: an image
 // of the same format, or a premultiplied one under an RGB32 image (whose pixels, 0xffRRGGBB, are
-// premultiplied already; QPainter copies them as they are too), at the same ratio, reached by a
-// whole-pixel translation, no clip of the painter's own, every rectangle inside the area the
-// painter may touch. Returns false, having copied nothing, otherwise. QPainter takes each
-// rectangle through the span machinery of the paint region, a complex clip, which costs more than
-// the copy itself.
+// premultiplied already; QPainter copies them as they are too), or one in RGBA byte order under an
+// RGB32 image (the page's screen: its bytes swapped on the way, as Qt's conversion would, which
+// otherwise goes through 64-bit pixels), at the same ratio, reached by a whole-pixel translation,
+// no clip of the painter's own, every rectangle inside the area the painter may touch. Returns
+// false, having copied nothing, otherwise. QPainter takes each rectangle through the span
+// machinery of the paint region, a complex clip, which costs more than the copy itself.
 bool copyRowsInPlace(QPainter& painter, const QImage& image, const QRegion& region) {
     QPaintEngine* engine = painter.paintEngine();
     if (engine == nullptr || engine->type() != QPaintEngine::Raster || painter.hasClipping() ||
@@ -53,7 +54,9 @@ bool copyRowsInPlace(QPainter& painter, const QImage& image, const QRegion& regi
     const bool sameFormat = target->format() == image.format();
     const bool opaqueOnPremultiplied =
         image.format() == QImage::Format_RGB32 && target->format() == QImage::Format_ARGB32_Premultiplied;
-    if ((!sameFormat && !opaqueOnPremultiplied) || target->devicePixelRatio() != 1.0 ||
+    const bool rgbaOrder =
+        image.format() == QImage::Format_RGB32 && render::screenCopyFormat(target->format()) == QImage::Format_RGBX8888;
+    if ((!sameFormat && !opaqueOnPremultiplied && !rgbaOrder) || target->devicePixelRatio() != 1.0 ||
         transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
         transform.dy() != std::floor(transform.dy())) {
         return false;
@@ -70,10 +73,15 @@ bool copyRowsInPlace(QPainter& painter, const QImage& image, const QRegion& regi
     const int bytesPerPixel = image.depth() / 8;
     for (const QRect& area : placed) {
         const QRect from = area.translated(-offset);
-        const auto rowBytes = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(bytesPerPixel);
+        const auto pixels = static_cast<std::size_t>(area.width());
         for (int y = 0; y < area.height(); ++y) {
-            std::memcpy(bits + (area.top() + y) * stride + area.left() * bytesPerPixel,
-                        image.constScanLine(from.top() + y) + from.left() * bytesPerPixel, rowBytes);
+            uchar* to = bits + (area.top() + y) * stride + area.left() * bytesPerPixel;
+            const uchar* source = image.constScanLine(from.top() + y) + from.left() * bytesPerPixel;
+            if (rgbaOrder) {
+                render::copyRowToRgbx(source, to, pixels);
+            } else {
+                std::memcpy(to, source, pixels * static_cast<std::size_t>(bytesPerPixel));
+            }
         }
     }
     return true;
@@ -272,7 +280,10 @@ void DrawingArea::showImageChanges() {
     if (!changed.isEmpty()) {
         repaintPart(changed);
         if (inDisplayFrames_) {
-            requestDisplayFrame();
+            if (displayFrames_ == nullptr) {
+                displayFrames_ = new DisplayFrames(this);
+            }
+            displayFrames_->request();
         }
     }
 }
@@ -312,30 +323,8 @@ void DrawingArea::repaintPart(const QRegion& part) {
     }
 }
 
-bool DrawingArea::requestDisplayFrame() {
-    QWindow* handle = window()->windowHandle();
-    if (handle == nullptr || !handle->isExposed()) {
-        return false;  // shown through a view, or not shown: Qt's own scheduling
-    }
-    if (frameWindow_ != handle) {
-        if (frameWindow_ != nullptr) {
-            frameWindow_->removeEventFilter(this);
-        }
-        frameWindow_ = handle;
-        handle->installEventFilter(this);
-    }
-    if (!frameRequested_) {
-        frameRequested_ = true;
-        handle->requestUpdate();
-    }
-    return true;
-}
-
-// The frame asked for above. Qt's window would answer it with a repaint of the whole window; what
-// changed is already marked dirty, so only that is painted (the widgets' own update request, sent
-// at once), inside the frame, where the platform takes the flushed region with it.
 bool DrawingArea::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && watched != frameWindow_ && watched->parent() == this) {
+    if (event->type() == QEvent::Paint && watched->parent() == this) {
         // A child whose background setWholeRepaints() took over: filled as Qt's own fill would,
         // before the child paints the rest.
         auto* child = static_cast<QWidget*>(watched);
@@ -346,21 +335,7 @@ bool DrawingArea::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (watched == frameWindow_ && event->type() == QEvent::UpdateRequest && frameRequested_) {
-        frameRequested_ = false;
-        QEvent request(QEvent::UpdateRequest);
-        QCoreApplication::sendEvent(window(), &request);
-        return true;
-    }
     return QWidget::eventFilter(watched, event);
-}
-
-QImage::Format DrawingArea::screenCopyFormat(const QPainter& painter) {
-    const QPaintDevice* device = painter.paintEngine() != nullptr ? painter.paintEngine()->paintDevice() : nullptr;
-    if (device == nullptr || device->devType() != QInternal::Image) {
-        return QImage::Format_RGB32;
-    }
-    return render::screenCopyFormat(static_cast<const QImage*>(device)->format());
 }
 
 bool DrawingArea::coversAllOfItself(const QWidget& child) {
@@ -386,22 +361,7 @@ void DrawingArea::paintEvent(QPaintEvent* event) {
     // bounding box through a complex clip costs more than copying the pieces.
     const QImage& image = surface_.image();
     const double scale = surface_.deviceScale();
-    if (scale == 1.0 && screenCopyFormat(painter) == QImage::Format_RGBX8888) {
-        // A screen in RGBA byte order (the page's): Qt would convert every pixel through its
-        // general path, so the rectangles are put into that order here, in one pass, and then
-        // copied straight. Each gets a clip of its own, for only a single rectangle's clip lets Qt
-        // copy without a conversion.
-        if (screenCopy_.size() != image.size()) {
-            screenCopy_ = QImage(image.size(), QImage::Format_RGBX8888);
-        }
-        for (const QRect& area : event->region()) {
-            render::copyToRgbx(image, screenCopy_, area);
-            painter.save();
-            painter.setClipRect(area, Qt::IntersectClip);
-            painter.drawImage(area.topLeft(), screenCopy_, area);
-            painter.restore();
-        }
-    } else if (scale == 1.0) {
+    if (scale == 1.0) {
         if (!copyRowsInPlace(painter, image, event->region())) {
             for (const QRect& area : event->region()) {
                 painter.drawImage(area.topLeft(), image, area);
@@ -437,7 +397,7 @@ void DrawingArea::paintEvent(QPaintEvent* event) {
         }
     }
     for (const LayeredLine& entry : lines_) {
-        entry.line->paint(painter);
+        entry.line->paint(painter, event->region());
     }
     for (const auto& shape : shapes_) {
         shape->paint(painter);

@@ -11,6 +11,7 @@
 // It takes the keyboard focus by Tab only, so that a click on it leaves the focus where it was.
 
 #include "render/DrawingSurface.h"
+#include "ui/canvas/DisplayFrames.h"
 #include "ui/canvas/OverlayObjects.h"
 
 #include <QElapsedTimer>
@@ -156,13 +157,8 @@ private:
     double deviceRatio() const;
     // Whether a child widget paints every pixel of its rectangle opaque, whatever lies below it.
     static bool coversAllOfItself(const QWidget& child);
-    // The format Qt copies the image straight into the screen `painter` paints on in.
-    static QImage::Format screenCopyFormat(const QPainter& painter);
 
     render::DrawingSurface surface_;
-    // The image in the screen's byte order where that is not the image's own (the page's),
-    // current only over the rectangles of the last paint.
-    QImage screenCopy_;
     bool keyRepeating_ = false;
     static constexpr qint64 kRepeatGap = 80;  // milliseconds; a key repeats 25 to 40 times a second
     int lastKey_ = 0;
@@ -185,11 +181,7 @@ private:
     static inline double startingViewScale_ = 1.0;
     static inline bool paintInDisplayFrames_ = false;
     const bool inDisplayFrames_ = paintInDisplayFrames_;
-    // Asks the window's platform for its next display frame, in which the window's dirty widgets
-    // are painted (see eventFilter); false when the window is not on a screen of its own.
-    bool requestDisplayFrame();
-    QPointer<QWindow> frameWindow_;  // the window whose frames are watched
-    bool frameRequested_ = false;
+    DisplayFrames* displayFrames_ = nullptr;  // where the area paints in the display's frames
     bool flushPending_ = false;
     bool wholeRepaints_ = false;
     void repaintPart(const QRegion& part);

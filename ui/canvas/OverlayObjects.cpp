@@ -125,7 +125,7 @@ void OverlayLine::setVisible(bool visible) {
     repaintScreen();
 }
 
-void OverlayLine::paint(QPainter& painter) const {
+void OverlayLine::paint(QPainter& painter, const QRegion& painted) const {
     if (!visible_) {
         return;
     }
@@ -135,6 +135,14 @@ void OverlayLine::paint(QPainter& painter) const {
     const double margin = width_ + 2.0;
     if (!render::clipSegment(segment, -margin, -margin, area_->areaSize().width() + margin,
                              area_->areaSize().height() + margin)) {
+        return;
+    }
+    // Stroking a wide line costs far more than the clip saves: the sides a drag leaves where they
+    // were are not stroked at each of its frames.
+    const QRectF reach = QRectF(QPointF(segment.x1, segment.y1), QPointF(segment.x2, segment.y2))
+                             .normalized()
+                             .adjusted(-margin, -margin, margin, margin);
+    if (!painted.intersects(reach.toAlignedRect())) {
         return;
     }
     const double scale = area_->areaSurface().deviceScale();

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QRectF>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 
@@ -54,7 +55,9 @@ public:
     void show() { setVisible(true); }
     void hide() { setVisible(false); }
 
-    void paint(QPainter& painter) const;
+    // Draws the line where it crosses `painted`, the region being repainted (the painter is clipped
+    // to it); a line that cannot reach it is not stroked at all.
+    void paint(QPainter& painter, const QRegion& painted) const;
 
 private:
     // Asks the drawing area to repaint what the line covers now.

@@ -4,13 +4,17 @@
 // copies the whole of its 846 x 630 image to the screen at every pointer move with the left button
 // held. No fonts, no controls. Opened with ?square in its address it repaints instead only a
 // 100 x 100 square about the pointer at each such move: the floor of a drag that draws only what a
-// move changes.
+// move changes. With ?square&frames it paints that square in the browser's display frames, through
+// the same piece as the program's drawing area in the page (ui/canvas/DisplayFrames.h, plain Qt):
+// the window's next update asked for at the move, and answered by painting only its dirty widgets.
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
+
+#include "ui/canvas/DisplayFrames.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -21,7 +25,8 @@ namespace {
 
 class FullRepaintArea : public QWidget {
 public:
-    FullRepaintArea(QWidget* parent, bool square) : QWidget(parent), square_(square) {
+    FullRepaintArea(QWidget* parent, bool square, bool inFrames)
+        : QWidget(parent), square_(square), inFrames_(inFrames) {
         setFixedSize(846, 630);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -58,10 +63,15 @@ protected:
         hue_ = (hue_ + 7) % 360;
         QPainter(&image_).fillRect(square, QColor::fromHsv(hue_, 160, 220));
         update(square);
+        if (inFrames_) {
+            frames_.request();
+        }
     }
 
 private:
     const bool square_;
+    const bool inFrames_;
+    ui::DisplayFrames frames_{this};
     int hue_ = 0;
     QImage image_;
 };
@@ -84,9 +94,9 @@ int main(int argc, char* argv[]) {
     palette.setColor(QPalette::Window, QColor(0xc0, 0xff, 0xc0));
     window.setPalette(palette);
     window.setAutoFillBackground(true);
-    const bool square =
-        emscripten::val::global("location")["search"].as<std::string>().find("square") != std::string::npos;
-    auto* area = new FullRepaintArea(&window, square);
+    const auto search = emscripten::val::global("location")["search"].as<std::string>();
+    const bool square = search.find("square") != std::string::npos;
+    auto* area = new FullRepaintArea(&window, square, square && search.find("frames") != std::string::npos);
     area->move(8, 48);
     window.show();
     // What the page waits for before it measures: the window is up, at the design scale.
