@@ -18,9 +18,14 @@ const exteriorAngles = (() => {
                   screenReader: false, announced: [], errors: [] };
 
   // Uncaught errors and unhandled rejections, for the tests to see in every engine (not all
-  // drivers report them).
-  window.addEventListener("error", (event) => state.errors.push(String(event.message)));
-  window.addEventListener("unhandledrejection", (event) => state.errors.push(String(event.reason)));
+  // drivers report them), each with the first lines of its stack: a fault in the program names its
+  // wasm functions there (by index, in exterior-angles.js.symbols beside the build).
+  const record = (text, error) => {
+    const stack = error && typeof error.stack === "string" ? error.stack.split("\n").slice(0, 12) : [];
+    state.errors.push([String(text), ...stack].join("\n"));
+  };
+  window.addEventListener("error", (event) => record(event.message, event.error));
+  window.addEventListener("unhandledrejection", (event) => record(event.reason, event.reason));
 
   function say(text, offerRestart) {
     messageText.textContent = text;

@@ -133,19 +133,77 @@ test("webkit: 印刷's name box takes the focus inside the click, named; a refus
     await page.keyboard.press("Escape"); // the box closed, unprinted
     await page.waitForFunction(() => !exteriorAngles.state.boxOpen, { timeout: 10000 });
 
-    await page.evaluate(() => {
-      navigator.clipboard.write = () => Promise.reject(new DOMException("Write permission denied.", "NotAllowedError"));
-    });
-    await click(page, 500, 200);
-    await settle(page);
-    const before = await page.evaluate(() => exteriorAngles.state.announced.length);
-    for (const key of ["Control", "Shift"]) await page.keyboard.down(key);
-    await page.keyboard.press("KeyC");
-    for (const key of ["Shift", "Control"]) await page.keyboard.up(key);
-    await page.waitForFunction((n) => exteriorAngles.state.announced.length > n, { timeout: 10000 }, before);
-    await sleep(300);
+    assert.deepEqual(await copyRefused(page), [refusedCopy]);
+    assert.deepEqual(await page.evaluate(() => exteriorAngles.state.errors), []);
+  } finally {
+    await browser.close();
+  }
+});
+
+const refusedCopy = "ブラウザーがクリップボードへの書き込みを許可しなかったため、コピーできませんでした。";
+
+// Ctrl+Shift+C, the window's shortcut for 図をコピー.
+async function pressCopy(page) {
+  for (const key of ["Control", "Shift"]) await page.keyboard.down(key);
+  await page.keyboard.press("KeyC");
+  for (const key of ["Shift", "Control"]) await page.keyboard.up(key);
+}
+
+// The browser's clipboard refuses every write (`pending`: holds each answer until
+// window.answerWrites() gives it, a refusal).
+function refuseWrites(page, pending = false) {
+  return page.evaluate((pending) => {
+    const refusal = () => new DOMException("Write permission denied.", "NotAllowedError");
+    const held = (window.heldWrites = []);
+    window.answerWrites = () => held.splice(0).forEach((reject) => reject(refusal()));
+    navigator.clipboard.write = () => (pending ? new Promise((resolve, reject) => held.push(reject))
+                                               : Promise.reject(refusal()));
+  }, pending);
+}
+
+// 図をコピー on the drawing area with the write refused: what is said after it.
+async function copyRefused(page) {
+  await refuseWrites(page);
+  await click(page, 500, 200);
+  await settle(page);
+  const before = await page.evaluate(() => exteriorAngles.state.announced.length);
+  await pressCopy(page);
+  await page.waitForFunction((n) => exteriorAngles.state.announced.length > n, { timeout: 10000 }, before);
+  await sleep(300);
+  return page.evaluate((n) => exteriorAngles.state.announced.slice(n), before);
+}
+
+// The page started twice in one browser, as a pupil reloads it, each time through 印刷's
+// name box closed with Escape and a refused copy, then once a copy whose answer comes only after
+// 終了: no start and no step may leave an error in the page (a memory fault in the program shows
+// there as a RuntimeError), and nothing is said after the program has said that it ends.
+test("webkit: started twice in one browser, 印刷, Escape and a refused copy leave no error; 終了 drops an answer still to come",
+     async () => {
+  const browser = await launchWebKit("ja_JP.UTF-8", fs.mkdtempSync(path.join(process.env.SCRATCH, "webkit-again-")),
+                                     { DISPLAY: process.env.ENGINES_DISPLAY });
+  try {
+    const page = browser.page;
+    await page.setViewport({ width: 1024, height: 687 });
+    for (let start = 1; start <= 2; start++) {
+      await page.goto(process.env.SITE_URL);
+      await waitRunning(page);
+      await click(page, 976, 608); // 印刷
+      await page.waitForFunction(() => exteriorAngles.state.boxOpen, { timeout: 10000 });
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => !exteriorAngles.state.boxOpen, { timeout: 10000 });
+      assert.deepEqual(await copyRefused(page), [refusedCopy], `start ${start}`);
+      assert.deepEqual(await page.evaluate(() => exteriorAngles.state.errors), [], `start ${start}`);
+    }
+    await refuseWrites(page, true);
+    await click(page, 500, 200); // the window again, not the notice of the last refusal
+    await pressCopy(page);
+    await page.waitForFunction(() => window.heldWrites.length === 1, { timeout: 10000 });
+    await click(page, 964, 656); // 終了
+    await page.waitForFunction(() => exteriorAngles.state.ended, { timeout: 10000 });
+    await page.evaluate(() => window.answerWrites());
+    await sleep(500);
     const state = await page.evaluate(() => ({ said: exteriorAngles.state.announced, errors: exteriorAngles.state.errors }));
-    assert.deepEqual(state.said.slice(before), ["ブラウザーがクリップボードへの書き込みを許可しなかったため、コピーできませんでした。"]);
+    assert.equal(state.said.at(-1), "終了します");
     assert.deepEqual(state.errors, []);
   } finally {
     await browser.close();

@@ -181,6 +181,9 @@ PrintOutcome WebServices::printWindow(QWidget* window) {
 }
 
 void WebServices::endProgram() {
+    // A copy the browser has yet to answer ends with the program: its answer, when it comes, would
+    // otherwise open a notice no one sees and say it after the program has said that it ends.
+    gCopies.clear();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         window->hide();
     }
