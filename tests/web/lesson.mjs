@@ -18,7 +18,18 @@ export const WINDOW = { width: 1024, height: 687 };
 export const AREA = { left: 8, top: 48, width: 846, height: 630 };
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 export async function waitRunning(page) {
-  await page.waitForFunction(() => window.exteriorAngles && exteriorAngles.state.running, { timeout: 60000 });
+  try {
+    await page.waitForFunction(() => window.exteriorAngles && exteriorAngles.state.running, { timeout: 60000 });
+  } catch (error) {
+    // What the page got to, and the errors it recorded, say more than the timeout.
+    const seen = await Promise.race([
+      page.evaluate(() => JSON.stringify({ readyState: document.readyState,
+                                           state: window.exteriorAngles ? exteriorAngles.state : null }))
+        .catch((reason) => `the page did not answer: ${reason}`),
+      sleep(5000).then(() => "the page did not answer within 5 s"),
+    ]);
+    throw new Error(`${error.message}; the page: ${seen}`);
+  }
   await settle(page);
 }
 
