@@ -30,9 +30,10 @@
 // tables between the two grids). The masks stay in design pixels: a device pixel belongs to the
 // design pixel that holds its centre, and a clear restores every device pixel of each dirty design
 // pixel. Below 1 (a window shown smaller than its design) some design pixels hold no device pixel's
-// centre and own none. At s = 1 every operation takes exactly the path it takes without a scale. Wider pens go through one QPainter that stays open
-// across consecutive strokes and is ended before anything reads or writes the pixels directly;
-// every public way to the image ends it first, so callers never see a half-finished state.
+// centre and own none. At s = 1 every operation takes exactly the path it takes without a scale.
+// Wider pens go through one QPainter that stays open across consecutive strokes and is ended
+// before anything reads or writes the pixels directly; every public way to the image ends it
+// first, so callers never see a half-finished state.
 
 #include "render/DeviceGrid.h"
 #include "render/ExactLineStep.h"
