@@ -34,12 +34,23 @@ function freePort() {
 // whose locale (and so navigator.language) is `locale` and whose downloads go into `downloads`
 // (the user's download folder of GLib's, in a home of its own). The driver hands its environment
 // on to the browser.
+//
+// The browser's script engine runs without its baseline WebAssembly compiler (JSC_useBBQJIT=0; the
+// interpreter and the optimising tier remain). With it, this WebKitGTK faults now and then in the
+// page's first seconds, at random places in Qt's painting code, through pointers read as garbage:
+// a build of the page with its memory checks on faulted or never ran in 17 of 192 starts with three
+// browsers side by side (27 with only the optimising tier off), and in 0 of 192 each with that
+// compiler off, with only the interpreter, or with the compilers not running beside the page
+// (the page is single-threaded); chromium never faulted. The fault follows the engine's baseline
+// compiler, not the page, and must not make this suite's verdicts random.
+// EXTERIOR_ANGLES_WEBKIT_DEFAULT_JIT=1 keeps the engine's default, to look at it.
 export async function launchWebKit(locale, downloads, env = {}) {
   const home = fs.mkdtempSync(path.join(downloads, "..", "webkit-home-"));
   fs.mkdirSync(path.join(home, ".config"));
   fs.writeFileSync(path.join(home, ".config", "user-dirs.dirs"), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+  const engine = process.env.EXTERIOR_ANGLES_WEBKIT_DEFAULT_JIT === "1" ? {} : { JSC_useBBQJIT: "0" };
   env = { HOME: home, XDG_CONFIG_HOME: path.join(home, ".config"), XDG_DATA_HOME: path.join(home, ".local/share"),
-          XDG_CACHE_HOME: path.join(home, ".cache"), ...env };
+          XDG_CACHE_HOME: path.join(home, ".cache"), ...engine, ...env };
   const port = await freePort();
   const driverProcess = spawn("/usr/bin/WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"],
                               { stdio: "ignore", detached: true,
