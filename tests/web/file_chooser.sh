@@ -5,7 +5,7 @@
 #
 #   tests/web/file_chooser.sh SITE
 #
-# Needs tools/setup.sh test and web, and run.sh's npm packages (build-web/browser-tests/). Exits 0
+# Needs tools/setup.sh test and web; the npm packages go into build-web/browser-tests/. Exits 0
 # when the test passes, 1 when it fails, 77 when a package is missing.
 set -euo pipefail
 
@@ -15,8 +15,8 @@ source "$repo/tests/system/lib.sh"
 test_name=web_file_chooser
 site=${1:?usage: file_chooser.sh SITE}
 require_tools "tools/setup.sh test and web install it" Xvfb xdotool openbox chromium node
-modules=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}/browser-tests/node_modules
-[[ -d $modules ]] || fail "no npm packages in $modules (tests/web/run.sh installs them)"
+source "$here/modules.sh"
+browser_modules
 [[ -f $site/index.html ]] || fail "no site in $site (tools/web.sh builds it)"
 
 cleanup_before_stop() {

@@ -43,12 +43,8 @@ cleanup_before_stop() {
 begin_test
 
 # ---- The npm packages, installed as the lock file has them, once per change of it ----
-modules=${EXTERIOR_ANGLES_WEB_BUILD_DIR:-$repo/build-web}/browser-tests
-mkdir -p "$modules"
-if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json" || [[ ! -d $modules/node_modules ]]; then
-  cp "$here/package.json" "$here/package-lock.json" "$modules/"
-  (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error </dev/null)
-fi
+source "$here/modules.sh"
+browser_modules
 
 # ---- The desktop program's pictures: each step of the lesson in steps.json, at ratios 1 and 2 ----
 # capture_desktop STEPS OUT FACTOR: the desktop program started on an X server of its own at scale
@@ -133,7 +129,7 @@ unset DISPLAY XAUTHORITY QT_QPA_PLATFORM
 # The server counts what it sends, for the test of a first visit's bytes.
 SERVE_BYTES_LOG=$tmp/bytes.log start_site "$site"
 
-export NODE_PATH=$modules/node_modules
+export NODE_PATH=$modules
 SITE_URL=$url SITE_DIR=$(cd "$site" && pwd) DESKTOP_PICTURES=$tmp/desktop STEPS=$here/steps.json SCRATCH=$tmp \
   PROOF_STEPS=$here/proof_steps.json \
   BYTES_LOG=$tmp/bytes.log ENGINES_DISPLAY=$engines_display REPO=$repo VIEWPORTS=$here/viewports.json \
