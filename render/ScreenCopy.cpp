@@ -26,16 +26,4 @@ void copyRowToRgbx(const uchar* from, uchar* to, std::size_t count) {
     }
 }
 
-void copyToRgbx(const QImage& source, QImage& target, const QRect& area) {
-    Q_ASSERT(source.format() == QImage::Format_RGB32 && target.format() == QImage::Format_RGBX8888);
-    const QRect part = area & source.rect() & target.rect();
-    if (part.isEmpty()) {
-        return;
-    }
-    const auto width = static_cast<std::size_t>(part.width());
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-        copyRowToRgbx(source.constScanLine(y) + 4 * part.left(), target.scanLine(y) + 4 * part.left(), width);
-    }
-}
-
 }  // namespace render

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QRect>
 
 #include <cstddef>
 
@@ -16,10 +15,5 @@ QImage::Format screenCopyFormat(QImage::Format screen);
 // Puts `count` pixels of a row of an opaque Format_RGB32 image into a row of a screen in RGBA byte
 // order, as Qt's own conversion would: each pixel fully opaque, its red and blue bytes swapped.
 void copyRowToRgbx(const uchar* from, uchar* to, std::size_t count);
-
-// Copies `area` (clipped to both images) of an opaque Format_RGB32 image into the same place of
-// a Format_RGBX8888 one of the same size, as Qt's own conversion would: each pixel fully opaque,
-// its red and blue bytes swapped.
-void copyToRgbx(const QImage& source, QImage& target, const QRect& area);
 
 }  // namespace render

@@ -1,5 +1,5 @@
-// The copy of the drawing area's image into a screen in RGBA byte order (the page's): the same
-// bytes Qt's own conversion gives, over the rectangle asked for and nowhere else.
+// The copy of the drawing area's rows into a screen in RGBA byte order (the page's): the same
+// bytes Qt's own conversion gives, over the pixels asked for and nowhere else.
 
 #include "render/ScreenCopy.h"
 
@@ -33,21 +33,18 @@ void ScreenCopy::formatForScreen() {
 }
 
 void ScreenCopy::copyMatchesQtsConversion_data() {
-    QTest::addColumn<QRect>("area");
-    QTest::addColumn<QRect>("copied");  // the area within the image
-    QTest::newRow("whole image") << QRect(0, 0, 37, 23) << QRect(0, 0, 37, 23);
-    QTest::newRow("one pixel, top left") << QRect(0, 0, 1, 1) << QRect(0, 0, 1, 1);
-    QTest::newRow("last column") << QRect(36, 0, 1, 23) << QRect(36, 0, 1, 23);
-    QTest::newRow("inner rectangle") << QRect(5, 7, 19, 3) << QRect(5, 7, 19, 3);
-    QTest::newRow("over the bottom right edge") << QRect(30, 20, 20, 20) << QRect(30, 20, 7, 3);
-    QTest::newRow("over the top left edge") << QRect(-4, -2, 6, 5) << QRect(0, 0, 2, 3);
-    QTest::newRow("wholly outside") << QRect(40, 0, 5, 5) << QRect();
-    QTest::newRow("empty") << QRect(3, 3, 0, 0) << QRect();
+    QTest::addColumn<int>("first");  // the first pixel of the row copied
+    QTest::addColumn<int>("count");
+    QTest::newRow("whole row") << 0 << 37;
+    QTest::newRow("one pixel, at the start") << 0 << 1;
+    QTest::newRow("last pixel") << 36 << 1;
+    QTest::newRow("inner run") << 5 << 19;
+    QTest::newRow("none") << 3 << 0;
 }
 
 void ScreenCopy::copyMatchesQtsConversion() {
-    QFETCH(QRect, area);
-    QFETCH(QRect, copied);
+    QFETCH(int, first);
+    QFETCH(int, count);
     // Every byte value in every channel somewhere, and alpha bytes other than 0xFF, which an
     // opaque image ignores (Qt shows them opaque).
     QImage source(37, 23, QImage::Format_RGB32);
@@ -62,7 +59,11 @@ void ScreenCopy::copyMatchesQtsConversion() {
     const QRgb marker = qRgb(0x12, 0x34, 0x56);
     QImage target(source.size(), QImage::Format_RGBX8888);
     target.fill(QColor(marker));
-    render::copyToRgbx(source, target, area);
+    const QRect copied(first, 0, count, source.height());
+    for (int y = 0; y < source.height(); ++y) {
+        render::copyRowToRgbx(source.constScanLine(y) + 4 * first, target.scanLine(y) + 4 * first,
+                              static_cast<std::size_t>(count));
+    }
 
     const QImage expected = source.convertToFormat(QImage::Format_RGBX8888);
     for (int y = 0; y < source.height(); ++y) {
