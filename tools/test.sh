@@ -205,15 +205,16 @@ wait_for_browsers() {
 # over 20,000 events on four fixed seeds included. The preset's test settings carry the sanitizer
 # options and the leak suppressions. Its suite waits for the desktop's and for the browser tests,
 # so that no suite halves another's cores (the screen reader's walk under the sanitizers needs
-# the machine that much more); its walk follows the page's on the screen reader's lock.
+# the machine that much more), and runs as one CTest run: its walk started at once beside all the
+# other sanitized tests once missed the window's name after a dialog; its walk follows the page's
+# on the screen reader's lock.
 phase_sanitize() {
   (cd "$repo" && cmake --preset asan)
   "${builds_aside[@]}" cmake --build "$repo/build-asan" --parallel "$jobs"
   wait_for_end tests
   wait_for_browsers
-  run_suite sanitize run_sanitized
+  (cd "$repo" && ctest --preset asan --parallel "$jobs")
 }
-run_sanitized() { (cd "$repo" && ctest --preset asan --parallel "$jobs" "$@"); }
 
 # name | in the whole run | lane | needs | what it does. The whole run takes them in this order
 # (with one lane at a time); a lane takes its own in this order too.
