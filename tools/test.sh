@@ -14,9 +14,10 @@
 # lanes at the same time: the desktop build and its suites; the page (whose build and browser tests
 # mostly wait on the build root and on the browsers); the sanitizer build and its suite. The three
 # walks with the screen reader (the desktop's, the page's, the sanitized desktop's) are the longest
-# chain, since Orca runs once per user: in lanes each suite runs its walk beside the rest of it, and
-# the walks follow one another on the screen reader's lock (tests/system/lib.sh), while the browser
-# tests run beside the desktop's walk and the sanitized suite's other tests wait for the browsers.
+# chain, since Orca runs once per user: in lanes the desktop's walk runs beside the browser tests,
+# which start when the desktop's other tests have ended, the page's walk runs beside them too, and
+# the sanitized suite waits for the browsers; the walks follow one another on the screen reader's
+# lock (tests/system/lib.sh).
 # The builds nothing waits on run under nice. Each phase's
 # output then goes to a log file in build-logs/ and is printed whole when the phase ends. With
 # fewer cores the lanes would only take cores from each other and squeeze the suites' timed waits,
